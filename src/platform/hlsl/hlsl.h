@@ -49,7 +49,9 @@ int32_t Compile(const void* source, size_t length, const char* sourceName, const
                 BlobPtr* errors);
 
 // Parses a code blob's header; null when the blob is too short, the magic is
-// wrong or the word count does not match the size.
+// wrong, the word count does not match the size or the words after the header
+// do not start like SPIR-V. The blob must be 4-byte aligned (a Blob's bytes,
+// or a file read into a vector, are).
 const CodeHeader* ReadCodeHeader(const void* code, size_t size);
 
 }  // namespace hlsl
