@@ -1,0 +1,268 @@
+// Device, immediate context and swap chain of platform/gpu.
+//
+// CreateDeviceAndSwapChain makes a GL 4.5 core context on the window's SDL
+// surface, puts GL into Direct3D's conventions (upper-left origin, depth 0..1,
+// clockwise front faces, back faces culled) and makes the back buffer: an
+// ordinary texture that Present copies, flipped, to the window.
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/gpu/objects.h"
+#include "platform/os/os.h"
+#include "platform/os/sdl_window.h"
+
+namespace gpu {
+namespace {
+
+uint64_t NowNs() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// Direct3D's pipeline defaults, which GL starts without.
+void SetDirect3DDefaults() {
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
+    // The software rasterizer is Mesa's, chosen through its environment
+    // switch for the time of the context's creation.
+    const char* previous = getenv("LIBGL_ALWAYS_SOFTWARE");
+    std::string saved = previous ? previous : "";
+    if (driverType == DriverType::WARP) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (driverType == DriverType::WARP) {
+        if (previous) setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
+        else unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    }
+    if (!context) {
+        Warn("cannot create a GL 4.5 core context: %s", SDL_GetError());
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 45) {
+        Warn("GL %d.%d is too old; 4.5 core is needed", major, minor);
+        SDL_GL_DeleteContext(context);
+        return false;
+    }
+    device->glContext = context;
+    device->window = window;
+    return true;
+}
+
+void MakeDeviceObjects(Device* device) {
+    SetDirect3DDefaults();
+    glCreateProgramPipelines(1, &device->pipeline);
+    glBindProgramPipeline(device->pipeline);
+    glCreateVertexArrays(1, &device->emptyVertexArray);
+
+    const uint8_t transparent[4] = {0, 0, 0, 0};
+    glCreateTextures(GL_TEXTURE_2D, 1, &device->fallbackTexture);
+    glTextureStorage2D(device->fallbackTexture, 1, GL_RGBA8, 1, 1);
+    glTextureSubImage2D(device->fallbackTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        transparent);
+
+    glCreateBuffers(1, &device->zeroBlock);
+    glNamedBufferStorage(device->zeroBlock, 65536, nullptr, 0);
+    const uint32_t zero = 0;
+    glClearNamedBufferData(device->zeroBlock, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, &zero);
+
+    glCreateSamplers(1, &device->defaultSampler);
+    glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glSamplerParameteri(device->defaultSampler, wrap, GL_CLAMP_TO_EDGE);
+}
+
+bool FeatureLevelKnown(FeatureLevel level) {
+    return level == FeatureLevel::L11_0 || level == FeatureLevel::L10_1 ||
+           level == FeatureLevel::L10_0;
+}
+
+}  // namespace
+
+HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* featureLevels,
+                                 uint32_t featureLevelCount, const SwapChainDesc* desc,
+                                 Ptr<SwapChain>* swapChain, Ptr<Device>* device,
+                                 FeatureLevel* chosenLevel, Ptr<DeviceContext>* context) {
+    static const FeatureLevel kDefaultLevels[] = {FeatureLevel::L11_0, FeatureLevel::L10_1,
+                                                  FeatureLevel::L10_0};
+    if (!featureLevels) {
+        featureLevels = kDefaultLevels;
+        featureLevelCount = 3;
+    }
+    if (featureLevelCount == 0 || !desc || !swapChain || !device || !context)
+        return E_INVALIDARG;
+    if (driverType != DriverType::HARDWARE && driverType != DriverType::WARP)
+        return DXGI_ERROR_UNSUPPORTED;
+    if (g_device) {
+        Warn("only one device at a time");
+        return E_FAIL;
+    }
+    // GL 4.5 core reaches every level this layer knows: take the first asked.
+    FeatureLevel level = featureLevels[0];
+    if (!FeatureLevelKnown(level)) return E_INVALIDARG;
+
+    SDL_Window* window = os::SdlWindowOf(desc->outputWindow);
+    if (!window) return E_INVALIDARG;
+    if ((desc->format != Format::R8G8B8A8_UNORM && desc->format != Format::R8G8B8A8_UNORM_SRGB) ||
+        desc->sampleDesc.count != 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
+        return E_INVALIDARG;
+
+    auto* newDevice = new Device;
+    CountLive(Kind::device, +1);
+    newDevice->level = level;
+    if (!MakeContext(newDevice, window, driverType)) {
+        detail::Release(newDevice);
+        return E_FAIL;
+    }
+    g_device = newDevice;
+    MakeDeviceObjects(newDevice);
+
+    auto* newContext = new DeviceContext;
+    CountLive(Kind::context, +1);
+    newDevice->context = newContext;
+
+    auto* chain = new SwapChain;
+    CountLive(Kind::swapChain, +1);
+    chain->desc = *desc;
+    chain->window = window;
+    if (chain->desc.width == 0 || chain->desc.height == 0) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        chain->desc.width = uint32_t(w);
+        chain->desc.height = uint32_t(h);
+    }
+    Texture2DDesc bufferDesc{};
+    bufferDesc.width = chain->desc.width;
+    bufferDesc.height = chain->desc.height;
+    bufferDesc.mipLevels = 1;
+    bufferDesc.arraySize = 1;
+    bufferDesc.format = desc->format;
+    bufferDesc.sampleDesc = {1, 0};
+    bufferDesc.bindFlags = BIND_RENDER_TARGET | BIND_SHADER_RESOURCE;
+    Ptr<Texture2D> backBuffer;
+    HRESULT hr = CreateTexture2D(newDevice, &bufferDesc, nullptr, &backBuffer);
+    if (Failed(hr)) {
+        detail::Release(chain);
+        detail::Release(newContext);
+        detail::Release(newDevice);
+        return hr;
+    }
+    chain->backBuffer = backBuffer.get();
+    chain->backBuffer->isBackBuffer = true;
+    Retain(chain->backBuffer);
+
+    *swapChain->put() = chain;
+    *device->put() = newDevice;
+    *context->put() = newContext;
+    if (chosenLevel) *chosenLevel = level;
+    if (!desc->windowed) SetFullscreenState(chain, true);
+    return S_OK;
+}
+
+FeatureLevel GetFeatureLevel(Device* device) {
+    return device ? device->level : FeatureLevel::L10_0;
+}
+
+uint32_t MaxTexture2DDimension(Device* device) {
+    return device && device->level == FeatureLevel::L11_0 ? 16384 : 8192;
+}
+
+HRESULT GetBuffer(SwapChain* swapChain, uint32_t index, Ptr<Texture2D>* texture) {
+    if (!swapChain || !texture || index != 0 || !swapChain->backBuffer) return E_INVALIDARG;
+    Retain(swapChain->backBuffer);
+    *texture->put() = swapChain->backBuffer;
+    return S_OK;
+}
+
+HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/) {
+    if (!swapChain || !g_device || !swapChain->backBuffer) return E_INVALIDARG;
+    if (syncInterval > 4) return E_INVALIDARG;
+    // Offscreen, nobody looks at the window: the back buffer is the picture.
+    if (os::ActiveBackend() == os::Backend::offscreen) return S_OK;
+
+    static int swapInterval = -1;  // what the driver was last asked for
+    if (int(syncInterval) != swapInterval) {
+        swapInterval = int(syncInterval);
+        swapChain->vsyncWorks = SDL_GL_SetSwapInterval(syncInterval ? 1 : 0) == 0;
+    }
+    int windowW = 0, windowH = 0;
+    SDL_GL_GetDrawableSize(swapChain->window, &windowW, &windowH);
+    const Texture2D* buffer = swapChain->backBuffer;
+    GLuint source = FramebufferFor(g_device, buffer->name, 0);
+    const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
+    // A blit ignores the colour mask and the pipeline's other state.
+    // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
+    glBlitNamedFramebuffer(source, 0, 0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
+                           (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(swapChain->window);
+
+    if (syncInterval > 0 && !swapChain->vsyncWorks) {
+        // No vertical sync from the driver: pace to a 60 Hz display.
+        const uint64_t period = uint64_t(syncInterval) * 1000000000ull / 60;
+        const uint64_t due = swapChain->lastPresentNs + period;
+        uint64_t now = NowNs();
+        if (swapChain->lastPresentNs && now < due && due - now <= period) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+            now = due;
+        }
+        swapChain->lastPresentNs = now;
+    }
+    return S_OK;
+}
+
+HRESULT SetFullscreenState(SwapChain* swapChain, bool fullscreen) {
+    if (!swapChain) return E_INVALIDARG;
+    if (swapChain->fullscreen == fullscreen) return S_OK;
+    if (os::ActiveBackend() == os::Backend::offscreen) {
+        swapChain->fullscreen = fullscreen;
+        return S_OK;
+    }
+    if (fullscreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = int(swapChain->desc.width);
+        wanted.h = int(swapChain->desc.height);
+        wanted.refresh_rate = swapChain->desc.refreshRate.denominator
+                                  ? int(swapChain->desc.refreshRate.numerator /
+                                        swapChain->desc.refreshRate.denominator)
+                                  : 60;
+        SDL_DisplayMode closest{};
+        int display = SDL_GetWindowDisplayIndex(swapChain->window);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest))
+            SDL_SetWindowDisplayMode(swapChain->window, &closest);
+        if (SDL_SetWindowFullscreen(swapChain->window, SDL_WINDOW_FULLSCREEN) != 0) {
+            Warn("full screen refused: %s", SDL_GetError());
+            return DXGI_ERROR_UNSUPPORTED;
+        }
+    } else if (SDL_SetWindowFullscreen(swapChain->window, 0) != 0) {
+        return E_FAIL;
+    }
+    swapChain->fullscreen = fullscreen;
+    return S_OK;
+}
+
+bool GetFullscreenState(SwapChain* swapChain) { return swapChain && swapChain->fullscreen; }
+
+}  // namespace gpu

@@ -1,0 +1,224 @@
+// Layer-internal records of platform/gpu: every object the API hands out,
+// the device with its GL state cache, and helpers shared by the .cpp files.
+// Each record starts with an ObjectHeader (reference count and kind), so one
+// release path serves them all.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+
+struct SDL_Window;
+
+namespace gpu {
+
+enum class Kind : uint32_t {
+    device, context, swapChain, texture, renderTargetView, shaderResourceView, depthStencilView,
+    buffer, depthStencilState, blendState, samplerState, vertexShader, pixelShader, inputLayout,
+};
+
+struct ObjectHeader {
+    uint32_t refs = 1;
+    Kind kind;
+};
+
+constexpr int kConstantSlots = 14;  // b0..b13 per stage
+constexpr int kResourceSlots = 8;   // t0..t7 per stage (the program uses the pixel stage)
+constexpr int kSamplerSlots = 8;    // s0..s7
+constexpr int kVertexSlots = 4;     // input slots
+constexpr int kPixelUniformBase = kConstantSlots;  // GL binding of pixel-stage b0
+constexpr int kPixelUnitBase = 0;   // GL texture units of the pixel stage's pairs
+constexpr int kVertexUnitBase = 16; // and of the vertex stage's
+constexpr int kMaxUnits = 32;
+
+struct Texture2D {
+    ObjectHeader header{1, Kind::texture};
+    Texture2DDesc desc{};
+    GLuint name = 0;
+    std::vector<uint8_t> mapped;  // CPU copy while a dynamic texture is mapped
+    bool isBackBuffer = false;
+};
+
+struct RenderTargetView {
+    ObjectHeader header{1, Kind::renderTargetView};
+    Texture2D* texture = nullptr;  // holds a reference
+};
+
+struct DepthStencilView {
+    ObjectHeader header{1, Kind::depthStencilView};
+    Texture2D* texture = nullptr;  // holds a reference
+};
+
+struct ShaderResourceView {
+    ObjectHeader header{1, Kind::shaderResourceView};
+    Texture2D* texture = nullptr;  // holds a reference
+    GLuint name = 0;               // a texture view when the format differs, else texture->name
+    bool ownsName = false;
+};
+
+struct Buffer {
+    ObjectHeader header{1, Kind::buffer};
+    BufferDesc desc{};
+    GLuint name = 0;
+    std::vector<uint8_t> mapped;  // CPU copy for dynamic buffers
+};
+
+struct DepthStencilState {
+    ObjectHeader header{1, Kind::depthStencilState};
+    DepthStencilDesc desc{};
+};
+
+struct BlendState {
+    ObjectHeader header{1, Kind::blendState};
+    BlendDesc desc{};
+};
+
+struct SamplerState {
+    ObjectHeader header{1, Kind::samplerState};
+    GLuint name = 0;
+};
+
+// A texture/sampler pair that a shader samples, and the GL unit it reads.
+struct SamplerPair {
+    uint8_t unit;
+    uint8_t textureSlot;
+    int8_t samplerSlot;  // -1: the shader only loads texels
+};
+
+struct VertexInput {
+    std::string semantic;  // upper case, without the index
+    uint32_t index;
+    uint32_t location;
+    uint32_t components;
+    bool isFloat;
+};
+
+// A constant buffer a shader reads, and the bytes it declares.
+struct BlockUse {
+    uint8_t slot;
+    uint32_t size;
+};
+
+struct ShaderCode {
+    GLuint program = 0;
+    std::vector<SamplerPair> pairs;
+    std::vector<BlockUse> blocks;
+    std::vector<VertexInput> inputs;  // vertex shaders only
+};
+
+struct VertexShader {
+    ObjectHeader header{1, Kind::vertexShader};
+    ShaderCode code;
+};
+
+struct PixelShader {
+    ObjectHeader header{1, Kind::pixelShader};
+    ShaderCode code;
+};
+
+struct InputLayout {
+    ObjectHeader header{1, Kind::inputLayout};
+    GLuint vertexArray = 0;
+    uint32_t slotMask = 0;                // input slots the layout reads
+    uint32_t slotExtent[kVertexSlots] = {};  // bytes of a vertex each slot reads
+};
+
+struct SwapChain {
+    ObjectHeader header{1, Kind::swapChain};
+    SwapChainDesc desc{};
+    SDL_Window* window = nullptr;
+    Texture2D* backBuffer = nullptr;  // holds a reference
+    bool fullscreen = false;
+    bool vsyncWorks = false;
+    uint64_t lastPresentNs = 0;
+};
+
+// The immediate context: what is bound, and the GL state it is mirrored to.
+struct DeviceContext {
+    ObjectHeader header{1, Kind::context};
+
+    // Bindings as the caller made them (borrowed pointers; a release unbinds).
+    RenderTargetView* renderTarget = nullptr;
+    DepthStencilView* depthTarget = nullptr;
+    DepthStencilState* depthState = nullptr;
+    uint32_t stencilRef = 0;
+    BlendState* blendState = nullptr;
+    float blendFactor[4] = {};
+    InputLayout* layout = nullptr;
+    PrimitiveTopology topology = PrimitiveTopology::UNDEFINED;
+    Buffer* vertexBuffers[kVertexSlots] = {};
+    uint32_t strides[kVertexSlots] = {};
+    uint32_t offsets[kVertexSlots] = {};
+    VertexShader* vertexShader = nullptr;
+    PixelShader* pixelShader = nullptr;
+    Buffer* constants[2][kConstantSlots] = {};  // [0] vertex stage, [1] pixel stage
+    ShaderResourceView* resources[2][kResourceSlots] = {};
+    SamplerState* samplers[2][kSamplerSlots] = {};
+
+    // GL state as last set, so that GL is touched only when a value changes.
+    GLuint boundFramebuffer = ~0u;
+    GLuint boundVertexArray = ~0u;
+    GLuint pipelineVertex = ~0u, pipelinePixel = ~0u;
+    GLuint unitTexture[kMaxUnits] = {};
+    GLuint unitSampler[kMaxUnits] = {};
+    GLuint uniformBinding[2 * kConstantSlots] = {};
+    bool vertexBuffersDirty = true;
+};
+
+struct Framebuffer {
+    GLuint color = 0;  // GL texture names
+    GLuint depth = 0;
+    GLuint name = 0;
+};
+
+struct Device {
+    ObjectHeader header{1, Kind::device};
+    FeatureLevel level = FeatureLevel::L11_0;
+    void* glContext = nullptr;  // SDL_GLContext
+    SDL_Window* window = nullptr;
+    DeviceContext* context = nullptr;  // borrowed; the caller holds the reference
+    GLuint pipeline = 0;
+    GLuint emptyVertexArray = 0;
+    GLuint fallbackTexture = 0;  // 1x1 transparent black, sampled for empty slots
+    GLuint defaultSampler = 0;   // linear, clamp: the pipeline default
+    GLuint zeroBlock = 0;        // 64 KiB of zeros, read by shaders whose constant slot is empty
+    std::vector<Framebuffer> framebuffers;
+    std::vector<std::string> varyings;  // semantic+index -> location (position in list)
+};
+
+// The one live device, or null.
+extern Device* g_device;
+
+void CountLive(Kind kind, int delta);
+void Retain(void* object);
+
+// GL format facts of the formats this layer supports.
+struct FormatInfo {
+    GLenum internalFormat;  // 0: not a texture format
+    GLenum uploadFormat;
+    GLenum uploadType;
+    uint32_t bytesPerTexel;
+};
+FormatInfo InfoOf(Format format);
+
+// Framebuffer for a colour/depth texture pair, made on first use.
+GLuint FramebufferFor(Device* device, GLuint color, GLuint depth);
+void ForgetFramebuffers(Device* device, GLuint texture);
+
+// Called when an object is destroyed: removes it from every binding.
+void UnbindEverywhere(DeviceContext* context, const void* object);
+
+// Shader translation (shaders.cpp).
+HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
+                        ShaderCode* out);
+
+// Debug output, once per distinct message.
+void Warn(const char* format, ...);
+
+}  // namespace gpu

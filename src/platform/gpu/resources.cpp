@@ -1,0 +1,205 @@
+// Textures, buffers and views of platform/gpu, the framebuffers behind
+// render-target views, and the read-back used by tests and capture.
+// Texel row 0 is stored in GL's row 0, so row 0 is the top as in Direct3D.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/objects.h"
+
+namespace gpu {
+
+FormatInfo InfoOf(Format format) {
+    switch (format) {
+        case Format::R8G8B8A8_UNORM: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+        case Format::R8G8B8A8_UNORM_SRGB: return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+        case Format::R32G32B32A32_FLOAT: return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16};
+        case Format::R32_FLOAT: return {GL_R32F, GL_RED, GL_FLOAT, 4};
+        case Format::R8_UNORM: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
+        case Format::R24G8_TYPELESS:
+            return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4};
+        default: return {0, 0, 0, 0};
+    }
+}
+
+namespace {
+
+bool IsDepthFormat(Format format) { return format == Format::R24G8_TYPELESS; }
+
+// Formats a view may take of a texture of the given format.
+bool ViewFormatFits(Format texture, Format view, bool depthView) {
+    if (view == Format::UNKNOWN) return !IsDepthFormat(texture);
+    if (IsDepthFormat(texture))
+        return depthView ? view == Format::D24_UNORM_S8_UINT
+                         : view == Format::R24_UNORM_X8_TYPELESS;
+    return view == texture;
+}
+
+template <class T>
+T* NewObject(Kind kind) {
+    CountLive(kind, +1);
+    return new T;
+}
+
+}  // namespace
+
+HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const SubresourceData* initial,
+                        Ptr<Texture2D>* texture) {
+    if (!device || !desc || !texture) return E_INVALIDARG;
+    const FormatInfo info = InfoOf(desc->format);
+    const uint32_t maxSize = MaxTexture2DDimension(device);
+    if (info.internalFormat == 0 || desc->width == 0 || desc->height == 0 ||
+        desc->width > maxSize || desc->height > maxSize || desc->mipLevels != 1 ||
+        desc->arraySize != 1 || desc->sampleDesc.count != 1)
+        return E_INVALIDARG;
+    if (IsDepthFormat(desc->format) && (desc->bindFlags & BIND_RENDER_TARGET)) return E_INVALIDARG;
+    if (!IsDepthFormat(desc->format) && (desc->bindFlags & BIND_DEPTH_STENCIL)) return E_INVALIDARG;
+    if (desc->usage == Usage::DYNAMIC &&
+        (!(desc->cpuAccessFlags & CPU_ACCESS_WRITE) || (desc->bindFlags & BIND_RENDER_TARGET)))
+        return E_INVALIDARG;
+    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
+    if (desc->usage == Usage::STAGING) return E_NOTIMPL;
+    if (initial && !initial->sysMem) return E_INVALIDARG;
+
+    auto* object = NewObject<Texture2D>(Kind::texture);
+    object->desc = *desc;
+    glCreateTextures(GL_TEXTURE_2D, 1, &object->name);
+    glTextureStorage2D(object->name, 1, info.internalFormat, GLsizei(desc->width),
+                       GLsizei(desc->height));
+    glTextureParameteri(object->name, GL_TEXTURE_MAX_LEVEL, 0);
+    if (IsDepthFormat(desc->format))
+        glTextureParameteri(object->name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+    if (initial) {
+        const uint32_t pitch = initial->sysMemPitch ? initial->sysMemPitch
+                                                    : desc->width * info.bytesPerTexel;
+        if (pitch < desc->width * info.bytesPerTexel || pitch % info.bytesPerTexel != 0) {
+            detail::Release(object);
+            return E_INVALIDARG;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
+        glTextureSubImage2D(object->name, 0, 0, 0, GLsizei(desc->width), GLsizei(desc->height),
+                            info.uploadFormat, info.uploadType, initial->sysMem);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    *texture->put() = object;
+    return S_OK;
+}
+
+HRESULT CreateBuffer(Device* device, const BufferDesc* desc, const SubresourceData* initial,
+                     Ptr<Buffer>* buffer) {
+    if (!device || !desc || !buffer || desc->byteWidth == 0) return E_INVALIDARG;
+    const uint32_t kinds = desc->bindFlags & (BIND_VERTEX_BUFFER | BIND_CONSTANT_BUFFER);
+    if (kinds == 0 || kinds != desc->bindFlags) return E_INVALIDARG;
+    if ((desc->bindFlags & BIND_CONSTANT_BUFFER) &&
+        (desc->byteWidth % 16 != 0 || desc->byteWidth > 65536))
+        return E_INVALIDARG;
+    if (desc->usage == Usage::DYNAMIC && !(desc->cpuAccessFlags & CPU_ACCESS_WRITE))
+        return E_INVALIDARG;
+    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
+    if (desc->usage == Usage::STAGING) return E_NOTIMPL;
+    if (initial && !initial->sysMem) return E_INVALIDARG;
+
+    auto* object = NewObject<Buffer>(Kind::buffer);
+    object->desc = *desc;
+    glCreateBuffers(1, &object->name);
+    const GLenum usage = desc->usage == Usage::DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glNamedBufferData(object->name, desc->byteWidth, initial ? initial->sysMem : nullptr, usage);
+    if (desc->usage == Usage::DYNAMIC) object->mapped.resize(desc->byteWidth);
+    *buffer->put() = object;
+    return S_OK;
+}
+
+HRESULT CreateRenderTargetView(Device* device, Texture2D* texture, const RenderTargetViewDesc* desc,
+                               Ptr<RenderTargetView>* view) {
+    if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_RENDER_TARGET))
+        return E_INVALIDARG;
+    if (desc && (!ViewFormatFits(texture->desc.format, desc->format, false) ||
+                 desc->viewDimension != Dimension::TEXTURE2D || desc->mipSlice != 0))
+        return E_INVALIDARG;
+    auto* object = NewObject<RenderTargetView>(Kind::renderTargetView);
+    Retain(texture);
+    object->texture = texture;
+    *view->put() = object;
+    return S_OK;
+}
+
+HRESULT CreateDepthStencilView(Device* device, Texture2D* texture, const DepthStencilViewDesc* desc,
+                               Ptr<DepthStencilView>* view) {
+    if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_DEPTH_STENCIL))
+        return E_INVALIDARG;
+    if (desc && (desc->format != Format::D24_UNORM_S8_UINT ||
+                 desc->viewDimension != Dimension::TEXTURE2D || desc->mipSlice != 0))
+        return E_INVALIDARG;
+    auto* object = NewObject<DepthStencilView>(Kind::depthStencilView);
+    Retain(texture);
+    object->texture = texture;
+    *view->put() = object;
+    return S_OK;
+}
+
+HRESULT CreateShaderResourceView(Device* device, Texture2D* texture,
+                                 const ShaderResourceViewDesc* desc,
+                                 Ptr<ShaderResourceView>* view) {
+    if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_SHADER_RESOURCE))
+        return E_INVALIDARG;
+    if (desc && (!ViewFormatFits(texture->desc.format, desc->format, false) ||
+                 desc->viewDimension != Dimension::TEXTURE2D || desc->mostDetailedMip != 0 ||
+                 (desc->mipLevels != 1 && desc->mipLevels != ~0u)))
+        return E_INVALIDARG;
+    if (!desc && IsDepthFormat(texture->desc.format)) return E_INVALIDARG;  // typeless needs a format
+    auto* object = NewObject<ShaderResourceView>(Kind::shaderResourceView);
+    Retain(texture);
+    object->texture = texture;
+    object->name = texture->name;
+    *view->put() = object;
+    return S_OK;
+}
+
+Texture2DDesc GetDesc(Texture2D* texture) { return texture ? texture->desc : Texture2DDesc{}; }
+
+Texture2D* GetTexture(ShaderResourceView* view) { return view ? view->texture : nullptr; }
+
+GLuint FramebufferFor(Device* device, GLuint color, GLuint depth) {
+    for (const Framebuffer& fb : device->framebuffers)
+        if (fb.color == color && fb.depth == depth) return fb.name;
+    Framebuffer fb{color, depth, 0};
+    glCreateFramebuffers(1, &fb.name);
+    if (color) {
+        glNamedFramebufferTexture(fb.name, GL_COLOR_ATTACHMENT0, color, 0);
+        glNamedFramebufferDrawBuffer(fb.name, GL_COLOR_ATTACHMENT0);
+        glNamedFramebufferReadBuffer(fb.name, GL_COLOR_ATTACHMENT0);
+    } else {
+        glNamedFramebufferDrawBuffer(fb.name, GL_NONE);
+        glNamedFramebufferReadBuffer(fb.name, GL_NONE);
+    }
+    if (depth) glNamedFramebufferTexture(fb.name, GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
+    device->framebuffers.push_back(fb);
+    return fb.name;
+}
+
+void ForgetFramebuffers(Device* device, GLuint texture) {
+    auto& list = device->framebuffers;
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->color == texture || it->depth == texture) {
+            if (device->context && device->context->boundFramebuffer == it->name)
+                device->context->boundFramebuffer = ~0u;
+            glDeleteFramebuffers(1, &it->name);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* bytes) {
+    if (!context || !texture || !bytes || !g_device) return false;
+    const FormatInfo info = InfoOf(texture->desc.format);
+    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format)) return false;
+    const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
+    bytes->resize(size);
+    glGetTextureImage(texture->name, 0, info.uploadFormat, info.uploadType, GLsizei(size),
+                      bytes->data());
+    return true;
+}
+
+}  // namespace gpu

@@ -1,0 +1,132 @@
+// Bad descriptions, foreign code and mismatched layouts give failure codes,
+// never a crash; feature levels below 11_0 refuse model-5 pixel shaders.
+
+#include "platform/gpu/gpu_fixture.h"
+
+namespace gputest {
+namespace {
+
+using gpu::Format;
+
+class BadInput : public GpuTest {};
+
+TEST_F(BadInput, TextureDescriptionsAreChecked) {
+    const gpu::Texture2DDesc good{4, 4, 1, 1, Format::R8G8B8A8_UNORM, {1, 0}, gpu::Usage::DEFAULT,
+                                  gpu::BIND_SHADER_RESOURCE, 0, 0};
+    struct Case {
+        const char* what;
+        gpu::Texture2DDesc desc;
+    } cases[] = {
+        {"zero width", [&] { auto d = good; d.width = 0; return d; }()},
+        {"zero height", [&] { auto d = good; d.height = 0; return d; }()},
+        {"too large", [&] { auto d = good; d.width = 1u << 20; return d; }()},
+        {"unknown format", [&] { auto d = good; d.format = Format(12345); return d; }()},
+        {"no format", [&] { auto d = good; d.format = Format::UNKNOWN; return d; }()},
+        {"multisampled", [&] { auto d = good; d.sampleDesc.count = 4; return d; }()},
+        {"depth format as target", [&] { auto d = good; d.format = Format::R24G8_TYPELESS; d.bindFlags = gpu::BIND_RENDER_TARGET; return d; }()},
+        {"dynamic without CPU write", [&] { auto d = good; d.usage = gpu::Usage::DYNAMIC; return d; }()},
+    };
+    for (const Case& c : cases) {
+        gpu::Ptr<gpu::Texture2D> texture;
+        EXPECT_TRUE(gpu::Failed(gpu::CreateTexture2D(device.get(), &c.desc, nullptr, &texture))) << c.what;
+        EXPECT_FALSE(texture) << c.what;
+    }
+    gpu::Ptr<gpu::Texture2D> texture;
+    EXPECT_TRUE(gpu::Failed(gpu::CreateTexture2D(device.get(), nullptr, nullptr, &texture)));
+    EXPECT_TRUE(gpu::Failed(gpu::CreateTexture2D(nullptr, &good, nullptr, &texture)));
+}
+
+TEST_F(BadInput, BufferDescriptionsAreChecked) {
+    struct Case {
+        const char* what;
+        gpu::BufferDesc desc;
+    } cases[] = {
+        {"zero size", {0, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0}},
+        {"constant size not a multiple of 16", {20, gpu::Usage::DEFAULT, gpu::BIND_CONSTANT_BUFFER, 0, 0, 0}},
+        {"no binding", {16, gpu::Usage::DEFAULT, 0, 0, 0, 0}},
+        {"dynamic without CPU write", {16, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER, 0, 0, 0}},
+        {"immutable without data", {16, gpu::Usage::IMMUTABLE, gpu::BIND_VERTEX_BUFFER, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        gpu::Ptr<gpu::Buffer> buffer;
+        EXPECT_TRUE(gpu::Failed(gpu::CreateBuffer(device.get(), &c.desc, nullptr, &buffer))) << c.what;
+    }
+    gpu::Ptr<gpu::Buffer> buffer;
+    EXPECT_TRUE(gpu::Failed(gpu::CreateBuffer(device.get(), nullptr, nullptr, &buffer)));
+}
+
+TEST_F(BadInput, CodeThatIsNotShaderCodeIsRefused) {
+    const uint32_t junk[8] = {0x43534C48, 1, 50, 4, 0xdeadbeef, 1, 2, 3};  // right header, no SPIR-V
+    const char text[] = "float4 main() : SV_Target { return 0; }";
+    gpu::Ptr<gpu::PixelShader> ps;
+    gpu::Ptr<gpu::VertexShader> vs;
+    EXPECT_TRUE(gpu::Failed(gpu::CreatePixelShader(device.get(), junk, sizeof junk, nullptr, &ps)));
+    EXPECT_TRUE(gpu::Failed(gpu::CreatePixelShader(device.get(), text, sizeof text, nullptr, &ps)));
+    EXPECT_TRUE(gpu::Failed(gpu::CreatePixelShader(device.get(), junk, 3, nullptr, &ps)));
+    EXPECT_TRUE(gpu::Failed(gpu::CreateVertexShader(device.get(), nullptr, 0, nullptr, &vs)));
+    // Code of the other stage.
+    hlsl::BlobPtr vsCode = Compile(kShaders, "VS", "vs_4_0");
+    ASSERT_TRUE(vsCode);
+    EXPECT_TRUE(gpu::Failed(gpu::CreatePixelShader(device.get(), vsCode->data(), vsCode->size(), nullptr, &ps)));
+    EXPECT_FALSE(ps);
+}
+
+TEST_F(BadInput, InputLayoutMustProvideEveryVertexInput) {
+    hlsl::BlobPtr vs = Compile(kShaders, "VS", "vs_4_0");
+    ASSERT_TRUE(vs);
+    const auto perVertex = gpu::InputClassification::PER_VERTEX_DATA;
+    const gpu::InputElementDesc positionOnly[] = {{"POSITION", 0, Format::R32G32B32_FLOAT, 0, 0, perVertex, 0}};
+    const gpu::InputElementDesc wrongIndex[] = {{"POSITION", 0, Format::R32G32B32_FLOAT, 0, 0, perVertex, 0},
+                                                {"TEXCOORD", 1, Format::R32G32_FLOAT, 0, 12, perVertex, 0}};
+    const gpu::InputElementDesc badFormat[] = {{"POSITION", 0, Format::R24G8_TYPELESS, 0, 0, perVertex, 0},
+                                               {"TEXCOORD", 0, Format::R32G32_FLOAT, 0, 12, perVertex, 0}};
+    struct Case {
+        const char* what;
+        const gpu::InputElementDesc* elements;
+        uint32_t count;
+    } cases[] = {{"missing TEXCOORD0", positionOnly, 1},
+                 {"TEXCOORD1 instead of 0", wrongIndex, 2},
+                 {"not a vertex format", badFormat, 2},
+                 {"no elements", nullptr, 0}};
+    for (const Case& c : cases) {
+        gpu::Ptr<gpu::InputLayout> layout;
+        EXPECT_TRUE(gpu::Failed(gpu::CreateInputLayout(device.get(), c.elements, c.count, vs->data(), vs->size(), &layout))) << c.what;
+    }
+    gpu::Ptr<gpu::InputLayout> layout;
+    EXPECT_EQ(gpu::CreateInputLayout(device.get(), kQuadLayout, 2, vs->data(), vs->size(), &layout), gpu::S_OK);
+}
+
+TEST_F(BadInput, DrawReadingPastTheVertexBufferIsSkipped) {
+    UsePixelShader("ColorPS");
+    Target target = MakeTarget(2, 2);
+    RenderInto(target);
+    SetColour(1, 1, 1, 1);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    RenderInto(target);
+    gpu::Draw(context.get(), 5, 0);  // the buffer holds four vertices
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(gpu::ReadBack(context.get(), target.texture.get(), &px));
+    EXPECT_EQ(px[0], 0);
+}
+
+class LowFeatureLevel : public GpuTest {
+protected:
+    void SetUp() override {
+        const gpu::FeatureLevel levels[] = {gpu::FeatureLevel::L10_1, gpu::FeatureLevel::L10_0};
+        OpenDevice(levels, 2);
+    }
+};
+
+TEST_F(LowFeatureLevel, Model5PixelShadersFailBelowLevel11) {
+    EXPECT_EQ(level, gpu::FeatureLevel::L10_1);
+    hlsl::BlobPtr vs = Compile(kShaders, "VS", "vs_4_0");
+    hlsl::BlobPtr ps = Compile(kShaders, "ColorPS", "ps_5_0");
+    ASSERT_TRUE(vs && ps);
+    gpu::Ptr<gpu::VertexShader> vertex;
+    gpu::Ptr<gpu::PixelShader> pixel;
+    EXPECT_EQ(gpu::CreateVertexShader(device.get(), vs->data(), vs->size(), nullptr, &vertex), gpu::S_OK);
+    EXPECT_TRUE(gpu::Failed(gpu::CreatePixelShader(device.get(), ps->data(), ps->size(), nullptr, &pixel)));
+}
+
+}  // namespace
+}  // namespace gputest

@@ -1,0 +1,336 @@
+// Renders small scenes offscreen and checks the pixels against what
+// Direct3D 11 gives for the same calls.
+
+#include <cmath>
+
+#include "platform/gpu/gpu_fixture.h"
+
+namespace gputest {
+namespace {
+
+using gpu::Format;
+
+bool IsColour(const uint8_t* p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int tolerance = 1) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+           std::abs(p[2] - b) <= tolerance && std::abs(p[3] - a) <= tolerance;
+}
+
+class Conformance : public GpuTest {
+protected:
+    void ReleaseAll() override {
+        target = {};
+        extra.release();
+        views[0].release();
+        views[1].release();
+        samplers[0].release();
+        samplers[1].release();
+        GpuTest::ReleaseAll();
+    }
+
+    gpu::Ptr<gpu::SamplerState> MakeSampler(gpu::TextureAddressMode mode) {
+        gpu::SamplerDesc d{gpu::Filter::MIN_MAG_MIP_LINEAR, mode, mode, mode, 0, 0,
+                           gpu::ComparisonFunc::NEVER, {0, 0, 0, 0}, 0, 3.402823466e38f};
+        gpu::Ptr<gpu::SamplerState> s;
+        EXPECT_EQ(gpu::CreateSamplerState(device.get(), &d, &s), gpu::S_OK);
+        return s;
+    }
+
+    Target target;
+    gpu::Ptr<gpu::Buffer> extra;
+    gpu::Ptr<gpu::ShaderResourceView> views[2];
+    gpu::Ptr<gpu::SamplerState> samplers[2];
+};
+
+TEST_F(Conformance, ClockwiseStripDrawsAndMirroredQuadIsCulled) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(8, 8);
+    RenderInto(target);
+    SetColour(1, 0, 0, 1);
+    DrawQuad(Quad(-1, 1, 0, -1));  // left half, top-left first
+    DrawQuad(Quad(1, 1, 0, -1));   // right half with left and right swapped: mirrored
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 1, 4), 255, 0, 0, 255));
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 6, 4), 0, 0, 0, 0));
+}
+
+TEST_F(Conformance, RowZeroIsTheTopWhenRenderingAndSampling) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(8, 8);
+    RenderInto(target);
+    SetColour(0, 1, 0, 1);
+    DrawQuad(Quad(-1, 1, 1, 0));  // upper half of clip space
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 3, 0), 0, 255, 0, 255));
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 3, 7), 0, 0, 0, 0));
+
+    // Sampling it with (0,0) at the top-left reproduces it the same way up.
+    Target copy = MakeTarget(8, 8);
+    pixelShader.release();
+    hlsl::BlobPtr ps = Compile(kShaders, "TexturePS", "ps_5_0");
+    ASSERT_EQ(gpu::CreatePixelShader(device.get(), ps->data(), ps->size(), nullptr, &pixelShader), gpu::S_OK);
+    gpu::PSSetShader(context.get(), pixelShader.get());
+    RenderInto(copy);
+    gpu::ShaderResourceView* srv[] = {target.srv.get()};
+    gpu::PSSetShaderResources(context.get(), 0, 1, srv);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    auto copied = Read(copy);
+    EXPECT_TRUE(IsColour(Pixel(copied, 8, 3, 0), 0, 255, 0, 255));
+    EXPECT_TRUE(IsColour(Pixel(copied, 8, 3, 7), 0, 0, 0, 0));
+}
+
+TEST_F(Conformance, AlphaBlendWithZeroAlphaFactorsClearsTargetAlpha) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(4, 4);
+    RenderInto(target, 0, 0, 1, 1);
+    gpu::BlendDesc d{};
+    d.renderTarget[0] = {true, gpu::Blend::SRC_ALPHA, gpu::Blend::INV_SRC_ALPHA, gpu::BlendOp::ADD,
+                         gpu::Blend::ZERO, gpu::Blend::ZERO, gpu::BlendOp::ADD,
+                         gpu::COLOR_WRITE_ENABLE_ALL};
+    gpu::Ptr<gpu::BlendState> blend;
+    ASSERT_EQ(gpu::CreateBlendState(device.get(), &d, &blend), gpu::S_OK);
+    const float factor[4] = {0, 0, 0, 0};
+    gpu::OMSetBlendState(context.get(), blend.get(), factor, 0xFFFFFFFF);
+    SetColour(1, 0, 0, 0.5f);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 4, 2, 2), 128, 0, 128, 0));
+}
+
+TEST_F(Conformance, DepthTestLessOnAndOff) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(4, 4);
+    gpu::Texture2DDesc dd{4, 4, 1, 1, Format::R24G8_TYPELESS, {1, 0}, gpu::Usage::DEFAULT,
+                          gpu::BIND_DEPTH_STENCIL | gpu::BIND_SHADER_RESOURCE, 0, 0};
+    gpu::Ptr<gpu::Texture2D> depth;
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &dd, nullptr, &depth), gpu::S_OK);
+    gpu::DepthStencilViewDesc dv{Format::D24_UNORM_S8_UINT, gpu::Dimension::TEXTURE2D, 0, 0};
+    gpu::Ptr<gpu::DepthStencilView> dsv;
+    ASSERT_EQ(gpu::CreateDepthStencilView(device.get(), depth.get(), &dv, &dsv), gpu::S_OK);
+
+    const gpu::DepthStencilOpDesc keep{gpu::StencilOp::KEEP, gpu::StencilOp::KEEP, gpu::StencilOp::KEEP,
+                                       gpu::ComparisonFunc::ALWAYS};
+    gpu::DepthStencilDesc on{true, gpu::DepthWriteMask::ALL, gpu::ComparisonFunc::LESS, false, 0xFF, 0xFF, keep, keep};
+    gpu::DepthStencilDesc off = on;
+    off.depthEnable = false;
+    gpu::Ptr<gpu::DepthStencilState> onState, offState;
+    ASSERT_EQ(gpu::CreateDepthStencilState(device.get(), &on, &onState), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateDepthStencilState(device.get(), &off, &offState), gpu::S_OK);
+
+    gpu::RenderTargetView* views[] = {target.rtv.get()};
+    RenderInto(target);
+    gpu::OMSetRenderTargets(context.get(), 1, views, dsv.get());
+    gpu::ClearDepthStencilView(context.get(), dsv.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
+
+    gpu::OMSetDepthStencilState(context.get(), onState.get(), 1);
+    SetColour(1, 0, 0, 1);
+    DrawQuad(Quad(-1, 1, 1, -1, 0.5f));
+    SetColour(0, 1, 0, 1);
+    DrawQuad(Quad(-1, 1, 1, -1, 0.7f));  // behind: rejected
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 4, 1, 1), 255, 0, 0, 255));
+
+    gpu::OMSetDepthStencilState(context.get(), offState.get(), 1);
+    DrawQuad(Quad(-1, 1, 1, -1, 0.7f));  // no test: drawn
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 4, 1, 1), 0, 255, 0, 255));
+}
+
+TEST_F(Conformance, StencilIncrementWrapsOnFrontFacesWithReferenceOne) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(4, 4);
+    gpu::Texture2DDesc dd{4, 4, 1, 1, Format::R24G8_TYPELESS, {1, 0}, gpu::Usage::DEFAULT,
+                          gpu::BIND_DEPTH_STENCIL, 0, 0};
+    gpu::Ptr<gpu::Texture2D> depth;
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &dd, nullptr, &depth), gpu::S_OK);
+    gpu::Ptr<gpu::DepthStencilView> dsv;
+    ASSERT_EQ(gpu::CreateDepthStencilView(device.get(), depth.get(), nullptr, &dsv), gpu::S_OK);
+
+    // Depth always fails (cleared to 0, test less): the depth-fail ops run.
+    // Front faces increment with wrap, back faces decrement with wrap.
+    gpu::DepthStencilDesc counting{true, gpu::DepthWriteMask::ALL, gpu::ComparisonFunc::LESS, true, 0xFF, 0xFF,
+                                   {gpu::StencilOp::KEEP, gpu::StencilOp::INCR, gpu::StencilOp::KEEP, gpu::ComparisonFunc::ALWAYS},
+                                   {gpu::StencilOp::KEEP, gpu::StencilOp::DECR, gpu::StencilOp::KEEP, gpu::ComparisonFunc::ALWAYS}};
+    // Then: draw where stencil equals the reference 1 (depth off).
+    const gpu::DepthStencilOpDesc equal{gpu::StencilOp::KEEP, gpu::StencilOp::KEEP, gpu::StencilOp::KEEP,
+                                        gpu::ComparisonFunc::EQUAL};
+    gpu::DepthStencilDesc probe{false, gpu::DepthWriteMask::ALL, gpu::ComparisonFunc::LESS, true, 0xFF, 0xFF, equal, equal};
+    gpu::Ptr<gpu::DepthStencilState> countState, probeState;
+    ASSERT_EQ(gpu::CreateDepthStencilState(device.get(), &counting, &countState), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateDepthStencilState(device.get(), &probe, &probeState), gpu::S_OK);
+
+    RenderInto(target);
+    gpu::RenderTargetView* views[] = {target.rtv.get()};
+    gpu::OMSetRenderTargets(context.get(), 1, views, dsv.get());
+    // Starts at 255; two front-facing draws wrap it to 0, then 1.
+    gpu::ClearDepthStencilView(context.get(), dsv.get(), gpu::CLEAR_DEPTH | gpu::CLEAR_STENCIL, 0.0f, 255);
+    gpu::OMSetDepthStencilState(context.get(), countState.get(), 1);
+    SetColour(1, 1, 1, 1);
+    DrawQuad(Quad(-1, 1, 1, -1, 0.5f));
+    DrawQuad(Quad(-1, 1, 1, -1, 0.5f));
+    gpu::OMSetDepthStencilState(context.get(), probeState.get(), 1);
+    SetColour(0, 0, 1, 1);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 4, 2, 2), 0, 0, 255, 255)) << "255 + 1 + 1 wraps to 1";
+
+    // The stencil reference is what the state is bound with.
+    RenderInto(target);
+    gpu::OMSetRenderTargets(context.get(), 1, views, dsv.get());
+    gpu::OMSetDepthStencilState(context.get(), probeState.get(), 2);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 4, 2, 2), 0, 0, 0, 0));
+}
+
+TEST_F(Conformance, WrapAndClampAddressingWithLinearFilter) {
+    UsePixelShader("TexturePS");
+    const uint8_t texels[8] = {0, 0, 0, 255, 200, 200, 200, 255};  // black | grey
+    views[0] = MakeTexture(2, 1, Format::R8G8B8A8_UNORM, texels);
+    target = MakeTarget(2, 2);
+    struct Case {
+        gpu::TextureAddressMode mode;
+        uint8_t expected;  // at u = 0: halfway between texel 0 and its left neighbour
+    } cases[] = {{gpu::TextureAddressMode::CLAMP, 0}, {gpu::TextureAddressMode::WRAP, 100}};
+    for (const Case& c : cases) {
+        samplers[0] = MakeSampler(c.mode);
+        gpu::SamplerState* s[] = {samplers[0].get()};
+        gpu::PSSetSamplers(context.get(), 0, 1, s);
+        gpu::ShaderResourceView* v[] = {views[0].get()};
+        gpu::PSSetShaderResources(context.get(), 0, 1, v);
+        RenderInto(target);
+        DrawQuad(Quad(-1, 1, 1, -1, 0, 0, 0.5f, 0, 0.5f));
+        EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 0, 0), c.expected, c.expected, c.expected, 255, 2))
+            << "mode " << int(c.mode);
+    }
+}
+
+TEST_F(Conformance, FormatsRoundTrip) {
+    const uint8_t r8[4] = {0, 64, 128, 255};
+    const uint8_t rgba8[8] = {1, 2, 3, 4, 250, 251, 252, 253};
+    const float rgba32f[4] = {1.5f, -2.0f, 0.25f, 1e6f};
+    struct Case {
+        Format format;
+        uint32_t width;
+        const void* texels;
+        size_t bytes;
+    } cases[] = {{Format::R8_UNORM, 4, r8, 4},
+                 {Format::R8G8B8A8_UNORM, 2, rgba8, 8},
+                 {Format::R8G8B8A8_UNORM_SRGB, 2, rgba8, 8},
+                 {Format::R32G32B32A32_FLOAT, 1, rgba32f, 16}};
+    for (const Case& c : cases) {
+        gpu::Texture2DDesc d{c.width, 1, 1, 1, c.format, {1, 0}, gpu::Usage::DEFAULT,
+                             gpu::BIND_SHADER_RESOURCE, 0, 0};
+        gpu::SubresourceData data{c.texels, 0, 0};
+        gpu::Ptr<gpu::Texture2D> texture;
+        ASSERT_EQ(gpu::CreateTexture2D(device.get(), &d, &data, &texture), gpu::S_OK);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(gpu::ReadBack(context.get(), texture.get(), &bytes));
+        ASSERT_EQ(bytes.size(), c.bytes);
+        EXPECT_EQ(std::memcmp(bytes.data(), c.texels, c.bytes), 0) << "format " << int(c.format);
+    }
+}
+
+TEST_F(Conformance, SrgbTexturesAreLinearisedWhenSampledAndFloatTargetsKeepRange) {
+    UsePixelShader("TexturePS");
+    const uint8_t grey[4] = {128, 128, 128, 255};  // sRGB 128 is linear 0.2158
+    views[0] = MakeTexture(1, 1, Format::R8G8B8A8_UNORM_SRGB, grey);
+    target = MakeTarget(2, 2);
+    RenderInto(target);
+    gpu::ShaderResourceView* v[] = {views[0].get()};
+    gpu::PSSetShaderResources(context.get(), 0, 1, v);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 1, 1), 55, 55, 55, 255));
+
+    Target wide = MakeTarget(2, 2, Format::R32G32B32A32_FLOAT);
+    const float value[4] = {1.5f, -2.0f, 0.25f, 3.0f};
+    gpu::ClearRenderTargetView(context.get(), wide.rtv.get(), value);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(gpu::ReadBack(context.get(), wide.texture.get(), &bytes));
+    float first[4];
+    std::memcpy(first, bytes.data(), sizeof first);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(first[i], value[i]);
+}
+
+TEST_F(Conformance, MapDiscardRewritesTheBufferBetweenDraws) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(8, 2);
+    RenderInto(target);
+    SetColour(1, 0, 0, 1);
+    DrawQuad(Quad(-1, 1, 0, -1));
+    SetColour(0, 1, 0, 1);
+    DrawQuad(Quad(0, 1, 1, -1));
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 1, 1), 255, 0, 0, 255));
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 6, 1), 0, 255, 0, 255));
+}
+
+TEST_F(Conformance, TextureAndSamplerSlotsAreIndependentInOneDraw) {
+    UsePixelShader("TwoTexturePS");
+    const uint8_t a[8] = {0, 0, 0, 255, 200, 0, 0, 255};
+    const uint8_t b[8] = {0, 0, 0, 255, 255, 0, 0, 255};
+    views[0] = MakeTexture(2, 1, Format::R8G8B8A8_UNORM, a);  // t0, read with s1
+    views[1] = MakeTexture(2, 1, Format::R8G8B8A8_UNORM, b);  // t1, read with s0
+    samplers[0] = MakeSampler(gpu::TextureAddressMode::CLAMP);
+    samplers[1] = MakeSampler(gpu::TextureAddressMode::WRAP);
+    gpu::ShaderResourceView* v[] = {views[0].get(), views[1].get()};
+    gpu::SamplerState* s[] = {samplers[0].get(), samplers[1].get()};
+    gpu::PSSetShaderResources(context.get(), 0, 2, v);
+    gpu::PSSetSamplers(context.get(), 0, 2, s);
+    target = MakeTarget(2, 2);
+    RenderInto(target);
+    DrawQuad(Quad(-1, 1, 1, -1, 0, 0, 0.5f, 0, 0.5f));
+    // red: t1 clamped at its left edge = 0; green: t0 wrapped = (0 + 200) / 2.
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 0, 0), 0, 100, 0, 255, 2));
+}
+
+TEST_F(Conformance, VertexAndPixelStageConstantSlotsAreSeparate) {
+    const char* source = R"(
+cbuffer Shift : register(b0) { float4 shift; };
+struct VSIn { float3 pos : POSITION; float2 uv : TEXCOORD0; };
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VSOut VS(VSIn i) { VSOut o; o.pos = float4(i.pos + shift.xyz, 1); o.uv = i.uv; return o; }
+)";
+    hlsl::BlobPtr vs = Compile(source, "VS", "vs_4_0");
+    ASSERT_TRUE(vs);
+    UsePixelShader("ColorPS");
+    vertexShader.release();
+    ASSERT_EQ(gpu::CreateVertexShader(device.get(), vs->data(), vs->size(), nullptr, &vertexShader), gpu::S_OK);
+    gpu::VSSetShader(context.get(), vertexShader.get());
+    const float shift[4] = {1, 0, 0, 0};  // moves the left half to the right half
+    gpu::BufferDesc cb{16, gpu::Usage::DEFAULT, gpu::BIND_CONSTANT_BUFFER, 0, 0, 0};
+    gpu::SubresourceData init{shift, 0, 0};
+    ASSERT_EQ(gpu::CreateBuffer(device.get(), &cb, &init, &extra), gpu::S_OK);
+    gpu::Buffer* vsBuffers[] = {extra.get()};
+    gpu::VSSetConstantBuffers(context.get(), 0, 1, vsBuffers);
+    target = MakeTarget(8, 2);
+    RenderInto(target);
+    SetColour(0, 0, 1, 1);
+    DrawQuad(Quad(-1, 1, 0, -1));
+    auto px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 1, 1), 0, 0, 0, 0));
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 6, 1), 0, 0, 255, 255));
+}
+
+TEST_F(Conformance, ViewportOffsetAndSizeFromTheTopLeft) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(8, 8);
+    RenderInto(target);
+    const gpu::Viewport vp{2, 1, 4, 2, 0, 1};
+    gpu::RSSetViewports(context.get(), 1, &vp);
+    SetColour(1, 1, 0, 1);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    auto px = Read(target);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 3;
+            EXPECT_EQ(Pixel(px, 8, x, y)[0], inside ? 255 : 0) << x << "," << y;
+        }
+}
+
+TEST_F(Conformance, EmptyTextureSlotSamplesTransparentBlack) {
+    UsePixelShader("TexturePS");
+    target = MakeTarget(2, 2);
+    RenderInto(target, 1, 1, 1, 1);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 0, 0), 0, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace gputest
