@@ -1,0 +1,105 @@
+// Starting and stopping the two backends, and the program's module handle.
+//
+// Both backends are SDL video: windowed uses the display's driver, offscreen
+// forces SDL's "offscreen" driver (GL through an EGL pbuffer, no display).
+#include "platform/os/internal.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+struct os::Module {
+    int unused;
+};
+
+namespace os {
+namespace {
+
+bool running = false;
+Backend active = Backend::windowed;
+Module programModule{};
+
+// What the gpu layer's context needs; must be set before any window exists.
+void SetGlAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+void ResetState() {
+    detail::ResetQueue();
+    detail::ResetClasses();
+    detail::ResetKeys();
+    detail::ResetTicks();
+    detail::ResetCursor();
+    detail::ResetMessageBoxes();
+}
+
+// SDL falls back to drivers without a display when none is reachable.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+void StopSdlVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Other layers may still use SDL (audio); only the last user ends it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+}  // namespace
+
+bool detail::Running() { return running; }
+bool detail::Offscreen() { return running && active == Backend::offscreen; }
+
+bool Init(Backend backend) {
+    if (running) return backend == active;
+
+    if (backend == Backend::offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+
+    const char* name = backend == Backend::offscreen ? "offscreen" : "windowed";
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "os: cannot start the %s backend: %s\n", name, SDL_GetError());
+        return false;
+    }
+    if (backend == Backend::windowed && !HasDisplay()) {
+        std::fprintf(stderr, "os: cannot start the windowed backend: no display\n");
+        StopSdlVideo();
+        return false;
+    }
+    SetGlAttributes();
+    // Keys arrive as key events; SDL's text input (and its IME) is not used.
+    SDL_StopTextInput();
+
+    ResetState();
+    running = true;
+    active = backend;
+    return true;
+}
+
+void Shutdown() {
+    if (!running) return;
+    detail::DestroyAllWindows();
+    ResetState();
+    running = false;
+    StopSdlVideo();
+}
+
+Backend ActiveBackend() { return active; }
+
+Module* GetModuleHandle(const char* moduleName) {
+    return moduleName ? nullptr : &programModule;
+}
+
+}  // namespace os

@@ -1,0 +1,70 @@
+// platform/os internals shared by the layer's own files; not for other layers.
+//
+// The window record, the lookups the queue and event code need, the key
+// helpers, and the reset hooks Init and Shutdown call on each part's state.
+#pragma once
+
+#include "platform/os/os.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace os {
+
+// A window as the layer keeps it; records live in a fixed table in window.cpp.
+struct Window {
+    SDL_Window* sdl;
+    uint32_t sdlId;       // SDL's window id, to route SDL events
+    WindowProc proc;      // copied from the class when the window was created
+    int classIndex;
+    bool live;
+    bool destroying;      // inside DestroyWindow: WM_DESTROY is being sent
+    bool closeQueued;     // a close already queued its WM_DESTROY
+};
+
+namespace detail {
+
+// backend.cpp
+bool Running();
+bool Offscreen();  // running on the offscreen backend
+
+// window_class.cpp
+int FindClass(const char* className);  // index, or -1
+WindowProc ClassProc(int classIndex);
+void ResetClasses();
+
+// window.cpp
+Window* LiveWindow(Window* window);  // the window when it is live, else null
+Window* WindowOfSdlId(uint32_t sdlId);
+Window* FirstLiveWindow();  // where keys go when no window has the focus
+bool ClassInUse(int classIndex);
+void QueueClose(Window* window);  // WM_DESTROY once per window, as a close gives
+void CloseAllWindows();           // a quit request from the system
+void DestroyAllWindows();         // silently, at Shutdown
+
+// message_queue.cpp
+void QueueMessage(Window* window, uint32_t message, WParam wParam, LParam lParam);
+void QueueMessageFirst(Window* window, uint32_t message, WParam wParam, LParam lParam);
+void DropWindowMessages(Window* window);
+void ResetQueue();
+
+// sdl_events.cpp
+void PumpSdlEvents();
+
+// keys.cpp
+// Key codes are Windows virtual keys; shift, control and alt are kept by side
+// (VK_LSHIFT ...) internally and reported by their generic code in messages.
+int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
+int GenericKey(int sidedKey);
+// Records a key change and queues its WM_KEYDOWN or WM_KEYUP.
+void KeyChanged(Window* window, int sidedKey, bool down, bool repeat);
+void ResetKeys();
+
+// tick.cpp, cursor.cpp, message_box.cpp
+void ResetTicks();
+void ResetCursor();
+void ResetMessageBoxes();
+
+}  // namespace detail
+}  // namespace os

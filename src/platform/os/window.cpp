@@ -1,0 +1,178 @@
+// Windows: creation, destruction, showing, client size, and the frame metrics
+// that tie AdjustWindowRect to CreateWindow.
+//
+// A window is an SDL window created with SDL_WINDOW_OPENGL (the gpu layer
+// creates its context on it). Callers give Win32 outer sizes; the frame below
+// is taken off again so the client area is what AdjustWindowRect started from.
+#include "platform/os/internal.h"
+#include "platform/os/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace os {
+namespace {
+
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+
+// Frame of a decorated window as Win32 reports it at 96 DPI: sizing border
+// plus padding on three sides, that and the caption on top, a menu bar below.
+constexpr int32_t kBorder = 8;
+constexpr int32_t kCaption = 23;
+constexpr int32_t kMenuBar = 20;
+
+struct Frame {
+    int32_t left, top, right, bottom;
+};
+
+Frame FrameOf(uint32_t style, bool hasMenu) {
+    if (style & WS_POPUP) return Frame{0, hasMenu ? kMenuBar : 0, 0, 0};
+    return Frame{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
+}
+
+constexpr int kMaxWindows = 8;
+Window windows[kMaxWindows];
+int nextSlot = 0;  // slots are handed out in turn so a freed one is reused last
+
+Window* FreeSlot() {
+    for (int i = 0; i < kMaxWindows; ++i) {
+        Window& slot = windows[(nextSlot + i) % kMaxWindows];
+        if (!slot.live) {
+            nextSlot = (nextSlot + i + 1) % kMaxWindows;
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+void Free(Window* window) {
+    SDL_DestroyWindow(window->sdl);
+    *window = Window{};
+}
+
+}  // namespace
+
+Window* detail::LiveWindow(Window* window) {
+    for (Window& slot : windows)
+        if (&slot == window && slot.live) return window;
+    return nullptr;
+}
+
+Window* detail::WindowOfSdlId(uint32_t sdlId) {
+    for (Window& slot : windows)
+        if (slot.live && slot.sdlId == sdlId) return &slot;
+    return nullptr;
+}
+
+Window* detail::FirstLiveWindow() {
+    for (Window& slot : windows)
+        if (slot.live) return &slot;
+    return nullptr;
+}
+
+bool detail::ClassInUse(int classIndex) {
+    for (const Window& slot : windows)
+        if (slot.live && slot.classIndex == classIndex) return true;
+    return false;
+}
+
+void detail::QueueClose(Window* window) {
+    if (!LiveWindow(window) || window->closeQueued) return;
+    window->closeQueued = true;
+    QueueMessage(window, WM_DESTROY, 0, 0);
+}
+
+void detail::CloseAllWindows() {
+    bool any = false;
+    for (Window& slot : windows) {
+        if (!slot.live) continue;
+        any = true;
+        QueueClose(&slot);
+    }
+    if (!any) PostQuitMessage(0);
+}
+
+void detail::DestroyAllWindows() {
+    for (Window& slot : windows)
+        if (slot.live) Free(&slot);
+    nextSlot = 0;
+}
+
+bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu) {
+    if (!rect) return false;
+    Frame frame = FrameOf(style, hasMenu);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return true;
+}
+
+Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* title,
+                     uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
+                     Window* /*parent*/, void* menu, Module* /*instance*/, void* /*param*/) {
+    if (!detail::Running() || width <= 0 || height <= 0) return nullptr;
+    int classIndex = detail::FindClass(className);
+    if (classIndex < 0) return nullptr;
+    Window* window = FreeSlot();
+    if (!window) return nullptr;
+
+    // Menus are never drawn, but their bar is taken off as Win32 would.
+    Frame frame = FrameOf(style, menu != nullptr);
+    int clientWidth = std::max(1, width - frame.left - frame.right);
+    int clientHeight = std::max(1, height - frame.top - frame.bottom);
+    int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + frame.left;
+    int top = y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : y + frame.top;
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP)
+        flags |= SDL_WINDOW_BORDERLESS;
+    else if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", left, top, clientWidth, clientHeight,
+                                       flags);
+    if (!sdl) return nullptr;
+    *window = Window{sdl, SDL_GetWindowID(sdl), detail::ClassProc(classIndex), classIndex,
+                     true, false, false};
+    return window;
+}
+
+bool DestroyWindow(Window* window) {
+    if (!detail::LiveWindow(window) || window->destroying) return false;
+    window->destroying = true;
+    window->proc(window, WM_DESTROY, 0, 0);
+    // Whatever is still queued for the window, or was posted to it just now,
+    // goes with it.
+    detail::DropWindowMessages(window);
+    Free(window);
+    return true;
+}
+
+// Returns whether the window was visible before, as Win32 does.
+bool ShowWindow(Window* window, int showCommand) {
+    if (!detail::LiveWindow(window)) return false;
+    bool wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+    if (showCommand == SW_HIDE)
+        SDL_HideWindow(window->sdl);
+    else
+        SDL_ShowWindow(window->sdl);
+    return wasVisible;
+}
+
+bool GetClientRect(Window* window, Rect* rect) {
+    if (!detail::LiveWindow(window) || !rect) return false;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    *rect = Rect{0, 0, width, height};
+    return true;
+}
+
+SDL_Window* SdlWindowOf(Window* window) {
+    return detail::LiveWindow(window) ? window->sdl : nullptr;
+}
+
+}  // namespace os
