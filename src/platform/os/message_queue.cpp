@@ -3,8 +3,9 @@
 //
 // Posted messages and input share one FIFO. WM_QUIT is not queued: as in
 // Win32, PostQuitMessage sets a flag and WM_QUIT is produced once no other
-// message is pending. The queue itself is guarded by a mutex, so posting is
-// safe from any thread; SDL events are pumped only by the thread that peeks.
+// message is pending. The queue itself is guarded by a mutex, so another
+// thread may post thread messages (no window) and the quit request; windows,
+// and SDL's events, belong to the program's thread.
 #include "platform/os/internal.h"
 
 #include <deque>

@@ -89,6 +89,8 @@ enum class Backend { windowed, offscreen };
 // Starts the chosen backend. False when it cannot start (no display for the
 // windowed backend). Calling Init again after Shutdown is allowed.
 bool Init(Backend backend);
+// Destroys the windows still open (without WM_DESTROY) and forgets classes,
+// queued messages and key state. The gpu layer must be shut down first.
 void Shutdown();
 Backend ActiveBackend();
 
@@ -99,6 +101,9 @@ uint16_t RegisterClass(const WindowClass* windowClass);
 bool UnregisterClass(const char* className, Module* instance);
 
 // Grows a client rectangle to the outer rectangle of a window of this style.
+// Overlapped windows get Win32's usual frame at 96 DPI (8 pixels left, right
+// and bottom, 31 on top); CreateWindow takes the same frame off again, so the
+// client area is exactly the rectangle this was given.
 bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu);
 
 // Overlapped windows are decorated and resizable with the given outer size;
@@ -117,7 +122,8 @@ int ShowCursor(bool show);
 // The message queue of the program's thread. Window-system events are turned
 // into messages when the queue is polled: key presses become WM_KEYDOWN with
 // the virtual-key code in wParam (WM_KEYUP on release), closing a window
-// becomes WM_DESTROY for that window.
+// becomes WM_DESTROY for that window (the window itself stays until
+// DestroyWindow). WM_QUIT comes once no other message is queued.
 bool PeekMessage(Message* message, Window* window, uint32_t filterMin, uint32_t filterMax,
                  uint32_t removeFlags);
 bool TranslateMessage(const Message* message);  // WM_KEYDOWN of a character key queues WM_CHAR
@@ -138,7 +144,8 @@ void OutputDebugString(const char* text);  // stderr
 
 // Removes the extension of the last path component in place: the last dot of
 // that component and everything after it. Both '\' and '/' separate components.
-// Returns true when something was removed.
+// Returns true when something was removed. As in Win32, ".hidden" is all
+// extension and becomes empty.
 bool PathRemoveExtension(char* path);
 // fopen with '\' turned into '/'.
 FILE* OpenFile(const char* path, const char* mode);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(OsPaths, RemoveExtensionTakesTheLastDotOfTheLastComponent) {
