@@ -426,17 +426,25 @@ void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subr
 HRESULT Map(DeviceContext* context, Buffer* buffer, uint32_t subresource, MapType type,
             uint32_t /*flags*/, MappedSubresource* mapped) {
     if (!Usable(context) || !buffer || !mapped || subresource != 0 ||
-        buffer->desc.usage != Usage::DYNAMIC ||
+        buffer->desc.usage != Usage::DYNAMIC || buffer->isMapped ||
         (type != MapType::WRITE_DISCARD && type != MapType::WRITE_NO_OVERWRITE))
         return E_INVALIDARG;
-    *mapped = {buffer->mapped.data(), buffer->desc.byteWidth, buffer->desc.byteWidth};
+    // Discard gives the buffer fresh storage, so draws still reading the old
+    // contents never make this call wait.
+    const GLbitfield access = GL_MAP_WRITE_BIT | (type == MapType::WRITE_DISCARD
+                                                      ? GL_MAP_INVALIDATE_BUFFER_BIT
+                                                      : GL_MAP_UNSYNCHRONIZED_BIT);
+    void* data = glMapNamedBufferRange(buffer->name, 0, buffer->desc.byteWidth, access);
+    if (!data) return E_FAIL;
+    buffer->isMapped = true;
+    *mapped = {data, buffer->desc.byteWidth, buffer->desc.byteWidth};
     return S_OK;
 }
 
 void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource) {
-    if (!Usable(context) || !buffer || subresource != 0 || buffer->desc.usage != Usage::DYNAMIC)
-        return;
-    glNamedBufferData(buffer->name, buffer->desc.byteWidth, buffer->mapped.data(), GL_DYNAMIC_DRAW);
+    if (!Usable(context) || !buffer || subresource != 0 || !buffer->isMapped) return;
+    glUnmapNamedBuffer(buffer->name);
+    buffer->isMapped = false;
 }
 
 HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, MapType type,

@@ -66,7 +66,7 @@ struct Buffer {
     ObjectHeader header{1, Kind::buffer};
     BufferDesc desc{};
     GLuint name = 0;
-    std::vector<uint8_t> mapped;  // CPU copy for dynamic buffers
+    bool isMapped = false;
 };
 
 struct DepthStencilState {

@@ -104,7 +104,6 @@ HRESULT CreateBuffer(Device* device, const BufferDesc* desc, const SubresourceDa
     glCreateBuffers(1, &object->name);
     const GLenum usage = desc->usage == Usage::DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glNamedBufferData(object->name, desc->byteWidth, initial ? initial->sysMem : nullptr, usage);
-    if (desc->usage == Usage::DYNAMIC) object->mapped.resize(desc->byteWidth);
     *buffer->put() = object;
     return S_OK;
 }
