@@ -1,0 +1,34 @@
+// Shader sets: what one draw needs from one shader source file. Each source
+// is stored as a compressed twin (".shader": 4-byte little-endian source
+// length, then one zlib stream) that is read, inflated and compiled at
+// start-up, once per entry point.
+//
+// LoadShaderSet always returns a set; a failure leaves the later interfaces
+// empty. A compile error is shown in a message box captioned "Error" and on
+// the debug output. Runs at start-up on the program's one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu/gpu.h"
+#include "platform/hlsl/hlsl.h"
+
+struct ShaderSet {
+    gpu::Ptr<gpu::VertexShader> vertexShader;
+    gpu::Ptr<gpu::PixelShader> pixelShader;
+    gpu::Ptr<gpu::Buffer> constantBuffer;  // the drawing code binds it to pixel b0
+    gpu::Ptr<gpu::InputLayout> inputLayout;
+
+    void release();  // releases the four interfaces in field order, emptying each
+};
+
+// Builds a set on the heap, never null; the caller owns it, calls release()
+// and deletes it. elementCount is at most 16; constantSize a multiple of 16.
+ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                         const gpu::InputElementDesc* elements, uint32_t elementCount,
+                         uint32_t constantSize);
+
+// Reads, inflates and compiles one entry of sourcePath's compressed twin.
+// Returns 0 with *code set, or a failure code with *code empty.
+int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char* target,
+                          hlsl::BlobPtr* code);
