@@ -1,0 +1,30 @@
+// The demo clock, the frame-rate counter and the closing volume curve: pure
+// computations on tick counts, called once per drawn frame by the frame loop.
+
+#include <algorithm>
+
+#include "app/shell.h"
+
+DemoClock demoClock{};
+FrameRateCounter frameRateCounter{};
+
+void UpdateClock(DemoClock& clock, uint32_t now) {
+    clock.elapsedMs = now - clock.startTick;  // wraps with the tick count
+    clock.elapsedSeconds = float(clock.elapsedMs) / 1000;
+}
+
+void CountFrame(FrameRateCounter& counter, uint32_t now) {
+    counter.framesCounted += 1;
+    const float seconds = float(now) / 1000;
+    const float since = seconds - counter.lastUpdateSeconds;
+    if (since > 1.0f) {
+        counter.framesPerSecond = float(counter.framesCounted) / since;
+        counter.framesCounted = 0;
+        counter.lastUpdateSeconds = seconds;
+    }
+}
+
+float ClosingVolume(uint32_t elapsedMs) {
+    if (elapsedMs <= 68000) return 1.0f;
+    return std::min(1.0f, std::max(0.0f, 1.0f - float(elapsedMs - 68000) / 2000.0f));
+}

@@ -1,0 +1,126 @@
+// Start-up, the frame loop and shutdown.
+//
+// Start-up runs in a fixed order: default display settings, the window class
+// and the window, the renderer, and then the loading of everything the show
+// draws, before the clock starts. The frame loop handles one message per pass
+// or else draws one frame, until the quit message or the first frame past
+// the show's 71 seconds. Shutdown releases in the reverse order.
+//
+// Failures while loading are silent by design: a missing piece leaves its
+// slot empty and the show goes on. A renderer that could not be made is the
+// exception: the program says so and ends, instead of drawing with no device.
+
+#include <cstdio>
+
+#include "app/shell.h"
+#include "gfx/renderer.h"
+#include "gfx/shader_set.h"
+
+DisplaySettings displaySettings{};
+os::Window* mainWindow = nullptr;
+
+namespace {
+
+constexpr const char* kClassName = "D3D11Class";
+constexpr const char* kTitle = "Morvane - Brevantis";
+
+bool rendererReady = false;      // Renderer::create succeeded
+os::WParam lastWParam = 0;       // wParam of the last message the loop retrieved
+
+void DrawFrame() {
+    UpdateClock(demoClock, os::GetTickCount());
+    CountFrame(frameRateCounter, os::GetTickCount());
+
+    gpu::DeviceContext* context = renderer.context.get();
+    const float black[4] = {0, 0, 0, 0};
+    gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
+    gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
+
+    gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
+    gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
+    gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    gpu::Present(renderer.swapChain.get(), 1, 0);
+}
+
+}  // namespace
+
+int32_t StartUp(os::Module* instance, int showCommand) {
+    displaySettings = {1280, 720, 32, 0, 0};
+    demoClock = {};
+    frameRateCounter = {};
+    lastWParam = 0;
+
+    os::WindowClass windowClass{};
+    windowClass.size = 48;
+    windowClass.style = 3;  // redraw on horizontal and vertical size changes
+    windowClass.windowProc = WindowProc;
+    windowClass.instance = instance;
+    windowClass.background = 6;
+    windowClass.className = kClassName;
+    if (!os::RegisterClass(&windowClass)) return exitFailed;
+
+    os::Rect rect{0, 0, displaySettings.width, displaySettings.height};
+    uint32_t style;
+    if (displaySettings.windowed) {
+        os::AdjustWindowRect(&rect, os::WS_OVERLAPPEDWINDOW, false);
+        style = os::WS_OVERLAPPEDWINDOW;
+    } else {
+        os::ShowCursor(false);  // hidden for the rest of the run
+        style = os::WS_POPUP;
+    }
+    mainWindow = os::CreateWindow(0, kClassName, kTitle, style, os::CW_USEDEFAULT,
+                                  os::CW_USEDEFAULT, rect.right - rect.left,
+                                  rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+    if (!mainWindow) {
+        os::UnregisterClass(kClassName, instance);
+        return exitFailed;
+    }
+    os::ShowWindow(mainWindow, showCommand);
+
+    rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0);
+    if (!rendererReady) {
+        os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
+        return exitFailed;
+    }
+
+    demoClock.startTick = os::GetTickCount();
+    return 0;
+}
+
+bool RunPass() {
+    if (demoClock.elapsedMs > showLengthMs) return false;
+    os::Message message{};
+    if (os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE)) {
+        lastWParam = message.wParam;
+        os::TranslateMessage(&message);
+        os::DispatchMessage(&message);
+        return message.message != os::WM_QUIT;
+    }
+    DrawFrame();
+    return true;
+}
+
+int32_t ShutDown() {
+    renderer.release();
+    if (mainWindow) {
+        os::DestroyWindow(mainWindow);
+        mainWindow = nullptr;
+    }
+    os::UnregisterClass(kClassName, os::GetModuleHandle(nullptr));
+    if (!rendererReady) return exitFailed;
+    rendererReady = false;
+    return int32_t(lastWParam);
+}
+
+int WinMain(os::Module* instance, os::Module* /*previous*/, const char* /*commandLine*/,
+            int showCommand) {
+    instance = os::GetModuleHandle(nullptr);
+    const int32_t early = StartUp(instance, showCommand);
+    if (early != 0) {
+        if (mainWindow) ShutDown();
+        return early;
+    }
+    while (RunPass()) {
+    }
+    return ShutDown();
+}
