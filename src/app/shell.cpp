@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "draw2d/primitives.h"
+#include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
 
@@ -35,6 +37,7 @@ void DrawFrame() {
     const float black[4] = {0, 0, 0, 0};
     gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
+    UploadFrameConstants();
 
     gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
     gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
@@ -82,6 +85,17 @@ int32_t StartUp(os::Module* instance, int showCommand) {
         os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
         return exitFailed;
     }
+
+    // The loading steps, each followed by its loading frame.
+    DrawLoadingScreen(0);
+    DrawLoadingScreen(10);
+    // The fonts will be baked here.
+    DrawLoadingScreen(20);
+    DrawLoadingScreen(80);
+    // The background shader set will be built here.
+    DrawLoadingScreen(90);
+    // The logo, the film-strip frame and the release pictures will be loaded here.
+    DrawLoadingScreen(100);
 
     demoClock.startTick = os::GetTickCount();
     return 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "gfx/demo_clock.h"
 #include "platform/os/os.h"
 
 // The start-up choices; filled with defaults by the shell, edited by the
@@ -22,14 +23,6 @@ struct DisplaySettings {
     int32_t multisampling;  // 0; the hidden check box; nothing else reads it
 };
 
-// The one time base. Written once per drawn frame, as the frame's first step,
-// by the frame loop; read everywhere else.
-struct DemoClock {
-    uint32_t startTick;      // tick count taken right after playback started
-    uint32_t elapsedMs;      // this frame's tick count - startTick, mod 2^32; 0 before the first frame
-    float elapsedSeconds;    // elapsedMs / 1000; 0 before the first frame
-};
-
 // Drawn frames per second, for the development overlay. Written by the frame loop.
 struct FrameRateCounter {
     int32_t framesCounted;    // frames since the last update
@@ -38,7 +31,6 @@ struct FrameRateCounter {
 };
 
 extern DisplaySettings displaySettings;
-extern DemoClock demoClock;
 extern FrameRateCounter frameRateCounter;
 extern os::Window* mainWindow;
 

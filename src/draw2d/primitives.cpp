@@ -1,0 +1,119 @@
+// DrawFullScreenQuad, DrawSprite, DrawRect and DrawFade.
+//
+// Sprites and rectangles rewrite renderer.spriteQuad (mapped with discard)
+// for every draw and bind their whole pipeline state again; nothing is kept
+// between calls. A rectangle is a four-vertex strip in the order bottom-left,
+// top-left, bottom-right, top-right: clockwise on screen for a positive size.
+
+#include "draw2d/primitives.h"
+
+#include "draw2d/layout.h"
+#include "gfx/demo_clock.h"
+#include "gfx/renderer.h"
+#include "gfx/shader_set.h"
+
+namespace {
+
+constexpr uint32_t kStride = sizeof(QuadVertex);
+constexpr uint32_t kOffset = 0;
+constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
+constexpr uint32_t kAllSamples = 0xFFFFFFFF;
+
+// Writes the rectangle's strip into spriteQuad and binds it for drawing.
+void FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
+                    float uRight, float vBottom) {
+    const float left = LayoutToClipX(x);
+    const float right = LayoutToClipX(x + width);
+    const float top = LayoutToClipY(y);
+    const float bottom = LayoutToClipY(y + height);
+
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::Buffer* quad = renderer.spriteQuad.get();
+    gpu::MappedSubresource mapped{};
+    if (!gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped))) {
+        QuadVertex* v = static_cast<QuadVertex*>(mapped.data);
+        v[0] = {left, bottom, 0, uLeft, vBottom};
+        v[1] = {left, top, 0, uLeft, vTop};
+        v[2] = {right, bottom, 0, uRight, vBottom};
+        v[3] = {right, top, 0, uRight, vTop};
+        gpu::Unmap(context, quad, 0);
+    }
+    gpu::IASetVertexBuffers(context, 0, 1, &quad, &kStride, &kOffset);
+    gpu::IASetPrimitiveTopology(context, gpu::PrimitiveTopology::TRIANGLESTRIP);
+}
+
+void DepthOff() {
+    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOffState.get(), 1);
+}
+
+void DepthOn() {
+    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOnState.get(), 1);
+}
+
+}  // namespace
+
+void DrawFullScreenQuad(ShaderSet* set) {
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::Buffer* quad = renderer.fullScreenQuad.get();
+    gpu::IASetVertexBuffers(context, 0, 1, &quad, &kStride, &kOffset);
+    gpu::IASetInputLayout(context, set->inputLayout.get());
+    gpu::IASetPrimitiveTopology(context, gpu::PrimitiveTopology::TRIANGLESTRIP);
+
+    gpu::Buffer* constants = set->constantBuffer.get();
+    gpu::VSSetShader(context, set->vertexShader.get());
+    gpu::VSSetConstantBuffers(context, 0, 1, &constants);
+    gpu::PSSetShader(context, set->pixelShader.get());
+    gpu::PSSetConstantBuffers(context, 0, 1, &constants);
+    gpu::Draw(context, 4, 0);
+}
+
+void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
+                float height, float uLeft, float vTop, float uRight, float vBottom) {
+    gpu::DeviceContext* context = renderer.context.get();
+    DepthOff();
+    FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
+    gpu::IASetInputLayout(context, set->inputLayout.get());
+
+    gpu::SamplerState* sampler = renderer.clampSampler.get();
+    gpu::Buffer* constants = set->constantBuffer.get();
+    gpu::PSSetSamplers(context, 0, 1, &sampler);
+    gpu::VSSetShader(context, set->vertexShader.get());
+    gpu::PSSetShader(context, set->pixelShader.get());
+    gpu::PSSetConstantBuffers(context, 0, 1, &constants);
+    gpu::PSSetShaderResources(context, 0, 1, &texture);
+    gpu::Draw(context, 4, 0);
+    DepthOn();
+}
+
+void DrawRect(float x, float y, float width, float height, const float colour[4]) {
+    gpu::DeviceContext* context = renderer.context.get();
+    ShaderSet* set = renderer.colorSet;
+    DepthOff();
+    FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
+    gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
+
+    gpu::Buffer* constants = set->constantBuffer.get();
+    gpu::IASetInputLayout(context, set->inputLayout.get());
+    gpu::VSSetShader(context, set->vertexShader.get());
+    gpu::PSSetShader(context, set->pixelShader.get());
+    gpu::PSSetConstantBuffers(context, 0, 1, &constants);
+    gpu::Draw(context, 4, 0);
+    DepthOn();
+}
+
+void DrawFade(uint32_t fromMs, uint32_t toMs, const float colourFrom[4], const float colourTo[4]) {
+    const uint32_t now = demoClock.elapsedMs;
+    if (now < fromMs || now >= toMs) return;  // also covers fromMs == toMs: no division by 0
+    const float f = float(now - fromMs) / float(toMs - fromMs);
+    float colour[4];
+    for (int i = 0; i < 4; ++i) colour[i] = colourFrom[i] + (colourTo[i] - colourFrom[i]) * f;
+
+    gpu::DeviceContext* context = renderer.context.get();
+    ShaderSet* set = renderer.colorSet;
+    DepthOff();
+    gpu::OMSetBlendState(context, renderer.alphaBlend.get(), kNoBlendFactor, kAllSamples);
+    gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
+    DrawFullScreenQuad(set);
+    DepthOn();
+    gpu::OMSetBlendState(context, renderer.opaqueBlend.get(), kNoBlendFactor, kAllSamples);
+}

@@ -1,0 +1,38 @@
+// The 2D primitives: a full-screen quad with any shader set, a textured
+// rectangle (sprite), a solid rectangle, a timed full-screen fade, and the
+// loading screen with its progress bar.
+//
+// Each draws at once, without batching, into whatever target and viewport
+// are bound, taking coordinates in layout units (draw2d/layout.h). Sprites,
+// rectangles and fades switch the depth test off for their draw and back on
+// afterwards (stencil reference 1). Only the fade touches the blend state:
+// alphaBlend for its draw, opaqueBlend after. Render thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu/gpu.h"
+
+struct ShaderSet;
+
+// Draws renderer.fullScreenQuad with set; the caller fills the set's
+// constant block first. Depth, blend, sampler and texture stay as they are.
+void DrawFullScreenQuad(ShaderSet* set);
+
+// Draws texture over the rectangle with top-left corner (x, y), sampling the
+// texture rectangle (uLeft, vTop)-(uRight, vBottom) with clamp addressing.
+// The caller fills the set's constant block and chooses the blend state.
+// A negative width or height mirrors the quad, which is then culled.
+void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
+                float height, float uLeft, float vTop, float uRight, float vBottom);
+
+// A solid rectangle in colour (RGBA) through renderer.colorSet.
+void DrawRect(float x, float y, float width, float height, const float colour[4]);
+
+// A full-screen colour fade while demoClock.elapsedMs lies in [fromMs, toMs),
+// from colourFrom at fromMs towards colourTo. Draws nothing outside it.
+void DrawFade(uint32_t fromMs, uint32_t toMs, const float colourFrom[4], const float colourTo[4]);
+
+// Clears, draws one loading frame with the bar at progress percent (0..100)
+// and presents it with vertical sync.
+void DrawLoadingScreen(float progress);

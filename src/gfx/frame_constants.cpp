@@ -1,0 +1,20 @@
+// UploadFrameConstants: the per-frame spectrum block, built on the stack and
+// written whole; nothing survives from one call to the next.
+
+#include "gfx/frame_constants.h"
+
+#include "gfx/renderer.h"
+
+// Holds zeros until the music analysis fills it, once per frame.
+float spectrumBands[32] = {};
+
+void UploadFrameConstants() {
+    FrameConstants block{};
+    block.frameFlags[0] = 1;
+    for (int i = 0; i < 32; ++i) block.bands[i][0] = spectrumBands[i];
+
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::Buffer* buffer = renderer.frameConstantBuffer.get();
+    gpu::UpdateSubresource(context, buffer, 0, nullptr, &block, 0, 0);
+    gpu::PSSetConstantBuffers(context, 2, 1, &buffer);
+}

@@ -1,0 +1,25 @@
+// Frame constants: the music spectrum of the frame, handed to every pixel
+// shader through one 528-byte constant buffer at pixel register b2.
+//
+// UploadFrameConstants runs once per frame after the clears, at every step
+// of the loading screen, and before each post-processing effect. It reads
+// spectrumBands as they stand. Single-threaded, on the render thread.
+#pragma once
+
+#include <cstdint>
+
+// The 32 spectrum bands of the current frame, each in [-3/127, 128/127].
+// Written once per frame by the music analysis; all 0 before the first frame.
+extern float spectrumBands[32];
+
+// The layout of frameConstantBuffer: register 0 x holds the integer 1,
+// register 1 + i x holds band i; the other components carry nothing.
+struct FrameConstants {
+    int32_t frameFlags[4];
+    float bands[32][4];
+};
+static_assert(sizeof(FrameConstants) == 528);
+
+// Builds the block afresh, writes it whole into renderer.frameConstantBuffer
+// and binds that buffer to pixel constant slot 2.
+void UploadFrameConstants();
