@@ -5,7 +5,6 @@
 
 #include "app/shell.h"
 
-DemoClock demoClock{};
 FrameRateCounter frameRateCounter{};
 
 void UpdateClock(DemoClock& clock, uint32_t now) {

@@ -1,6 +1,6 @@
 // The demo clock: the one time base of the show. It sits below the drawing
 // code so that timed primitives (the fade) read the same clock as the frame
-// loop. Defined and updated by the shell (app/clock.cpp).
+// loop. Updated by the shell's frame loop (app/clock.cpp).
 #pragma once
 
 #include <cstdint>
