@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/setup_dialog.h"
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
@@ -52,6 +53,9 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     demoClock = {};
     frameRateCounter = {};
     lastWParam = 0;
+
+    // -1, a dialog that cannot be shown, runs with the defaults.
+    if (RunSetupDialog(instance) == 0) return exitCancelled;
 
     os::WindowClass windowClass{};
     windowClass.size = 48;

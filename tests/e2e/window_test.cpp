@@ -74,7 +74,7 @@ protected:
         display = ":" + std::to_string(90 + getpid() % 500);
         server = Spawn({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, display);
         ASSERT_GT(server, 0) << "Xvfb is missing";
-        for (int i = 0; i < 100 && Shell("{ xdpyinfo; } >/dev/null 2>&1 && echo up", display).empty(); ++i)
+        for (int i = 0; i < 100 && Shell("xdpyinfo >/dev/null 2>&1 && echo up", display).empty(); ++i)
             std::this_thread::sleep_for(50ms);
         windowManager = Spawn({"openbox"}, display);
         std::this_thread::sleep_for(300ms);
@@ -92,16 +92,50 @@ protected:
         }
     }
 
-    // Starts the program and waits for its window; returns the window id.
-    std::string StartProgram() {
-        program = Spawn({BREVANTIS_BINARY}, display);
-        EXPECT_GT(program, 0);
+    // The id of a viewable window with exactly this title, or empty. Found
+    // with xwininfo: xdotool misses titles stored as "UTF-8" text.
+    std::string FindWindow(const std::string& title) {
+        const std::string ids = Shell("xwininfo -root -tree | grep -F '\"" + title +
+                                          "\": (' | awk '{print $1}'",
+                                      display);
+        size_t start = 0;
+        while (start < ids.size()) {
+            const size_t end = ids.find('\n', start);
+            const std::string id = ids.substr(start, end - start);
+            if (!id.empty() && Shell("xwininfo -id " + id, display).find("IsViewable") != std::string::npos)
+                return id;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return {};
+    }
+
+    // Waits up to 10 s for the window to be viewable.
+    std::string WaitForWindow(const std::string& title) {
         for (int i = 0; i < 200; ++i) {
-            std::string id = Shell("xdotool search --name '^Morvane - Brevantis$'", display);
-            if (!id.empty()) return id.substr(0, id.find('\n'));
+            const std::string id = FindWindow(title);
+            if (!id.empty()) {
+                std::this_thread::sleep_for(300ms);  // mapped; let it take input
+                return id;
+            }
             std::this_thread::sleep_for(50ms);
         }
         return {};
+    }
+
+    // Starts the program and waits for its setup dialog; returns the dialog's id.
+    std::string StartProgram() {
+        program = Spawn({BREVANTIS_BINARY}, display);
+        EXPECT_GT(program, 0);
+        return WaitForWindow("Morvane");
+    }
+
+    // Starts the program, chooses Run with Enter and waits for the demo's window.
+    std::string StartDemo() {
+        const std::string dialog = StartProgram();
+        EXPECT_FALSE(dialog.empty()) << "no setup dialog titled \"Morvane\"";
+        Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
+        return WaitForWindow("Morvane - Brevantis");
     }
 
     std::string display;
@@ -109,7 +143,7 @@ protected:
 };
 
 TEST_F(RealWindow, EscapeEndsTheDemoWithStatusZero) {
-    const std::string window = StartProgram();
+    const std::string window = StartDemo();
     ASSERT_FALSE(window.empty()) << "no window titled \"Morvane - Brevantis\"";
     std::this_thread::sleep_for(500ms);  // let the frame loop start
     Shell("xdotool windowactivate --sync " + window + " key Escape", display);
@@ -119,7 +153,7 @@ TEST_F(RealWindow, EscapeEndsTheDemoWithStatusZero) {
 }
 
 TEST_F(RealWindow, ClosingTheWindowEndsTheDemoWithStatusZero) {
-    const std::string window = StartProgram();
+    const std::string window = StartDemo();
     ASSERT_FALSE(window.empty());
     std::this_thread::sleep_for(500ms);
     Shell("xdotool windowactivate --sync " + window + " key alt+F4", display);
@@ -129,12 +163,47 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheDemoWithStatusZero) {
 }
 
 TEST_F(RealWindow, OtherKeysDoNotEndTheDemo) {
-    const std::string window = StartProgram();
+    const std::string window = StartDemo();
     ASSERT_FALSE(window.empty());
     std::this_thread::sleep_for(500ms);
     Shell("xdotool windowactivate --sync " + window + " key space a Return", display);
     EXPECT_EQ(WaitFor(program, 1500ms), -1) << "still running (then killed)";
     program = -1;
+}
+
+TEST_F(RealWindow, EnterInTheDialogRunsFullScreen) {
+    const std::string window = StartDemo();
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_STATE", display).find("FULLSCREEN"),
+              std::string::npos);
+}
+
+TEST_F(RealWindow, WindowedRunGivesADecoratedWindow) {
+    const std::string dialog = StartProgram();
+    ASSERT_FALSE(dialog.empty());
+    // Tick "Windowed" with the mouse, then Run.
+    Shell("xdotool windowactivate --sync " + dialog + " mousemove --window " + dialog +
+              " 174 67 click 1 sleep 0.3 key Return",
+          display);
+    const std::string window = WaitForWindow("Morvane - Brevantis");
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Shell("xprop -id " + window + " _NET_WM_STATE", display).find("FULLSCREEN"),
+              std::string::npos);
+    const std::string extents = Shell("xprop -id " + window + " _NET_FRAME_EXTENTS", display);
+    EXPECT_NE(extents.find("="), std::string::npos) << "the window manager framed it: " << extents;
+    EXPECT_EQ(extents.find("0, 0, 0, 0"), std::string::npos) << extents;
+}
+
+TEST_F(RealWindow, EscapeInTheDialogExitsWith255BeforeAnyWindow) {
+    const std::string dialog = StartProgram();
+    ASSERT_FALSE(dialog.empty());
+    Shell("xdotool windowactivate --sync " + dialog + " key Escape", display);
+    const int status = WaitFor(program, 20s);
+    program = -1;
+    EXPECT_EQ(status, 255);
+    EXPECT_TRUE(FindWindow("Morvane - Brevantis").empty());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void ResetState() {
     detail::ResetTicks();
     detail::ResetCursor();
     detail::ResetMessageBoxes();
+    detail::ResetDialogs();
 }
 
 // SDL falls back to drivers without a display when none is reachable.

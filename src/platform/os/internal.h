@@ -66,5 +66,8 @@ void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
 
+// dialog.cpp: forgets the offscreen display modes and dialog script
+void ResetDialogs();
+
 }  // namespace detail
 }  // namespace os

@@ -1,0 +1,444 @@
+// The full-screen effects of the picture chain, drawn as one quad of
+// QuadVertex over the whole target (texture coordinate (0, 0) top-left).
+//
+// Inputs every effect may read:
+//   t0/s0  the current chain picture, clamp addressing
+//   t1/s1  an extra picture where the effect has one (grain for the MPEG
+//          effect, the glitch picture, the half-size blur for DOFPS); wrap
+//   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
+//   b2     the frame constants: the 32 music bands, x components
+//
+//   VS                      position and texture coordinate through
+//   PS                      plain copy (the composite to the back buffer)
+//   ChromaticAberrationPS   spectral lens fringing that breathes with the music
+//   BokehPS                 disc blur with blooming highlights
+//   RGBPS                   aperture-grille monitor with drifting colour guns
+//   GlitchPS                torn slices, block smears and channel swaps
+//   PixelatePS              flat 16-pixel blocks (32 on a loud beat)
+//   DOFBlurPS               the weighted taps of SampleConstants
+//   DOFPS                   tilt-shift focus: sharp band, blurred top and bottom
+//   MPEGArtifactPS          macroblocks, chroma subsampling, stale motion blocks
+//   LensDistortPS           barrel distortion with colour dispersion
+//   KaleidoscopePS          six mirrored wedges turning about the centre
+//   HexablurPS              three-axis hexagonal blur (used by the bloom)
+//   Dh_Dof_PS               wandering focus point, blur growing with distance
+//   VHSPS                   worn tape: wobble, chroma bleed, scanlines, noise,
+//                           tracking line and head-switching tear
+//
+// Loops are short on purpose: the picture may be drawn by a software
+// rasterizer.
+
+cbuffer EffectConstants : register(b0)
+{
+    float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
+    float4 effectExtra;  // x 0.5
+};
+
+cbuffer SampleConstants : register(b0)
+{
+    float4 sampleOffsets[16];
+    float4 sampleWeights[16];
+};
+
+cbuffer FrameConstants : register(b2)
+{
+    int4 frameFlags;
+    float4 bands[32];
+};
+
+Texture2D picture : register(t0);
+SamplerState pictureSampler : register(s0);
+Texture2D extra : register(t1);
+SamplerState extraSampler : register(s1);
+
+struct VSInput
+{
+    float3 position : POSITION;
+    float2 uv : TEXCOORD0;
+};
+
+struct PSInput
+{
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+};
+
+static const float PI = 3.14159265;
+
+PSInput VS(VSInput input)
+{
+    PSInput output;
+    output.position = float4(input.position, 1.0);
+    output.uv = input.uv;
+    return output;
+}
+
+// --- helpers ------------------------------------------------------------------
+
+float Band0() { return effectTime.x; }
+float Seconds() { return effectTime.y; }
+float Cycle() { return effectTime.z; }
+
+float Hash(float2 p)
+{
+    p = frac(p * float2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return frac(p.x * p.y);
+}
+
+float Luma(float3 c) { return dot(c, float3(0.299, 0.587, 0.114)); }
+
+float2 PictureSize()
+{
+    uint w, h;
+    picture.GetDimensions(w, h);
+    return float2(max(w, 1u), max(h, 1u));
+}
+
+float4 Picture(float2 uv) { return picture.Sample(pictureSampler, uv); }
+
+// The low bands (bass) of this frame, 0..1.
+float Bass() { return saturate((bands[1].x + bands[2].x + bands[3].x) * 0.4); }
+
+float Vignette(float2 uv, float amount)
+{
+    float2 c = uv - 0.5;
+    return 1.0 - amount * dot(c, c) * 2.0;
+}
+
+// --- copy -----------------------------------------------------------------------
+
+float4 PS(PSInput input) : SV_Target
+{
+    // One picture texel per pixel (the chain into a same-size target): fetch
+    // it exactly, free of filtering round-off. Otherwise scale with filtering.
+    float2 size = PictureSize();
+    float2 footprint = abs(float2(ddx(input.uv.x), ddy(input.uv.y))) * size;
+    if (all(abs(footprint - 1.0) < 0.001))
+        return picture.Load(int3(floor(input.uv * size), 0));
+    return Picture(input.uv);
+}
+
+// --- chromatic aberration -------------------------------------------------------
+
+// Red, green and blue response of a sample t in 0..1 along the fringe.
+float3 Spectrum(float t)
+{
+    return saturate(1.0 - abs(t * 2.0 - float3(0.0, 1.0, 2.0)));
+}
+
+float4 ChromaticAberrationPS(PSInput input) : SV_Target
+{
+    float2 uv = input.uv;
+    float2 c = uv - 0.5;
+    float beat = saturate(Band0()) + 0.5 * Bass();
+    // The lens breathes with the music and drifts slowly off-axis.
+    float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
+    float2 dir = c - drift;
+    float reach = dot(dir, dir) * 4.0 + 0.15;
+    float strength = (0.010 + 0.018 * beat + 0.003 * sin(Seconds() * 1.7)) * reach;
+
+    float3 sum = 0;
+    float3 weight = 0;
+    float alpha = 0;
+    [unroll] for (int i = 0; i < 7; ++i)
+    {
+        float t = i / 6.0;
+        float2 at = uv - dir * strength * (t - 0.35);
+        float4 s = Picture(at);
+        float3 w = Spectrum(t);
+        sum += s.rgb * w;
+        weight += w;
+        alpha += s.a;
+    }
+    float3 colour = sum / weight;
+    // A soft glass edge: slight darkening towards the corners.
+    colour *= Vignette(uv, 0.35 + 0.15 * beat);
+    return float4(colour, alpha / 7.0);
+}
+
+// --- bokeh ------------------------------------------------------------------------
+
+float4 BokehPS(PSInput input) : SV_Target
+{
+    float2 texel = 1.0 / PictureSize();
+    float radius = 7.0 + 5.0 * saturate(Band0());
+    float4 sum = 0;
+    float weight = 0;
+    // Golden-angle spiral: even coverage of the disc with few taps.
+    [unroll] for (int i = 0; i < 20; ++i)
+    {
+        float r = sqrt((i + 0.5) / 20.0) * radius;
+        float a = i * 2.39996 + Seconds() * 0.2;
+        float4 s = Picture(input.uv + float2(cos(a), sin(a)) * r * texel);
+        float l = Luma(s.rgb);
+        float w = 1.0 + 10.0 * l * l * l * l;  // highlights open into discs
+        sum += s * w;
+        weight += w;
+    }
+    return sum / weight;
+}
+
+// --- RGB monitor ------------------------------------------------------------------
+
+float4 RGBPS(PSInput input) : SV_Target
+{
+    float2 size = PictureSize();
+    float2 px = input.uv * size;
+    float beat = saturate(Band0());
+    // The three guns drift apart along a slow wave down the screen.
+    float wave = sin(input.uv.y * 9.0 + Cycle() * 0.0628 * 2.0) * 0.5 + 0.5;
+    float shift = (1.5 + 4.0 * beat + 2.0 * wave) / size.x;
+    float r = Picture(input.uv + float2(shift, 0)).r;
+    float4 g = Picture(input.uv);
+    float b = Picture(input.uv - float2(shift, shift * 0.5)).b;
+    float3 colour = float3(r, g.g, b);
+
+    // Aperture grille: every third column carries one colour.
+    float column = fmod(floor(px.x), 3.0);
+    float3 mask = float3(column == 0.0, column == 1.0, column == 2.0) * 0.55 + 0.6;
+    float scan = 0.85 + 0.15 * sin(px.y * PI);
+    return float4(colour * mask * scan * 1.08, g.a);
+}
+
+// --- glitch -----------------------------------------------------------------------
+
+float4 GlitchPS(PSInput input) : SV_Target
+{
+    float2 uv = input.uv;
+    float beat = saturate(Band0());
+    float tick = floor(Seconds() * 12.0);
+
+    // Torn horizontal slices of varying height.
+    float slice = floor(uv.y * (18.0 + 30.0 * Hash(float2(tick, 3.1))));
+    float tear = Hash(float2(slice, tick));
+    float shift = tear > 0.72 - 0.25 * beat ? (Hash(float2(slice, tick + 7.0)) - 0.5) * 0.12 : 0.0;
+
+    // Rectangular blocks smeared from elsewhere on the screen.
+    float2 block = floor(uv * float2(16.0, 9.0));
+    float smear = Hash(block + tick * 0.37);
+    float2 at = float2(uv.x + shift, uv.y);
+    if (smear > 0.94 - 0.06 * beat)
+        at = (block + float2(Hash(block + 1.7), 0.5)) / float2(16.0, 9.0);
+
+    float split = 0.004 + abs(shift) * 0.4;
+    float4 g = Picture(at);
+    float3 colour = float3(Picture(at + float2(split, 0)).r, g.g, Picture(at - float2(split, 0)).b);
+    // Some slices lose their channel order, some fall to a few colour levels.
+    if (tear > 0.93)
+        colour = colour.brg;
+    if (tear < 0.05)
+        colour = floor(colour * 4.0) / 4.0;
+    colour += extra.Sample(extraSampler, at).rgb * 0.25;
+    return float4(colour, g.a);
+}
+
+// --- pixelate ---------------------------------------------------------------------
+
+float4 PixelatePS(PSInput input) : SV_Target
+{
+    float2 size = PictureSize();
+    float cell = Band0() > 0.6 ? 32.0 : 16.0;
+    float2 centre = (floor(input.uv * size / cell) + 0.5) * cell;
+    return Picture(centre / size);
+}
+
+// --- depth of field ---------------------------------------------------------------
+
+float4 DOFBlurPS(PSInput input) : SV_Target
+{
+    float4 sum = 0;
+    [unroll] for (int i = 0; i < 13; ++i)
+        sum += Picture(input.uv + sampleOffsets[i].xy) * sampleWeights[i];
+    return sum;
+}
+
+float4 DOFPS(PSInput input) : SV_Target
+{
+    float4 sharp = Picture(input.uv);
+    float4 blurred = extra.Sample(extraSampler, input.uv);
+    float away = smoothstep(0.06, 0.32, abs(input.uv.y - 0.5));
+    return lerp(sharp, blurred, away);
+}
+
+// --- MPEG artefacts ---------------------------------------------------------------
+
+float4 MPEGArtifactPS(PSInput input) : SV_Target
+{
+    float2 size = PictureSize();
+    float2 px = input.uv * size;
+    float2 macro = floor(px / 16.0);
+    float tick = floor(Seconds() * 6.0);
+    float beat = saturate(Band0());
+
+    // Stale macroblocks: their content is fetched from a wrong motion vector.
+    float2 motion = 0;
+    if (Hash(macro + tick) > 0.86 - 0.2 * beat)
+        motion = (float2(Hash(macro + 11.0 + tick), Hash(macro + 29.0 + tick)) - 0.5) * 48.0;
+    float2 at = (px + motion) / size;
+
+    float4 here = Picture(at);
+    // Chroma comes from the middle of an 8 x 8 block, luma keeps its detail.
+    float2 chromaAt = ((floor((px + motion) / 8.0) + 0.5) * 8.0) / size;
+    float3 block = Picture(chromaAt).rgb;
+    float y = Luma(here.rgb);
+    float cb = dot(block, float3(-0.169, -0.331, 0.5));
+    float cr = dot(block, float3(0.5, -0.419, -0.081));
+
+    // Coarse quantisation, steps jittered by the grain picture (ringing).
+    float grain = extra.Sample(extraSampler, px / 256.0).r - 0.5;
+    float steps = 20.0 - 12.0 * beat;
+    y = floor(y * steps + 0.5 + grain * 0.6) / steps;
+    cb = floor(cb * 10.0 + 0.5) / 10.0;
+    cr = floor(cr * 10.0 + 0.5) / 10.0;
+    float3 colour = float3(y + 1.402 * cr, y - 0.344 * cb - 0.714 * cr, y + 1.772 * cb);
+    // Block edges show faintly.
+    float2 edge = step(frac(px / 8.0), 1.0 / 8.0);
+    colour *= 1.0 - 0.04 * max(edge.x, edge.y);
+    return float4(saturate(colour), here.a);
+}
+
+// --- lens distortion --------------------------------------------------------------
+
+float2 Barrel(float2 uv, float k)
+{
+    float2 c = (uv - 0.5) * float2(16.0 / 9.0, 1.0);
+    float r2 = dot(c, c);
+    c *= (1.0 + k * r2) / (1.0 + k * 0.6);
+    return c * float2(9.0 / 16.0, 1.0) + 0.5;
+}
+
+float4 LensDistortPS(PSInput input) : SV_Target
+{
+    float k = 0.22 + 0.12 * saturate(Band0()) + 0.04 * sin(Seconds() * 0.9);
+    float2 uvR = Barrel(input.uv, k * 1.04);
+    float2 uvG = Barrel(input.uv, k);
+    float2 uvB = Barrel(input.uv, k * 0.96);
+    float4 g = Picture(uvG);
+    float3 colour = float3(Picture(uvR).r, g.g, Picture(uvB).b);
+    // Black outside the glass.
+    float2 inside = step(0.0, uvG) * step(uvG, 1.0);
+    colour *= inside.x * inside.y * Vignette(input.uv, 0.6);
+    return float4(colour, g.a);
+}
+
+// --- kaleidoscope -----------------------------------------------------------------
+
+float4 KaleidoscopePS(PSInput input) : SV_Target
+{
+    const float wedge = PI / 3.0;  // six wedges
+    float2 p = (input.uv - 0.5) * float2(16.0 / 9.0, 1.0);
+    float r = length(p);
+    float a = atan2(p.y, p.x);
+    a -= wedge * floor(a / wedge);
+    a = min(a, wedge - a);  // mirror inside the wedge: symmetric about the horizontal axis
+    a += Seconds() * 0.25;
+    float zoom = 0.9 + 0.15 * sin(Cycle() * 0.0126) - 0.1 * saturate(Band0());
+    float2 q = r * zoom * float2(cos(a), sin(a)) * float2(9.0 / 16.0, 1.0) + 0.5;
+    q = 1.0 - abs(1.0 - 2.0 * frac(q * 0.5)) ;  // mirror-repeat into 0..1
+    return Picture(q);
+}
+
+// --- hexagonal blur (bloom) -------------------------------------------------------
+
+float4 HexablurPS(PSInput input) : SV_Target
+{
+    float2 texel = 1.0 / PictureSize();
+    float4 sum = 0;
+    [unroll] for (int axis = 0; axis < 3; ++axis)
+    {
+        float a = axis * (PI / 3.0) + PI / 6.0;
+        float2 dir = float2(cos(a), sin(a)) * texel * 2.0;
+        [unroll] for (int i = -3; i <= 3; ++i)
+            sum += Picture(input.uv + dir * i);
+    }
+    return saturate(sum / 21.0 * 1.6);
+}
+
+// --- wandering focus --------------------------------------------------------------
+
+float4 Dh_Dof_PS(PSInput input) : SV_Target
+{
+    float2 texel = 1.0 / PictureSize();
+    float2 focus = float2(0.5 + 0.22 * sin(Seconds() * 0.45), 0.5 + 0.18 * cos(Seconds() * 0.31));
+    float2 d = (input.uv - focus) * float2(16.0 / 9.0, 1.0);
+    float radius = saturate(length(d) * 1.6 - 0.08) * (9.0 + 4.0 * saturate(Band0()));
+    float4 sum = Picture(input.uv);
+    float weight = 1.0;
+    [unroll] for (int i = 0; i < 12; ++i)
+    {
+        float r = sqrt((i + 0.5) / 12.0) * radius;
+        float a = i * 2.39996;
+        float4 s = Picture(input.uv + float2(cos(a), sin(a)) * r * texel);
+        float w = 1.0 + 4.0 * Luma(s.rgb) * saturate(radius * 0.25);
+        sum += s * w;
+        weight += w;
+    }
+    return sum / weight;
+}
+
+// --- VHS --------------------------------------------------------------------------
+
+float3 ToYiq(float3 c)
+{
+    return float3(dot(c, float3(0.299, 0.587, 0.114)), dot(c, float3(0.596, -0.274, -0.322)),
+                  dot(c, float3(0.211, -0.523, 0.312)));
+}
+
+float3 FromYiq(float3 c)
+{
+    return float3(dot(c, float3(1.0, 0.956, 0.621)), dot(c, float3(1.0, -0.272, -0.647)),
+                  dot(c, float3(1.0, -1.106, 1.703)));
+}
+
+float4 VHSPS(PSInput input) : SV_Target
+{
+    float2 size = PictureSize();
+    float2 uv = input.uv;
+    float t = Seconds();
+    float beat = saturate(Band0());
+    float bass = Bass();
+    float frame = floor(t * 30.0);
+
+    // Tape wobble: slow bends down the picture plus a fine per-line jitter.
+    float tapeLine = floor(uv.y * 288.0);
+    float wobble = (sin(uv.y * 5.0 + t * 1.3) * 0.6 + sin(uv.y * 23.0 + t * 3.7) * 0.3) *
+                   (0.0012 + 0.0025 * bass);
+    wobble += (Hash(float2(tapeLine, frame)) - 0.5) * (0.0009 + 0.0015 * beat);
+
+    // The tracking line: a band of torn lines that creeps up the screen.
+    float track = 1.0 - frac(Cycle() * 0.004 + t * 0.03);
+    float band = exp(-pow((uv.y - track) * 28.0, 2.0));
+    wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.006;
+
+    // Head switching: the last lines tear sideways.
+    float head = smoothstep(0.955, 0.985, uv.y);
+    wobble += head * (0.015 + 0.02 * Hash(float2(frame, 1.0)));
+
+    float2 at = float2(uv.x + wobble, uv.y);
+    float4 here = Picture(at);
+    float3 yiq = ToYiq(here.rgb);
+
+    // Chroma bleed: colour is smeared to the right and lags behind the luma.
+    float2 texel = 1.0 / size;
+    float2 chroma = 0;
+    [unroll] for (int i = 1; i <= 4; ++i)
+        chroma += ToYiq(Picture(at - float2(texel.x * (i * 3.0 + 2.0), 0)).rgb).yz;
+    yiq.yz = lerp(yiq.yz, chroma * 0.25, 0.8) * (0.85 + 0.3 * beat);
+
+    // A little luma sharpening ring, as worn heads do.
+    float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
+    yiq.x += (yiq.x - left) * 0.35;
+
+    float3 colour = FromYiq(yiq);
+    // Lifted blacks and a warm cast.
+    colour = colour * float3(0.94, 0.9, 0.86) + float3(0.05, 0.04, 0.05);
+
+    // Scanlines, noise, and the tracking band's snow.
+    float scan = 0.88 + 0.12 * sin(uv.y * size.y * PI);
+    float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
+    colour = colour * scan + noise * (0.06 + 0.5 * band + 0.4 * head);
+    colour += band * 0.08;
+    colour *= Vignette(uv, 0.45);
+    return float4(saturate(colour), here.a);
+}

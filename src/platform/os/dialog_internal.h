@@ -1,0 +1,42 @@
+// platform/os internals of modal dialogs: the live dialog record, shared by
+// the common code (dialog.cpp) and the GTK widgets (dialog_gtk.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os/dialog.h"
+
+namespace os {
+
+// One control's state. The record is the truth for the offscreen backend;
+// with GTK the widget is, and the record only mirrors what was sent.
+struct DialogItemState {
+    const DialogItem* item;
+    std::vector<std::string> entries;  // combo box texts
+    int selected = -1;                 // combo box selection
+    int checked = BST_UNCHECKED;       // check box state
+    void* widget = nullptr;            // GtkWidget* on the windowed backend
+};
+
+struct Dialog {
+    const DialogTemplate* dialogTemplate;
+    DialogProc proc;
+    std::vector<DialogItemState> items;
+    bool ended = false;
+    intptr_t result = 0;
+    void* window = nullptr;  // GtkWidget* of the dialog window
+};
+
+namespace detail {
+// Shows the dialog with GTK and runs its modal loop; -1 when GTK cannot start.
+intptr_t RunGtkDialog(Dialog* dialog, LParam initParam);
+// Reads the widget's current state into the item record.
+void SyncFromWidget(DialogItemState& state);
+// Applies a change of the item record to its widget.
+void AddWidgetEntry(DialogItemState& state, const char* text);
+void SetWidgetSelection(DialogItemState& state);
+void SetWidgetCheck(DialogItemState& state);
+}  // namespace detail
+
+}  // namespace os

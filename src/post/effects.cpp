@@ -1,0 +1,114 @@
+// BindSceneTarget and PostProcessor::apply: the picture chain's frame
+// protocol and the twelve effects other than the bloom (bloom.cpp).
+//
+// Each applied effect reads the chain target at chainPosition, writes the
+// next one, advances chainPosition and leaves that target bound, so that
+// what the script draws afterwards lands on top of the processed picture.
+// Render thread only; nothing is allocated per call.
+
+#include "gfx/demo_clock.h"
+#include "gfx/frame_constants.h"
+#include "gfx/renderer.h"
+#include "post/constants.h"
+#include "post/passes.h"
+#include "post/post_processor.h"
+
+namespace {
+
+// The effect's own set, for the single-pass effects; null for the others.
+ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect) {
+    switch (effect) {
+    case PostEffect::ChromaticAberration: return post.chromaticAberrationSet;
+    case PostEffect::Bokeh: return post.bokehSet;
+    case PostEffect::RGB: return post.rgbSet;
+    case PostEffect::Glitch: return post.glitchSet;
+    case PostEffect::Pixelate: return post.pixelateSet;
+    case PostEffect::MPEGArtifact: return post.mpegArtifactSet;
+    case PostEffect::LensDistort: return post.lensDistortSet;
+    case PostEffect::Kaleidoscope: return post.kaleidoscopeSet;
+    case PostEffect::DhDof: return post.dhDofSet;
+    case PostEffect::VHS: return post.vhsSet;
+    default: return nullptr;
+    }
+}
+
+void BindTextureSlot(uint32_t slot, gpu::ShaderResourceView* view) {
+    gpu::PSSetShaderResources(renderer.context.get(), slot, 1, &view);
+}
+
+// Two passes: the 13-tap blur into halfTarget, then the mix of the sharp
+// picture and the blurred one into the next chain target.
+void ApplyDepthOfField(PostProcessor& post, gpu::ShaderResourceView* current) {
+    const int32_t halfWidth = int32_t(post.alignedWidth / 2);
+    const int32_t halfHeight = int32_t(post.alignedHeight / 2);
+    SampleConstants kernel;
+    DiamondKernel(1.0f / float(halfWidth), 1.0f / float(halfHeight), kernel);
+    BindPassTarget(post.halfTarget.targetView.get(), false);
+    SetReducedViewport(halfWidth, halfHeight);
+    UploadPassConstants(post.dofBlurSet, &kernel);
+    FullScreenPass(post.dofBlurSet, current);
+
+    BindPassTarget(post.chainTargetViews[post.chainPosition + 1].get(), true);
+    SetClientViewport();
+    BindTextureSlot(1, post.halfTarget.resourceView.get());
+    FullScreenPass(post.dofSet, current);
+}
+
+void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
+    SampleConstants kernel;
+    DiamondKernel(1.0f / float(post.alignedWidth), 1.0f / float(post.alignedHeight), kernel);
+    UploadPassConstants(post.dofBlurSet, &kernel);
+    FullScreenPass(post.dofBlurSet, current);
+}
+
+}  // namespace
+
+void BindSceneTarget() {
+    PostProcessor& post = postProcessor;
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::ShaderResourceView* none[8] = {};
+    gpu::PSSetShaderResources(context, 0, 8, none);
+    BindPassTarget(post.chainTargetViews[0].get(), true);
+    SetClientViewport();
+    const float transparent[4] = {0, 0, 0, 0};
+    gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
+    post.chainPosition = 0;
+    post.chainOpen = true;
+}
+
+void PostProcessor::apply(uint32_t number) {
+    if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
+        chainPosition >= chainLength - 1)
+        return;
+    const PostEffect effect = PostEffect(number);
+    gpu::DeviceContext* context = renderer.context.get();
+
+    // Preamble.
+    BindPassTarget(chainTargetViews[chainPosition + 1].get(), false);
+    SetClientViewport();
+    gpu::ShaderResourceView* none[2] = {};
+    gpu::PSSetShaderResources(context, 0, 2, none);
+    gpu::SamplerState* wrap = renderer.wrapSampler.get();
+    for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
+    UploadFrameConstants();
+    const EffectConstants constants = MakeEffectConstants(demoClock.elapsedMs, spectrumBands[0]);
+    gpu::OMSetDepthStencilState(context, renderer.depthOffState.get(), 1);
+
+    gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
+    if (ShaderSet* set = SinglePassSet(*this, effect)) {
+        UploadPassConstants(set, &constants);
+        if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
+        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
+        FullScreenPass(set, current);
+    } else if (effect == PostEffect::DepthOfField) {
+        ApplyDepthOfField(*this, current);
+    } else if (effect == PostEffect::Blur) {
+        ApplyBlur(*this, current);
+    } else if (effect == PostEffect::Bloom) {
+        ApplyBloom(*this);
+    }
+
+    // Common end.
+    gpu::OMSetDepthStencilState(context, renderer.depthOnState.get(), 1);
+    ++chainPosition;
+}

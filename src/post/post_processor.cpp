@@ -1,0 +1,167 @@
+// PostProcessor::create and PostProcessor::release: the twenty shader sets,
+// the reduced targets, the fourteen-target picture chain and the film grain.
+// Both run once, create right after Renderer::create and release right
+// before Renderer::release, on the render thread. Nothing here reports a
+// failure: a piece that could not be made stays empty and the show goes on.
+
+#include "post/post_processor.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "gfx/renderer.h"
+#include "gfx/shader_set.h"
+#include "platform/os/os.h"
+#include "post/constants.h"
+
+PostProcessor postProcessor;
+
+namespace {
+
+// The two source names differ in their separator; the os layer's file open
+// accepts both.
+constexpr const char* kPostSource = "Shaders/PostProcess.hlsl";
+constexpr const char* kBloomSource = "Shaders\\Bloom.hlsl";
+constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
+
+struct ShaderTableRow {
+    ShaderSet* PostProcessor::*field;
+    const char* source;
+    const char* pixelEntry;
+    uint32_t constantSize;
+};
+
+// In load order.
+constexpr ShaderTableRow kShaderTable[] = {
+    {&PostProcessor::compositeSet, kPostSource, "PS", 32},
+    {&PostProcessor::glitchSet, kPostSource, "GlitchPS", 32},
+    {&PostProcessor::pixelateSet, kPostSource, "PixelatePS", 32},
+    {&PostProcessor::chromaticAberrationSet, kPostSource, "ChromaticAberrationPS", 32},
+    {&PostProcessor::bokehSet, kPostSource, "BokehPS", 32},
+    {&PostProcessor::rgbSet, kPostSource, "RGBPS", 32},
+    {&PostProcessor::dofBlurSet, kPostSource, "DOFBlurPS", 512},
+    {&PostProcessor::dofSet, kPostSource, "DOFPS", 32},
+    {&PostProcessor::mpegArtifactSet, kPostSource, "MPEGArtifactPS", 32},
+    {&PostProcessor::lensDistortSet, kPostSource, "LensDistortPS", 32},
+    {&PostProcessor::kaleidoscopeSet, kPostSource, "KaleidoscopePS", 32},
+    {&PostProcessor::hexablurSet, kPostSource, "HexablurPS", 32},
+    {&PostProcessor::dhDofSet, kPostSource, "Dh_Dof_PS", 32},
+    {&PostProcessor::vhsSet, kPostSource, "VHSPS", 32},
+    {&PostProcessor::downScale4x4Set, kBloomSource, "DownScale4x4PS", 512},
+    {&PostProcessor::brightPassSet, kBloomSource, "BrightPassPS", 32},
+    {&PostProcessor::gaussBlur5x5Set, kBloomSource, "GaussBlur5x5PS", 512},
+    {&PostProcessor::gaussBlur15x1Set, kBloomSource, "GaussBlur15x1PS", 512},
+    {&PostProcessor::finalPassSet, kBloomSource, "FinalPassPS", 32},
+    {&PostProcessor::starSet, kBloomSource, "StarPS", 512},
+};
+
+void ReleaseTarget(RenderTarget& target) {
+    target.texture.release();
+    target.targetView.release();
+    target.resourceView.release();
+}
+
+// The whole file, or nothing when it is missing, empty or unreadable.
+std::vector<uint8_t> ReadWholeFile(const char* path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = os::OpenFile(path, "rb");
+    if (!file) return bytes;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(size_t(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// The fourteen chain textures, then their target views, then their resource
+// views; false at the first creation that fails.
+bool CreateChain(PostProcessor& post) {
+    gpu::Device* device = renderer.device.get();
+    gpu::Texture2DDesc desc{};
+    desc.width = uint32_t(renderer.clientWidth);
+    desc.height = uint32_t(renderer.clientHeight);
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = gpu::Format::R32G32B32A32_FLOAT;
+    desc.sampleDesc = {1, 0};
+    desc.usage = gpu::Usage::DEFAULT;
+    desc.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
+    for (auto& texture : post.chainTextures)
+        if (gpu::Failed(gpu::CreateTexture2D(device, &desc, nullptr, &texture))) return false;
+
+    const gpu::RenderTargetViewDesc targetDesc{gpu::Format::R32G32B32A32_FLOAT,
+                                               gpu::Dimension::TEXTURE2D, 0};
+    for (int i = 0; i < chainLength; ++i)
+        if (gpu::Failed(gpu::CreateRenderTargetView(device, post.chainTextures[i].get(), &targetDesc,
+                                                    &post.chainTargetViews[i])))
+            return false;
+
+    const gpu::ShaderResourceViewDesc viewDesc{gpu::Format::R32G32B32A32_FLOAT,
+                                               gpu::Dimension::TEXTURE2D, 0, 1};
+    for (int i = 0; i < chainLength; ++i)
+        if (gpu::Failed(gpu::CreateShaderResourceView(device, post.chainTextures[i].get(), &viewDesc,
+                                                      &post.chainResourceViews[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void PostProcessor::create() {
+    for (const ShaderTableRow& row : kShaderTable)
+        this->*row.field =
+            LoadShaderSet(row.source, row.pixelEntry, "VS", quadLayout, 2, row.constantSize);
+
+    const ReducedSizes sizes = ReducedSizesFor(renderer.clientWidth, renderer.clientHeight);
+    alignedWidth = sizes.alignedWidth;
+    alignedHeight = sizes.alignedHeight;
+    const int32_t qw = sizes.quarterWidth, qh = sizes.quarterHeight;
+    CreateRenderTarget(qw, qh, quarterScene);
+    CreateRenderTarget(qw, qh, brightTarget);
+    CreateRenderTarget(qw, qh, blurredBright);
+    CreateRenderTarget(sizes.eighthWidth, sizes.eighthHeight, bloomHorizontal);
+    CreateRenderTarget(sizes.eighthWidth, sizes.eighthHeight, bloomVertical);
+    CreateRenderTarget(qw, qh, hexTarget);
+    for (RenderTarget& star : starTargets) CreateRenderTarget(qw, qh, star);
+    CreateRenderTarget(sizes.halfWidth, sizes.halfHeight, halfTarget);
+
+    if (!CreateChain(*this)) {
+        os::OutputDebugString("post: the picture chain could not be created\n");
+        return;
+    }
+
+    const std::vector<uint8_t> grain = ReadWholeFile(kGrainPicture);
+    if (!CreateTextureFromPng(grain.data(), grain.size(), &grainView))
+        os::OutputDebugString("post: Data/PardelGrain5.png could not be read or decoded\n");
+}
+
+void PostProcessor::release() {
+    for (int i = 0; i < chainLength; ++i) {
+        chainTextures[i].release();
+        chainTargetViews[i].release();
+        chainResourceViews[i].release();
+    }
+    for (const ShaderTableRow& row : kShaderTable) {
+        ShaderSet*& set = this->*row.field;
+        if (set) {
+            set->release();
+            delete set;
+            set = nullptr;
+        }
+    }
+    ReleaseTarget(quarterScene);
+    ReleaseTarget(brightTarget);
+    ReleaseTarget(blurredBright);
+    ReleaseTarget(bloomHorizontal);
+    ReleaseTarget(bloomVertical);
+    for (RenderTarget& star : starTargets) ReleaseTarget(star);
+    ReleaseTarget(hexTarget);
+    ReleaseTarget(halfTarget);
+    grainView.release();
+    glitchView.release();
+    chainPosition = 0;
+    chainOpen = false;
+}

@@ -1,0 +1,83 @@
+// The real program started offscreen with its post-processor, a test
+// picture drawn into the scene target, and read-back of chain targets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/frame_at_time.h"
+#include "draw2d/primitives.h"
+#include "gfx/frame_constants.h"
+#include "gfx/renderer.h"
+#include "gfx/shader_set.h"
+#include "post/post_processor.h"
+
+class PostTest : public FrameAtTime {
+protected:
+    void SetUp() override {
+        FrameAtTime::SetUp();
+        if (HasFatalFailure()) return;
+        if (!postProcessor.compositeSet) postProcessor.create();
+        ASSERT_TRUE(postProcessor.chainResourceViews[13]);
+        demoClock.elapsedMs = 12345;
+        demoClock.elapsedSeconds = 12.345f;
+    }
+
+    void TearDown() override {
+        postProcessor.release();
+        for (float& band : spectrumBands) band = 0;
+        demoClock = {};
+        FrameAtTime::TearDown();
+    }
+
+    static void Rect(float x, float y, float w, float h, float r, float g, float b) {
+        const float colour[4] = {r, g, b, 1};
+        DrawRect(x, y, w, h, colour);
+    }
+
+    // A picture with flat areas, edges, colours, a gradient of stripes and
+    // one bright spot.
+    static void DrawTestPicture() {
+        Rect(0, 0, 1280, 720, 0.12f, 0.16f, 0.32f);
+        for (int i = 0; i < 16; ++i)
+            Rect(float(i) * 80, 560, 40, 160, float(i) / 15, 0.3f, 1 - float(i) / 15);
+        Rect(100, 90, 300, 200, 0.9f, 0.3f, 0.1f);
+        Rect(480, 140, 260, 260, 0.2f, 0.75f, 0.35f);
+        Rect(820, 60, 360, 120, 0.95f, 0.85f, 0.2f);
+        for (int i = 0; i < 10; ++i) Rect(860, 240 + float(i) * 24, 300, 12, 0.05f, 0.05f, 0.08f);
+        Rect(600, 440, 60, 60, 1, 1, 1);
+    }
+
+    // The chain target's texels, 4 floats each, top row first.
+    static std::vector<float> Chain(int index) {
+        std::vector<uint8_t> bytes;
+        gpu::ReadBack(renderer.context.get(), postProcessor.chainTextures[index].get(), &bytes);
+        std::vector<float> texels(bytes.size() / 4);
+        std::memcpy(texels.data(), bytes.data(), texels.size() * 4);
+        return texels;
+    }
+
+    static const float* Texel(const std::vector<float>& t, int x, int y) {
+        return &t[(size_t(y) * 1280 + size_t(x)) * 4];
+    }
+
+    static void Fill(int index, float value) {
+        const float colour[4] = {value, value, value, value};
+        gpu::ClearRenderTargetView(renderer.context.get(),
+                                   postProcessor.chainTargetViews[index].get(), colour);
+    }
+
+    static double Variance(const std::vector<float>& t) {
+        double sum = 0, squares = 0;
+        const size_t n = t.size() / 4;
+        for (size_t i = 0; i < n; ++i) {
+            const double l = t[i * 4] + t[i * 4 + 1] + t[i * 4 + 2];
+            sum += l;
+            squares += l * l;
+        }
+        return squares / double(n) - (sum / double(n)) * (sum / double(n));
+    }
+};

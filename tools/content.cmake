@@ -1,0 +1,14 @@
+# The content generator: pictures of Data/ made at build time into
+# <build>/Data/. Each kind lists the files it writes so that the build knows
+# what to wait for; add a kind's outputs to content_outputs below.
+file(GLOB content_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/*.cpp)
+add_executable(content-generator ${content_sources})
+
+set(content_dir ${CMAKE_BINARY_DIR}/Data)
+set(content_outputs ${content_dir}/PardelGrain5.png)
+add_custom_command(OUTPUT ${content_outputs}
+    COMMAND $<TARGET_FILE:content-generator> ${content_dir}
+    DEPENDS content-generator
+    COMMENT "Generating pictures into Data/"
+    VERBATIM)
+add_custom_target(stage_content ALL DEPENDS ${content_outputs})
