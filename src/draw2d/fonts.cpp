@@ -1,0 +1,118 @@
+// LoadFont: path -> file into the shared buffer -> bake (platform/picture
+// checks the font first) -> atlas texture written row by row at the mapped
+// pitch -> view into the slot.
+//
+// The two shared buffers are allocated once, at the first load, and kept
+// for the run; they hold nothing of value between loads.
+
+#include "draw2d/fonts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "gfx/renderer.h"
+#include "platform/os/os.h"
+#include "platform/picture/font_bake.h"
+
+namespace {
+
+constexpr size_t kPathCapacity = 260;  // characters, terminator included
+constexpr int kFirstChar = 32;
+constexpr int kCharCount = 96;
+constexpr const char* kSystemFontDirectory = "/usr/share/fonts/truetype/";
+
+uint8_t* FontFileBuffer() {
+    static const std::unique_ptr<uint8_t[]> buffer(new uint8_t[fontFileBufferSize]);
+    return buffer.get();
+}
+
+uint8_t* BakeBitmap() {
+    static const std::unique_ptr<uint8_t[]> bitmap(new uint8_t[size_t(fontAtlasSize) * fontAtlasSize]);
+    return bitmap.get();
+}
+
+// The file's bytes in the shared buffer; false when it cannot be opened,
+// read or is larger than the buffer (*opened tells the first case apart).
+bool ReadFontFile(const char* path, size_t* length, bool* opened) {
+    *opened = false;
+    FILE* file = os::OpenFile(path, "rb");
+    if (!file) return false;
+    *opened = true;
+    *length = std::fread(FontFileBuffer(), 1, fontFileBufferSize, file);
+    const bool whole = !std::ferror(file) && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    return whole;
+}
+
+// An R8 dynamic atlas holding the bake bitmap; empty when creation or
+// mapping fails.
+gpu::Ptr<gpu::ShaderResourceView> MakeAtlas() {
+    gpu::Texture2DDesc desc{};
+    desc.width = fontAtlasSize;
+    desc.height = fontAtlasSize;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = gpu::Format::R8_UNORM;
+    desc.sampleDesc = {1, 0};
+    desc.usage = gpu::Usage::DYNAMIC;
+    desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
+    desc.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
+
+    gpu::Ptr<gpu::ShaderResourceView> view;
+    gpu::Ptr<gpu::Texture2D> texture;
+    if (gpu::Failed(gpu::CreateTexture2D(renderer.device.get(), &desc, nullptr, &texture)))
+        return view;
+
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::MappedSubresource mapped{};
+    if (gpu::Failed(gpu::Map(context, texture.get(), 0, gpu::MapType::WRITE_DISCARD, 0, &mapped)))
+        return view;
+    // The mapped rows are rowPitch bytes apart, which need not be the width.
+    const bool pitchUsable = mapped.data && mapped.rowPitch >= uint32_t(fontAtlasSize);
+    if (pitchUsable) {
+        const uint8_t* source = BakeBitmap();
+        uint8_t* destination = static_cast<uint8_t*>(mapped.data);
+        for (int row = 0; row < fontAtlasSize; ++row)
+            std::memcpy(destination + size_t(row) * mapped.rowPitch,
+                        source + size_t(row) * fontAtlasSize, fontAtlasSize);
+    }
+    gpu::Unmap(context, texture.get(), 0);
+    if (pitchUsable)
+        gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr, &view);
+    return view;  // the view alone keeps the texture alive
+}
+
+}  // namespace
+
+void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags) {
+    const uint32_t slotNumber = flags & fontSlotMask;
+    if (!fileName || slotNumber >= uint32_t(fontSlotCount) || pixelHeight <= 0) return;
+
+    char path[kPathCapacity];
+    const char* directory = (flags & fontFromSystemDirectory) ? kSystemFontDirectory : "Data\\";
+    const int written = std::snprintf(path, sizeof path, "%s%s", directory, fileName);
+    if (written < 0 || size_t(written) >= sizeof path) return;  // would not fit: refused
+
+    size_t length = 0;
+    bool opened = false;
+    const bool whole = ReadFontFile(path, &length, &opened);
+    if (!opened) return;
+
+    BakedFont& slot = renderer.fontSlots[slotNumber];
+    slot.atlas.release();
+    std::memset(slot.glyphs, 0, sizeof slot.glyphs);
+    if (!whole) return;  // cut at the buffer's end or unreadable: not a font we can trust
+
+    picture::BakedChar baked[kCharCount] = {};
+    if (!picture::BakeFont(FontFileBuffer(), length, float(pixelHeight), BakeBitmap(),
+                           fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked))
+        return;
+
+    slot.atlas = MakeAtlas();
+    if (!slot.atlas) return;  // records without an atlas would measure text nobody sees
+    for (int i = 0; i < kCharCount; ++i) {
+        const picture::BakedChar& b = baked[i];
+        slot.glyphs[i] = {b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance};
+    }
+}

@@ -1,0 +1,24 @@
+// Font loading: one TrueType file baked at one pixel height into one of the
+// renderer's font slots (an R8 2048 x 2048 atlas and the records of the
+// character codes 32..127), for DrawText.
+//
+// Called at start-up on the render thread after Renderer::create, one load
+// after another: all loads share one font-file buffer (1 MB) and one bake
+// bitmap (2048 x 2048), allocated at the first load and kept for the run.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t fontSlotMask = 0xFF;             // low 8 bits of the flags: the slot
+constexpr uint32_t fontFromSystemDirectory = 0x100; // read from the system's fonts, not Data
+constexpr int fontAtlasSize = 2048;                 // texels, both sides
+constexpr uint32_t fontFileBufferSize = 1048576;    // bytes; larger files are refused
+
+// Loads "Data\" + fileName (or the system font directory + fileName) into
+// slot flags & fontSlotMask. A file that cannot be opened, a slot number
+// above 10, a path of 260 characters or more or a pixel height <= 0 leave
+// the slot as it was. A file that is not a whole, readable TrueType font
+// (larger than the buffer included) empties the slot: no atlas, zero
+// records. Otherwise the slot gets a new atlas and records; glyphs that do
+// not fit into the atlas keep zero records. No result.
+void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags);

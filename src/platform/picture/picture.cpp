@@ -1,0 +1,142 @@
+// Decoding with stb_image and the texture made from it. stb_image and
+// stb_image_resize are compiled into this file with static linkage, so no
+// other module sees their symbols.
+//
+// LoadTexture: read the file -> DecodePicture (PNG or JPEG, sRGB mark) ->
+// scale down to the device's largest size if needed -> texture -> view.
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/os/os.h"
+#include "platform/picture/picture.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#pragma GCC diagnostic pop
+
+namespace picture {
+namespace {
+
+bool IsPng(const uint8_t* bytes, size_t length) {
+    return length >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
+}
+bool IsJpeg(const uint8_t* bytes, size_t length) {
+    return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// The whole file, or false when it cannot be opened or read.
+bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
+    FILE* file = os::OpenFile(path, "rb");
+    if (!file) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size > 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(size_t(size));
+        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
+    *image = Image{};
+    if (!bytes || length == 0 || length > size_t(INT32_MAX)) return false;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(bytes, int(length), &width, &height, &channels, 4);
+    if (!decoded) return false;
+    image->width = uint32_t(width);
+    image->height = uint32_t(height);
+    image->pixels.assign(decoded, decoded + size_t(width) * size_t(height) * 4);
+    stbi_image_free(decoded);
+    return true;
+}
+
+bool DecodePicture(const uint8_t* bytes, size_t length, Image* image) {
+    *image = Image{};
+    if (!bytes) return false;
+    bool srgb;
+    if (IsPng(bytes, length)) srgb = PngHasSrgbChunk(bytes, length);
+    else if (IsJpeg(bytes, length)) srgb = JpegExifColorSpaceIsSrgb(bytes, length);
+    else return false;
+    if (!DecodeRgba(bytes, length, image)) return false;
+    image->srgb = srgb;
+    return true;
+}
+
+void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWidth,
+             uint32_t* fitHeight) {
+    *fitWidth = width;
+    *fitHeight = height;
+    if (maxSide == 0 || (width <= maxSide && height <= maxSide)) return;
+    const uint64_t longer = width > height ? width : height;
+    // Rounded to the nearest whole pixel; the longer side lands on maxSide.
+    *fitWidth = uint32_t((uint64_t(width) * maxSide + longer / 2) / longer);
+    *fitHeight = uint32_t((uint64_t(height) * maxSide + longer / 2) / longer);
+    if (*fitWidth == 0) *fitWidth = 1;
+    if (*fitHeight == 0) *fitHeight = 1;
+}
+
+gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
+                         gpu::Ptr<gpu::ShaderResourceView>* view) {
+    if (!view) return gpu::E_INVALIDARG;
+    view->release();
+    if (!device || !path) return gpu::E_INVALIDARG;
+
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes)) return gpu::E_FAIL;
+    Image image;
+    if (!DecodePicture(bytes.data(), bytes.size(), &image)) return gpu::E_FAIL;
+    bytes = {};
+
+    uint32_t width, height;
+    FitSize(image.width, image.height, gpu::MaxTexture2DDimension(device), &width, &height);
+    if (width != image.width || height != image.height) {
+        std::vector<uint8_t> scaled(size_t(width) * height * 4);
+        const int ok =
+            image.srgb
+                ? stbir_resize_uint8_srgb(image.pixels.data(), int(image.width), int(image.height),
+                                          0, scaled.data(), int(width), int(height), 0, 4, 3, 0)
+                : stbir_resize_uint8(image.pixels.data(), int(image.width), int(image.height), 0,
+                                     scaled.data(), int(width), int(height), 0, 4);
+        if (!ok) return gpu::E_FAIL;
+        image.pixels = std::move(scaled);
+        image.width = width;
+        image.height = height;
+    }
+
+    gpu::Texture2DDesc desc{};
+    desc.width = image.width;
+    desc.height = image.height;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = image.srgb ? gpu::Format::R8G8B8A8_UNORM_SRGB : gpu::Format::R8G8B8A8_UNORM;
+    desc.sampleDesc = {1, 0};
+    desc.usage = gpu::Usage::DEFAULT;
+    desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
+    const gpu::SubresourceData initial{image.pixels.data(), image.width * 4,
+                                       image.width * image.height * 4};
+    gpu::Ptr<gpu::Texture2D> texture;
+    gpu::HRESULT hr = gpu::CreateTexture2D(device, &desc, &initial, &texture);
+    if (gpu::Failed(hr)) return hr;
+    hr = gpu::CreateShaderResourceView(device, texture.get(), nullptr, view);
+    if (gpu::Failed(hr)) view->release();
+    return hr;
+}
+
+}  // namespace picture

@@ -1,0 +1,53 @@
+// platform/picture: picture files and bytes to RGBA8 pixels and textures, on
+// stb_image (PNG and JPEG), plus a small scan of the file's own tags for the
+// sRGB marks: a PNG `sRGB` chunk, or a JPEG's EXIF ColorSpace = 1.
+//
+// Order of calls: Decode* turn bytes into an Image (no device needed);
+// LoadTexture reads a file, decodes it, scales it down when it is larger
+// than the device allows and makes the texture and its view. Every failure
+// leaves the outputs empty; nothing here crashes on bad bytes. Single
+// thread: the thread that owns the gpu device.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpu/gpu.h"
+
+namespace picture {
+
+// 8-bit RGBA pixels, rows top to bottom, packed (width x 4 bytes a row).
+struct Image {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool srgb = false;  // the file marks its colours as sRGB
+    std::vector<uint8_t> pixels;
+};
+
+// Any picture stb_image reads, 4 channels whatever the file stores (alpha
+// 255 where it has none). srgb stays false. False, image empty, on failure.
+bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image);
+
+// PNG or JPEG only, with the sRGB mark read from the file's tags.
+bool DecodePicture(const uint8_t* bytes, size_t length, Image* image);
+
+// The sRGB marks, bounds-checked scans of the raw file.
+bool PngHasSrgbChunk(const uint8_t* bytes, size_t length);
+bool JpegExifColorSpaceIsSrgb(const uint8_t* bytes, size_t length);
+
+// The size a width x height picture gets when neither side may exceed
+// maxSide: unchanged when it fits, else scaled down keeping the aspect
+// (each side at least 1).
+void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWidth,
+             uint32_t* fitHeight);
+
+// Reads a PNG or JPEG file (UTF-8 path) into a default-usage, shader-resource
+// texture of one mip level: R8G8B8A8_UNORM, or R8G8B8A8_UNORM_SRGB when the
+// file is marked sRGB; scaled down to the device's largest 2D size when it is
+// larger. *view is emptied first. Returns S_OK, or a failure code with *view
+// empty.
+gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
+                         gpu::Ptr<gpu::ShaderResourceView>* view);
+
+}  // namespace picture

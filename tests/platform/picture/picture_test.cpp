@@ -1,0 +1,125 @@
+// The picture decoder and the sRGB tag scans, without a device: channel
+// expansion, the PNG sRGB chunk and the JPEG EXIF ColorSpace, damaged and
+// cut files, and the scale-down size.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/picture/picture.h"
+#include "platform/picture/picture_fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+TEST(PictureDecode, GreyAndPalettePngsArriveAsRgba) {
+    const Bytes palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
+    const struct {
+        const char* name;
+        Bytes file;
+        std::vector<uint8_t> expected;  // RGBA of the 2 x 2 picture
+    } cases[] = {
+        {"grey", fixtures::Png(2, 2, 1, {0, 64, 128, 255}),
+         {0, 0, 0, 255, 64, 64, 64, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
+        {"grey+alpha", fixtures::Png(2, 2, 2, {10, 0, 20, 50, 30, 100, 40, 255}),
+         {10, 10, 10, 0, 20, 20, 20, 50, 30, 30, 30, 100, 40, 40, 40, 255}},
+        {"palette", fixtures::PalettePng(2, 2, palette, {0, 1, 2, 3}),
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
+        {"rgb", fixtures::Png(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+    };
+    for (const auto& c : cases) {
+        picture::Image image;
+        ASSERT_TRUE(picture::DecodePicture(c.file.data(), c.file.size(), &image)) << c.name;
+        EXPECT_EQ(image.width, 2u) << c.name;
+        EXPECT_EQ(image.height, 2u) << c.name;
+        EXPECT_FALSE(image.srgb) << c.name;
+        EXPECT_EQ(image.pixels, c.expected) << c.name;
+    }
+}
+
+TEST(PictureDecode, JpegWithoutAlphaGetsOpaqueAlpha) {
+    const Bytes jpeg = fixtures::Jpeg(8, 8, 3, fixtures::Grey(8, 8, 3, 128));
+    picture::Image image;
+    ASSERT_TRUE(picture::DecodePicture(jpeg.data(), jpeg.size(), &image));
+    ASSERT_EQ(image.pixels.size(), 8u * 8 * 4);
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        EXPECT_NEAR(image.pixels[i], 128, 2);
+        EXPECT_EQ(image.pixels[i + 3], 255);
+    }
+}
+
+TEST(PictureTags, SrgbMarksAreFoundOnlyWhereTheFileHasThem) {
+    const Bytes png = fixtures::Png(2, 2, 1, fixtures::Grey(2, 2, 1, 128));
+    const Bytes jpeg = fixtures::Jpeg(8, 8, 3, fixtures::Grey(8, 8, 3, 128));
+    const struct {
+        const char* name;
+        Bytes file;
+        bool srgb;
+    } cases[] = {
+        {"png", png, false},
+        {"png with sRGB chunk", fixtures::WithSrgbChunk(png), true},
+        {"jpeg", jpeg, false},
+        {"jpeg ColorSpace 1 (II)", fixtures::WithExifColorSpace(jpeg, 1, true), true},
+        {"jpeg ColorSpace 1 (MM)", fixtures::WithExifColorSpace(jpeg, 1, false), true},
+        {"jpeg ColorSpace uncalibrated", fixtures::WithExifColorSpace(jpeg, 0xFFFF), false},
+    };
+    for (const auto& c : cases) {
+        picture::Image image;
+        ASSERT_TRUE(picture::DecodePicture(c.file.data(), c.file.size(), &image)) << c.name;
+        EXPECT_EQ(image.srgb, c.srgb) << c.name;
+    }
+}
+
+// Every prefix of a tagged file, and files with bytes overwritten at random,
+// must be scanned and decoded without reading past the end (run under
+// AddressSanitizer to see it); cut files never decode.
+TEST(PictureTags, CutAndDamagedFilesAreReadWithinTheirBytes) {
+    const Bytes files[] = {
+        fixtures::WithSrgbChunk(fixtures::Png(4, 4, 3, fixtures::Grey(4, 4, 3, 90))),
+        fixtures::WithExifColorSpace(fixtures::Jpeg(8, 8, 3, fixtures::Grey(8, 8, 3, 90)), 1),
+    };
+    std::mt19937 random(7);
+    for (const Bytes& file : files) {
+        for (size_t length = 0; length < file.size(); ++length) {
+            const Bytes cut(file.begin(), file.begin() + length);  // exact size: ASan sees overruns
+            picture::PngHasSrgbChunk(cut.data(), cut.size());
+            picture::JpegExifColorSpaceIsSrgb(cut.data(), cut.size());
+            picture::Image image;
+            if (length < file.size() / 2)
+                EXPECT_FALSE(picture::DecodePicture(cut.data(), cut.size(), &image)) << length;
+            else
+                picture::DecodePicture(cut.data(), cut.size(), &image);
+        }
+        for (int round = 0; round < 300; ++round) {
+            Bytes damaged = file;
+            for (int k = 0; k < 4; ++k) damaged[random() % damaged.size()] = uint8_t(random());
+            picture::Image image;
+            picture::DecodePicture(damaged.data(), damaged.size(), &image);
+        }
+    }
+    picture::Image image;
+    const Bytes noise = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_FALSE(picture::DecodePicture(noise.data(), noise.size(), &image));
+    EXPECT_FALSE(picture::DecodePicture(nullptr, 0, &image));
+    EXPECT_TRUE(image.pixels.empty());
+}
+
+TEST(PictureSize, LargerThanTheDeviceIsScaledDownKeepingTheAspect) {
+    const struct {
+        uint32_t width, height, maxSide, fitWidth, fitHeight;
+    } cases[] = {
+        {960, 480, 16384, 960, 480},     {16384, 16384, 16384, 16384, 16384},
+        {32768, 1000, 16384, 16384, 500}, {1000, 20000, 8192, 410, 8192},
+        {100000, 1, 16384, 16384, 1},    {16385, 2, 16384, 16384, 2},
+    };
+    for (const auto& c : cases) {
+        uint32_t w = 0, h = 0;
+        picture::FitSize(c.width, c.height, c.maxSide, &w, &h);
+        EXPECT_EQ(w, c.fitWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(h, c.fitHeight) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
