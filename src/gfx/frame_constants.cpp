@@ -5,13 +5,10 @@
 
 #include "gfx/renderer.h"
 
-// Holds zeros until the music analysis fills it, once per frame.
-float spectrumBands[32] = {};
-
 void UploadFrameConstants() {
     FrameConstants block{};
     block.frameFlags[0] = 1;
-    for (int i = 0; i < 32; ++i) block.bands[i][0] = spectrumBands[i];
+    for (int i = 0; i < 32; ++i) block.bands[i][0] = SpectrumBands[i];
 
     gpu::DeviceContext* context = renderer.context.get();
     gpu::Buffer* buffer = renderer.frameConstantBuffer.get();

@@ -3,14 +3,16 @@
 //
 // UploadFrameConstants runs once per frame after the clears, at every step
 // of the loading screen, and before each post-processing effect. It reads
-// spectrumBands as they stand. Single-threaded, on the render thread.
+// SpectrumBands (audio/analysis.h) as they stand. Single-threaded, on the
+// render thread.
 #pragma once
 
 #include <cstdint>
 
-// The 32 spectrum bands of the current frame, each in [-3/127, 128/127].
-// Written once per frame by the music analysis; all 0 before the first frame.
-extern float spectrumBands[32];
+#include "audio/analysis.h"
+
+// The name the post-processor still reads the bands by; the same array.
+inline float (&spectrumBands)[32] = SpectrumBands;
 
 // The layout of frameConstantBuffer: register 0 x holds the integer 1,
 // register 1 + i x holds band i; the other components carry nothing.

@@ -40,7 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        for (float& band : spectrumBands) band = 0;
+        for (float& band : SpectrumBands) band = 0;
         demoClock = {};
         FrameAtTime::TearDown();
     }
@@ -261,11 +261,11 @@ TEST_F(Draw2D, FrameConstantsReachPixelRegisterB2) {
         {-3.0f / 127, 128.0f / 127, 0, {255, 255, 0, 121}},  // negative bands pass unchanged
     };
     for (const auto& c : cases) {
-        spectrumBands[0] = 0.5f;  // a first upload in the same frame leaves nothing behind
+        SpectrumBands[0] = 0.5f;  // a first upload in the same frame leaves nothing behind
         UploadFrameConstants();
-        spectrumBands[0] = c.band0;
-        spectrumBands[3] = c.band3;
-        spectrumBands[31] = c.band31;
+        SpectrumBands[0] = c.band0;
+        SpectrumBands[3] = c.band3;
+        SpectrumBands[31] = c.band31;
         UploadFrameConstants();
         gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(),
                                    gpu::CLEAR_DEPTH, 1.0f, 0);

@@ -1,0 +1,209 @@
+// MP3 streams: opening with libmpg123, the decoder thread that keeps each
+// stream's ring filled, and the play, stop and volume controls.
+//
+// StreamCreateFile checks on the calling thread that the file holds a real
+// MP3 frame (one frame decoded, a few hundred microseconds), then hands the
+// decoder to the stream's own thread, which decodes ahead while the ring has
+// room and sleeps when it is full. A restart asks that thread to seek back;
+// until it has, the output plays the stream as silence.
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sound/internal.h"
+
+namespace sound::internal {
+
+StreamSlot slots[maxStreams];
+std::mutex wakeLock;
+std::condition_variable wake;
+
+namespace {
+
+uint32_t nextSerial = 1;  // makes handles of reused slots differ
+
+// Decodes up to maxFrames stereo frames into the ring. Returns the frames
+// written; sets ended at the end of the file or on a decoding error.
+uint32_t DecodeInto(StreamSlot& slot, uint32_t maxFrames) {
+    const uint64_t at = slot.written.load(std::memory_order_relaxed);
+    const uint32_t offset = uint32_t(at % ringFrames);
+    const uint32_t frames = std::min(maxFrames, ringFrames - offset);  // up to the ring's end
+    size_t bytes = 0;
+    const int result = mpg123_read(slot.decoder, &slot.ring[size_t(offset) * 2],
+                                   size_t(frames) * 2 * sizeof(float), &bytes);
+    const uint32_t got = uint32_t(bytes / (2 * sizeof(float)));
+    slot.written.store(at + got, std::memory_order_release);
+    if (result != MPG123_OK && result != MPG123_NEW_FORMAT) slot.ended = true;
+    return got;
+}
+
+}  // namespace
+
+StreamSlot* Find(Stream stream) {
+    if (!state.initialised || stream == 0) return nullptr;
+    for (StreamSlot& slot : slots)
+        if (slot.handle == stream) return &slot;
+    return nullptr;
+}
+
+void DecoderLoop(StreamSlot* slot) {
+    while (!slot->quit) {
+        const uint32_t wanted = slot->rewindWanted.load();
+        if (wanted != slot->rewindDone.load()) {
+            mpg123_seek(slot->decoder, 0, SEEK_SET);
+            std::lock_guard<std::mutex> hold(mixLock);
+            slot->read.store(slot->written.load());  // drop what was decoded ahead
+            slot->ended = false;
+            slot->rewindDone.store(wanted);
+            continue;
+        }
+        const uint64_t used = slot->written.load() - slot->read.load();
+        const uint32_t room = ringFrames - uint32_t(used);
+        if (slot->ended || room < 4096) {
+            std::unique_lock<std::mutex> sleep(wakeLock);
+            wake.wait_for(sleep, std::chrono::milliseconds(2));
+            continue;
+        }
+        DecodeInto(*slot, 4096);
+    }
+}
+
+void CloseStream(StreamSlot& slot) {
+    if (!slot.handle) return;
+    slot.quit = true;
+    wake.notify_all();
+    if (slot.thread.joinable()) slot.thread.join();
+    mpg123_delete(slot.decoder);
+    slot.decoder = nullptr;
+    std::lock_guard<std::mutex> hold(mixLock);
+    slot.handle = 0;
+    slot.playing = false;
+}
+
+}  // namespace sound::internal
+
+namespace sound {
+
+using namespace internal;
+
+Stream StreamCreateFile(const char* path) {
+    if (!state.initialised || !path) return 0;
+    StreamSlot* free = nullptr;
+    for (StreamSlot& slot : slots)
+        if (!slot.handle) {
+            free = &slot;
+            break;
+        }
+    if (!free) return 0;
+
+    static const bool ready = mpg123_init() == MPG123_OK;
+    if (!ready) return 0;
+    mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
+    if (!decoder) return 0;
+    // Every stream comes out as 44100 Hz stereo floats, whatever the file holds.
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0);
+    mpg123_format_none(decoder);
+    mpg123_format(decoder, sampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_open(decoder, path) != MPG123_OK ||
+        mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) {
+        mpg123_delete(decoder);
+        return 0;
+    }
+
+    StreamSlot& slot = *free;
+    slot.decoder = decoder;
+    slot.ring.assign(size_t(ringFrames) * 2, 0.0f);
+    slot.history.assign(historyFrames, 0.0f);
+    slot.written = 0;
+    slot.read = 0;
+    slot.ended = false;
+    slot.quit = false;
+    slot.rewindWanted = 0;
+    slot.rewindDone = 0;
+    // A file that yields no sample before its end is no MP3 stream.
+    while (slot.written == 0 && !slot.ended) DecodeInto(slot, 4096);
+    if (slot.written == 0) {
+        mpg123_delete(decoder);
+        slot.decoder = nullptr;
+        return 0;
+    }
+
+    std::lock_guard<std::mutex> hold(mixLock);
+    slot.playing = false;
+    slot.volume = slot.gain = 1;
+    slot.handed = 0;
+    slot.lastBlockFrames = 0;
+    slot.startDelay = -1;
+    slot.awaitingFirstBlock = false;
+    slot.handle = Stream((nextSerial++ << 3) | uint32_t(free - slots + 1));
+    slot.thread = std::thread(DecoderLoop, &slot);
+    return slot.handle;
+}
+
+void StreamFree(Stream stream) {
+    if (StreamSlot* slot = Find(stream)) CloseStream(*slot);
+}
+
+bool ChannelPlay(Stream stream, bool restart) {
+    StreamSlot* slot = Find(stream);
+    if (!slot) return false;
+    std::lock_guard<std::mutex> hold(mixLock);
+    if (restart && slot->handed > 0) {
+        slot->rewindWanted.fetch_add(1);
+        slot->handed = 0;
+        slot->lastBlockFrames = 0;
+        std::fill(slot->history.begin(), slot->history.end(), 0.0f);
+        wake.notify_all();
+    }
+    if (!slot->playing) slot->gain = slot->volume;  // nothing is sounding: no ramp needed
+    slot->playing = true;
+    slot->playTime = Clock::now();
+    slot->startDelay = -1;
+    slot->awaitingFirstBlock = true;
+    return true;
+}
+
+bool ChannelStop(Stream stream) {
+    StreamSlot* slot = Find(stream);
+    if (!slot) return false;
+    std::lock_guard<std::mutex> hold(mixLock);
+    slot->playing = false;
+    slot->lastBlockFrames = 0;
+    return true;
+}
+
+bool ChannelSetVolume(Stream stream, float volume) {
+    StreamSlot* slot = Find(stream);
+    if (!slot || std::isnan(volume)) return false;
+    std::lock_guard<std::mutex> hold(mixLock);
+    slot->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (!slot->playing) slot->gain = slot->volume;
+    return true;
+}
+
+bool ChannelIsPlaying(Stream stream) {
+    StreamSlot* slot = Find(stream);
+    if (!slot) return false;
+    std::lock_guard<std::mutex> hold(mixLock);
+    return slot->playing;
+}
+
+bool Update(uint32_t /*length*/) {
+    if (!state.initialised) return false;
+    wake.notify_all();
+    return true;
+}
+
+double ChannelGetStartDelay(Stream stream) {
+    StreamSlot* slot = Find(stream);
+    if (!slot) return -1;
+    std::lock_guard<std::mutex> hold(mixLock);
+    return slot->startDelay;
+}
+
+}  // namespace sound

@@ -1,0 +1,95 @@
+// The soundtrack's calls and the per-frame analysis, on the sound layer's
+// pull sink, with the real Data/ferrowind.mp3 that the build synthesizes and
+// with the file missing.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "audio/analysis.h"
+#include "audio/soundtrack.h"
+
+namespace {
+
+class Soundtrack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sound::SelectOutput(sound::Output::pullSink);
+        StartAudio(nullptr);
+    }
+    void TearDown() override {
+        sound::Free();
+        sound::SelectOutput(sound::Output::audioDevice);
+        soundtrackStream = 0;
+        musicLevel = 0;
+        std::fill(std::begin(fftBins), std::end(fftBins), 0.0f);
+        std::fill(std::begin(SpectrumBands), std::end(SpectrumBands), 0.0f);
+    }
+};
+
+TEST_F(Soundtrack, BandsMoveWithTheMusic) {
+    for (float band : SpectrumBands) EXPECT_EQ(band, 0.0f) << "0 before the first frame";
+    OpenSoundtrack();
+    ASSERT_NE(soundtrackStream, 0u) << "Data/ferrowind.mp3 is made by the build";
+    PlaySoundtrack();
+
+    // Two bars of the main part at 60 frames per second.
+    std::set<float> lowValues, highValues;
+    float loudest = 0;
+    for (int frame = 0; frame < 288; ++frame) {
+        const double t = 20.0 + frame / 60.0;
+        ASSERT_TRUE(sound::AdvanceTo(t));
+        UpdateMusicAnalysis();
+        EXPECT_NEAR(GetSoundtrackSeconds(), t, 1e-4);
+        lowValues.insert(SpectrumBands[1]);
+        highValues.insert(SpectrumBands[29]);
+        loudest = std::max(loudest, musicLevel);
+        for (float band : SpectrumBands) {
+            EXPECT_GE(band, -3.0f / 127);
+            EXPECT_LE(band, 128.0f / 127);
+        }
+    }
+    EXPECT_GT(lowValues.size(), 20u) << "the kick moves the low bands";
+    EXPECT_GT(highValues.size(), 20u) << "the hats move the high bands";
+    EXPECT_GT(loudest, 0.1f);
+    EXPECT_LT(loudest, 1.0f);
+}
+
+TEST_F(Soundtrack, ClosingVolumeReachesTheOutput) {
+    OpenSoundtrack();
+    ASSERT_NE(soundtrackStream, 0u);
+    PlaySoundtrack();
+    ASSERT_TRUE(sound::AdvanceTo(30.0));
+    std::vector<float> full(44100), quiet(44100);
+    ASSERT_TRUE(sound::PullSamples(full.data(), 22050));
+    ASSERT_TRUE(sound::AdvanceTo(30.0));  // no move back
+    SetSoundtrackVolume(0.0f);
+    ASSERT_TRUE(sound::AdvanceTo(30.6));
+    ASSERT_TRUE(sound::PullSamples(quiet.data(), 22050));
+    EXPECT_GT(*std::max_element(full.begin(), full.end()), 0.1f);
+    for (float s : quiet) ASSERT_EQ(s, 0.0f);
+    StopSoundtrack();
+    EXPECT_FALSE(sound::ChannelIsPlaying(soundtrackStream));
+}
+
+TEST_F(Soundtrack, MissingFileRunsSilently) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(::testing::TempDir().c_str()), 0);  // no Data/ here
+    OpenSoundtrack();
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(soundtrackStream, 0u);
+    PlaySoundtrack();
+    SetSoundtrackVolume(0.5f);
+    UpdateMusicAnalysis();
+    for (float band : SpectrumBands) EXPECT_EQ(band, -3.0f / 127);
+    EXPECT_EQ(musicLevel, 0.0f);
+    StopSoundtrack();
+}
+
+}  // namespace

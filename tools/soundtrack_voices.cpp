@@ -1,0 +1,258 @@
+// The instruments of soundtrack_voices.h: band-limited oscillators (PolyBLEP),
+// a state-variable filter and short envelopes, rendered one note at a time.
+
+#include "soundtrack_voices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Noise {
+    uint32_t state;
+    float Next() {  // white, −1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return float(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Zavalishin's trapezoidal state-variable filter: stable under fast sweeps.
+struct Filter {
+    double ic1 = 0, ic2 = 0, low = 0, band = 0, high = 0;
+    void Run(double in, double cutoff, double resonance) {
+        const double g = std::tan(kPi * std::clamp(cutoff, 20.0, 20000.0) / kRate);
+        const double k = 2 - 2 * resonance;
+        const double a1 = 1 / (1 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        const double v3 = in - ic2;
+        const double v1 = a1 * ic1 + a2 * v3;
+        const double v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2 * v1 - ic1;
+        ic2 = 2 * v2 - ic2;
+        low = v2;
+        band = v1;
+        high = in - k * v1 - v2;
+    }
+};
+
+double PolyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
+struct Saw {
+    double phase = 0;
+    double Next(double hz) {
+        const double dt = hz / kRate;
+        const double value = 2 * phase - 1 - PolyBlep(phase, dt);
+        phase += dt;
+        if (phase >= 1) phase -= 1;
+        return value;
+    }
+};
+
+struct Pulse {
+    double phase = 0;
+    double Next(double hz, double width) {
+        const double dt = hz / kRate;
+        double value = phase < width ? 1 : -1;
+        value += PolyBlep(phase, dt);
+        double shifted = phase - width;
+        if (shifted < 0) shifted += 1;
+        value -= PolyBlep(shifted, dt);
+        phase += dt;
+        if (phase >= 1) phase -= 1;
+        return value;
+    }
+};
+
+// Adds sample (left, right) at frame index i when it lies in the bus.
+inline void Put(Bus& bus, int64_t i, double left, double right) {
+    if (i < 0 || size_t(i) * 2 + 1 >= bus.size()) return;
+    bus[size_t(i) * 2] += float(left);
+    bus[size_t(i) * 2 + 1] += float(right);
+}
+
+inline int64_t Frame(double time) { return int64_t(std::llround(time * kRate)); }
+
+// Equal-power pan gains.
+inline void PanGains(float pan, double& left, double& right) {
+    const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * kPi / 4;
+    left = std::cos(angle);
+    right = std::sin(angle);
+}
+
+}  // namespace
+
+double MidiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12); }
+
+void AddKick(Bus& bus, double time, float gain) {
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(0.42);
+    double phase = 0;
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        const double hz = 48 + 110 * std::exp(-t / 0.028);
+        phase += 2 * kPi * hz / kRate;
+        const double body = std::sin(phase) * std::exp(-t / 0.16);
+        const double click = std::exp(-t / 0.002) * 0.35;
+        const double v = std::tanh(1.6 * (body + click)) * gain;
+        Put(bus, start + n, v, v);
+    }
+}
+
+void AddClap(Bus& bus, double time, float gain) {
+    Noise noise{0x9e3779b9u ^ uint32_t(Frame(time))};
+    Filter filter;
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(0.3);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        // Three quick hands, then the room's tail.
+        double envelope = std::exp(-t / 0.11);
+        for (double hand : {0.0, 0.011, 0.022})
+            if (t >= hand) envelope += 1.2 * std::exp(-(t - hand) / 0.006);
+        filter.Run(noise.Next(), 1500, 0.35);
+        const double tone = std::sin(2 * kPi * 190 * t) * std::exp(-t / 0.05) * 0.4;
+        const double v = (filter.band * 1.6 * envelope + tone) * gain * 0.6;
+        Put(bus, start + n, v * 0.95, v);
+    }
+}
+
+void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t seed) {
+    Noise noise{seed * 2654435761u + 12345u};
+    Filter filter;
+    const int64_t start = Frame(time);
+    const double decay = open ? 0.09 : 0.022;
+    const int64_t length = Frame(decay * 7);
+    double left, right;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        filter.Run(noise.Next(), 7500, 0.2);
+        const double v = filter.high * std::exp(-t / decay) * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddCrash(Bus& bus, double time, float gain, uint32_t seed) {
+    Noise noiseL{seed * 747796405u + 1u}, noiseR{seed * 2891336453u + 7u};
+    Filter filterL, filterR;
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(2.4);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        filterL.Run(noiseL.Next(), 5000, 0.1);
+        filterR.Run(noiseR.Next(), 5000, 0.1);
+        const double envelope = std::exp(-t / 0.55) * gain;
+        Put(bus, start + n, filterL.high * envelope, filterR.high * envelope);
+    }
+}
+
+void AddRiser(Bus& bus, double time, double length, float gain) {
+    Noise noise{0x51ed270bu};
+    Filter filter;
+    const int64_t start = Frame(time);
+    const int64_t count = Frame(length);
+    for (int64_t n = 0; n < count; ++n) {
+        const double x = double(n) / count;  // 0 .. 1
+        filter.Run(noise.Next(), 300 * std::pow(40.0, x), 0.55);
+        const double v = filter.band * x * x * gain;
+        Put(bus, start + n, v, v);
+    }
+}
+
+void AddBass(Bus& bus, double time, double length, double midi, float gain) {
+    Saw saw;
+    Filter filter;
+    double sub = 0;
+    const double hz = MidiHz(midi);
+    const int64_t start = Frame(time);
+    const int64_t count = Frame(length + 0.03);
+    for (int64_t n = 0; n < count; ++n) {
+        const double t = n / kRate;
+        const double attack = std::min(1.0, t / 0.004);
+        const double release = t > length ? std::max(0.0, 1 - (t - length) / 0.03) : 1;
+        const double cutoff = 180 + 1400 * std::exp(-t / 0.07);
+        filter.Run(saw.Next(hz), cutoff, 0.45);
+        sub += 2 * kPi * hz / kRate;
+        const double v = (filter.low * 0.7 + std::sin(sub) * 0.6) * attack * release * gain;
+        Put(bus, start + n, v, v);
+    }
+}
+
+void AddPad(Bus& bus, double time, double length, const int* midis, int count, float gain,
+            double attack, double release, float brightness) {
+    constexpr double detune[3] = {-0.11, 0.0, 0.12};  // semitones
+    const int64_t start = Frame(time);
+    const int64_t frames = Frame(length + release);
+    for (int voice = 0; voice < count; ++voice) {
+        Saw saws[3];
+        for (int s = 0; s < 3; ++s) saws[s].phase = 0.31 * s + 0.17 * voice;
+        Filter filterL, filterR;
+        double hz[3];
+        for (int s = 0; s < 3; ++s) hz[s] = MidiHz(midis[voice] + detune[s]);
+        for (int64_t n = 0; n < frames; ++n) {
+            const double t = n / kRate;
+            double envelope = std::min(1.0, t / attack);
+            if (t > length) envelope *= std::max(0.0, 1 - (t - length) / release);
+            const double a = saws[0].Next(hz[0]);
+            const double b = saws[1].Next(hz[1]);
+            const double c = saws[2].Next(hz[2]);
+            const double cutoff = (500 + 2500 * brightness) * (0.6 + 0.4 * std::min(1.0, t / 1.2));
+            filterL.Run(a + 0.6 * b, cutoff, 0.2);
+            filterR.Run(c + 0.6 * b, cutoff, 0.2);
+            const double scale = envelope * gain / count;
+            Put(bus, start + n, filterL.low * scale, filterR.low * scale);
+        }
+    }
+}
+
+void AddLead(Bus& bus, double time, double length, double midi, float gain, float pan) {
+    Pulse a, b;
+    b.phase = 0.4;
+    Filter filter;
+    const int64_t start = Frame(time);
+    const double release = 0.12;
+    const int64_t frames = Frame(length + release);
+    double left, right;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < frames; ++n) {
+        const double t = n / kRate;
+        double envelope = std::min(1.0, t / 0.008) * (0.75 + 0.25 * std::exp(-t / 0.15));
+        if (t > length) envelope *= std::max(0.0, 1 - (t - length) / release);
+        const double vibrato = 0.12 * std::min(1.0, std::max(0.0, t - 0.25) / 0.3) *
+                               std::sin(2 * kPi * 5.5 * t);
+        const double hz = MidiHz(midi + vibrato);
+        const double raw = a.Next(hz, 0.5) + 0.7 * b.Next(hz * 1.004, 0.3);
+        filter.Run(raw, 1800 + 3500 * std::exp(-t / 0.2), 0.3);
+        const double v = filter.low * envelope * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddPluck(Bus& bus, double time, double midi, float gain, float pan) {
+    Pulse pulse;
+    Filter filter;
+    const int64_t start = Frame(time);
+    const int64_t frames = Frame(0.35);
+    double left, right;
+    PanGains(pan, left, right);
+    const double hz = MidiHz(midi);
+    for (int64_t n = 0; n < frames; ++n) {
+        const double t = n / kRate;
+        filter.Run(pulse.Next(hz, 0.25), 900 + 5000 * std::exp(-t / 0.04), 0.25);
+        const double v = filter.low * std::exp(-t / 0.09) * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
