@@ -41,8 +41,12 @@ BENCHMARK(BM_UpdateMusicAnalysis)->Unit(benchmark::kMicrosecond);
 void BM_PlayToFirstSample(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!sound::Init(-1, 44100, 0, nullptr)) state.SkipWithError("no dummy audio device");
+    int round = 0;
     for (auto _ : state) {
         soundtrackStream = sound::StreamCreateFile(kSoundtrack);
+        // Plays land anywhere in the device's 23 ms period, as in the show,
+        // not right after the callback that ended the previous round.
+        std::this_thread::sleep_for(std::chrono::microseconds(587 * (round++ % 40)));
         PlaySoundtrack();
         double delay = -1;
         while ((delay = sound::ChannelGetStartDelay(soundtrackStream)) < 0)
