@@ -11,13 +11,21 @@
 // exception: the program says so and ends, instead of drawing with no device.
 
 #include <cstdio>
+#include <string>
 
 #include "app/shell.h"
+#include "app/dev_mode.h"
 #include "app/setup_dialog.h"
+#include "audio/analysis.h"
+#include "audio/soundtrack.h"
+#include "draw2d/fonts.h"
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
+#include "post/post_processor.h"
 #include "gfx/shader_set.h"
+#include "gfx/textures.h"
+#include "script/demo_script.h"
 
 DisplaySettings displaySettings{};
 os::Window* mainWindow = nullptr;
@@ -32,18 +40,54 @@ os::WParam lastWParam = 0;       // wParam of the last message the loop retrieve
 
 void DrawFrame() {
     UpdateClock(demoClock, os::GetTickCount());
+    PollDevKeys();
+    StepFreeCamera();
     CountFrame(frameRateCounter, os::GetTickCount());
+    UpdateMusicAnalysis();
 
     gpu::DeviceContext* context = renderer.context.get();
     const float black[4] = {0, 0, 0, 0};
     gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     UploadFrameConstants();
+    BindSceneTarget();
+    if (testMode) {
+        RunTestFrame();  // the music keeps its volume
+    } else {
+        RunDemoScript();
+        SetSoundtrackVolume(ClosingVolume(demoClock.elapsedMs));
+    }
 
+    // The current chain picture, letterboxed, over the back buffer.
+    postProcessor.chainOpen = false;
     gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
     gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
     gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    DrawSprite(postProcessor.compositeSet,
+               postProcessor.chainResourceViews[postProcessor.chainPosition].get(), 0, 0, 1280,
+               720, 0, 0, 1, 1);
+    if (showHud) DrawDevOverlay();
     gpu::Present(renderer.swapChain.get(), 1, 0);
+}
+
+void LoadShowPictures() {
+    LoadPictureTexture(L"Data/MRV_triangle_small.png", &logoTexture);
+    LoadPictureTexture(L"Data/filmstrip1.png", &filmStripTexture);
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::wstring path = L"Data/pictures/" + releasePictures[i];
+        LoadPictureTexture(path.c_str(), &pictureTextures[i]);
+    }
+}
+
+void ReleaseShow() {
+    if (backgroundSet) {
+        backgroundSet->release();
+        delete backgroundSet;
+        backgroundSet = nullptr;
+    }
+    logoTexture.release();
+    filmStripTexture.release();
+    for (auto& picture : pictureTextures) picture.release();
 }
 
 }  // namespace
@@ -84,23 +128,32 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     }
     os::ShowWindow(mainWindow, showCommand);
 
+    // Without sound the show runs silently, on the same clock.
+    StartAudio(mainWindow);
+    OpenSoundtrack();
+
     rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0);
     if (!rendererReady) {
         os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
         return exitFailed;
     }
+    postProcessor.create();
 
-    // The loading steps, each followed by its loading frame.
+    // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);
     DrawLoadingScreen(10);
-    // The fonts will be baked here.
+    LoadFont("segoeui.ttf", 32, 3);
+    LoadFont("seguibli.ttf", 64, 8);
+    LoadFont("seguili.ttf", 64, 10);
+    LoadFont("saira-regular.ttf", 64, 4);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
-    // The background shader set will be built here.
+    backgroundSet = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
     DrawLoadingScreen(90);
-    // The logo, the film-strip frame and the release pictures will be loaded here.
+    LoadShowPictures();
     DrawLoadingScreen(100);
 
+    PlaySoundtrack();
     demoClock.startTick = os::GetTickCount();
     return 0;
 }
@@ -119,6 +172,9 @@ bool RunPass() {
 }
 
 int32_t ShutDown() {
+    StopSoundtrack();
+    ReleaseShow();
+    postProcessor.release();
     renderer.release();
     if (mainWindow) {
         os::DestroyWindow(mainWindow);

@@ -136,10 +136,14 @@ TEST_F(Shell, TheTickCountMayWrapDuringTheShow) {
 }
 
 TEST_F(Shell, SteadyFramesAllocateNothing) {
-    for (uint32_t ms = 0; ms < 100; ms += 10) PassAt(ms);  // warm-up
-    const size_t before = g_allocations;
-    for (uint32_t i = 0; i < 100; ++i) PassAt(1000 + i * 16);
-    EXPECT_EQ(g_allocations - before, 0u);
+    // The first pass over a stretch of the show lets the GL driver compile
+    // the state combinations it meets; the second pass is the steady loop.
+    for (uint32_t start : {1000u, 30000u}) {
+        for (uint32_t i = 0; i < 100; ++i) PassAt(start + i * 16);
+        const size_t before = g_allocations;
+        for (uint32_t i = 0; i < 100; ++i) PassAt(start + i * 16);
+        EXPECT_EQ(g_allocations - before, 0u) << "frames from " << start << " ms";
+    }
 }
 
 TEST_F(Shell, PresentsTheClearedBackBufferAtTheClientSize) {

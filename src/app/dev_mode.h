@@ -1,0 +1,45 @@
+// The development mode: keys, a free camera, a test-mode frame and an
+// overlay with timing values and the music readout, for the people who make
+// the show. Three switches fixed when the program is built turn the pieces
+// on; the delivered program is built with all three off (the switches come
+// from the build option BREVANTIS_DEVELOPMENT). Program thread only.
+#pragma once
+
+#ifndef BREVANTIS_DEVELOPMENT
+#define BREVANTIS_DEVELOPMENT 0
+#endif
+
+constexpr bool enableDevKeys = BREVANTIS_DEVELOPMENT != 0;
+constexpr bool showHud = BREVANTIS_DEVELOPMENT != 0;
+constexpr bool testMode = BREVANTIS_DEVELOPMENT != 0;
+
+struct Float4Vector {
+    float x, y, z, w;
+};
+
+// The free camera: all zero at start; only the Home key resets it. Speeds are
+// distances per drawn frame. Written by StepFreeCamera, read by the overlay.
+struct FreeCamera {
+    Float4Vector position;
+    Float4Vector forward, right, up;
+    float yaw, pitch;            // radians, from the turn inputs each step
+    float yawInput, pitchInput;  // nothing feeds them but the Home reset (to 0)
+    float speedForward, speedBack, speedLeft, speedRight, speedUp, speedDown;
+    float boost;                 // extra allowance on the speed limit, 0 .. ~0.01
+};
+
+// Key flags, true while the key is down; set by PollDevKeys.
+struct DevKeys {
+    bool forward, back, left, right, up, down, pageUp, pageDown, boost;
+    bool homeLatch;  // Home is held and has already reset the camera
+};
+
+extern FreeCamera freeCamera;
+extern DevKeys devKeys;
+extern float debugFloat;  // a spare value shown by the overlay; nothing sets it
+
+void PollDevKeys();
+void StepFreeCamera();
+void RunTestFrame();
+void DrawDevOverlay();
+void DrawMusicOverlay();
