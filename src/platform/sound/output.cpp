@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sound/internal.h"
@@ -131,6 +132,10 @@ bool Init(int device, uint32_t rate, uint32_t /*flags*/, const void* /*window*/)
         state.sinkBlock.assign(size_t(blockFrames) * 2, 0.0f);
     }
     StartAnalysis();
+    // The program never calls Free: the end of the process closes the
+    // output and ends the decoder threads, which must not outlive main.
+    static const bool freedAtExit = std::atexit(Free) == 0;
+    (void)freedAtExit;
     state.initialised = true;
     if (state.output == Output::audioDevice) SDL_PauseAudioDevice(state.device, 0);
     return true;

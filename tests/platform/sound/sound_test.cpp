@@ -205,6 +205,20 @@ TEST_F(PullSink, FileCutMidwayPlaysWhatItHolds) {
     EXPECT_LT(heard, 1.7);
 }
 
+TEST(SoundOutput, ProcessEndsCleanlyWhilePlaying) {
+    const std::string path = TempPath("exit.mp3");
+    ASSERT_TRUE(WriteSineMp3(path, 440, 0.5f, 0.5));
+    EXPECT_EXIT(
+        {
+            sound::SelectOutput(sound::Output::pullSink);
+            sound::Init(-1, 44100, 0, nullptr);
+            sound::ChannelPlay(sound::StreamCreateFile(path.c_str()), true);
+            sound::PullSamples(nullptr, 4410);
+            std::exit(0);  // no Free: the show never calls it
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SoundOutput, WithoutADeviceEveryCallFailsQuietly) {
     const std::string path = TempPath("nodevice.mp3");
     ASSERT_TRUE(WriteSineMp3(path, 440, 0.5f, 0.5));
