@@ -7,6 +7,9 @@ namespace content {
 
 const Generator kGenerators[] = {
     {"grain", GenerateGrain},
+    {"screens", GenerateScreens},
+    {"logo", GenerateLogo},
+    {"filmstrip", GenerateFilmStrip},
 };
 const int kGeneratorCount = int(sizeof kGenerators / sizeof kGenerators[0]);
 

@@ -44,5 +44,8 @@ extern const int kGeneratorCount;
 
 // The generators.
 bool GenerateGrain(const std::string& outDir);
+bool GenerateScreens(const std::string& outDir);  // screens.cpp
+bool GenerateLogo(const std::string& outDir);     // logo.cpp
+bool GenerateFilmStrip(const std::string& outDir);  // film_strip.cpp
 
 }  // namespace content

@@ -1,0 +1,94 @@
+// The pictures the build makes for the show, read back from Data/ in the
+// build directory: one decodable 960 x 480 screenshot per release row, no
+// two alike; the film-strip frame's clear window; the logo's transparent
+// surround.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/picture/picture.h"
+#include "script/release_table.h"
+
+namespace {
+
+bool Load(const std::string& path, picture::Image* image) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    return !bytes.empty() && picture::DecodeRgba(bytes.data(), bytes.size(), image);
+}
+
+std::string Narrow(const std::wstring& name) {
+    std::string s;
+    for (wchar_t c : name) s += char(c);
+    return s;
+}
+
+// Mean colour of 8 x 8 blocks: pictures this far apart are at least as far
+// apart whole, since averaging only brings them closer.
+std::vector<float> Blocks(const picture::Image& image) {
+    std::vector<float> blocks(size_t(120 * 60 * 3), 0.0f);
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 960; ++x)
+            for (int c = 0; c < 3; ++c)
+                blocks[(size_t(y / 8) * 120 + x / 8) * 3 + size_t(c)] += image.pixels[(size_t(y) * 960 + x) * 4 + size_t(c)] / 64.0f;
+    return blocks;
+}
+
+TEST(ReleasePictures, EveryRowHasADistinct960By480Screenshot) {
+    std::vector<std::vector<float>> blocks(kReleaseCount);
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::string path = "Data/pictures/" + Narrow(releasePictures[i]);
+        picture::Image image;
+        ASSERT_TRUE(Load(path, &image)) << path;
+        EXPECT_EQ(image.width, 960u) << path;
+        ASSERT_EQ(image.height, 480u) << path;
+        if (image.width == 960) blocks[size_t(i)] = Blocks(image);
+    }
+    for (int i = 0; i < kReleaseCount; ++i)
+        for (int j = i + 1; j < kReleaseCount; ++j) {
+            double sum = 0;
+            for (size_t k = 0; k < blocks[size_t(i)].size(); ++k) sum += std::abs(blocks[size_t(i)][k] - blocks[size_t(j)][k]);
+            EXPECT_GT(sum / double(blocks[size_t(i)].size()), 10.0) << "rows " << i << " and " << j << " look alike";
+        }
+}
+
+TEST(ReleasePictures, FilmStripIsClearOverThePictureAndOpaqueBesideIt) {
+    picture::Image strip;
+    ASSERT_TRUE(Load("Data/filmstrip1.png", &strip));
+    ASSERT_EQ(strip.width, 640u);
+    ASSERT_EQ(strip.height, 480u);
+    auto alpha = [&](uint32_t x, uint32_t y) { return strip.pixels[(size_t(y) * 640 + x) * 4 + 3]; };
+    for (uint32_t y = 120; y < 360; ++y)
+        for (uint32_t x = 84; x < 564; ++x) ASSERT_EQ(alpha(x, y), 0) << x << "," << y;
+    // the base beside the window, between the sprocket holes, and the gap between pictures
+    for (uint32_t y = 0; y < 480; y += 60) {
+        EXPECT_EQ(alpha(2, y), 255) << y;
+        EXPECT_EQ(alpha(637, y), 255) << y;
+        EXPECT_EQ(alpha(76, y + 5), 255) << y;
+    }
+    EXPECT_EQ(alpha(300, 118), 255);
+    EXPECT_EQ(alpha(300, 361), 255);
+    // a sprocket hole lets the background through
+    EXPECT_EQ(alpha(40, 30), 0);
+}
+
+TEST(ReleasePictures, LogoIsAnEmblemOnATransparentWideField) {
+    picture::Image logo;
+    ASSERT_TRUE(Load("Data/MRV_triangle_small.png", &logo));
+    ASSERT_EQ(logo.width * 9, logo.height * 16) << "stretched over the 16:9 layout";
+    auto alpha = [&](uint32_t x, uint32_t y) { return logo.pixels[(size_t(y) * logo.width + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(logo.width - 1, logo.height - 1), 0);
+    EXPECT_EQ(alpha(logo.width / 8, logo.height / 2), 0);
+    size_t opaque = 0;
+    for (uint32_t y = 0; y < logo.height; ++y)
+        for (uint32_t x = 0; x < logo.width; ++x) opaque += alpha(x, y) > 200;
+    EXPECT_GT(opaque, size_t(logo.width) * logo.height / 100) << "the emblem must be visible";
+    EXPECT_LT(opaque, size_t(logo.width) * logo.height / 4);
+}
+
+}  // namespace
