@@ -1,0 +1,79 @@
+// The background shader staged from shaders/Effects.hlsl, loaded as the show
+// loads it and drawn into the real program's back buffer: a complete set,
+// moving with time and with the music, dark enough for white text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/frame_at_time.h"
+#include "audio/analysis.h"
+#include "draw2d/primitives.h"
+#include "gfx/frame_constants.h"
+#include "gfx/renderer.h"
+#include "gfx/shader_set.h"
+
+namespace {
+
+class Background : public FrameAtTime {
+protected:
+    void SetUp() override {
+        FrameAtTime::SetUp();
+        if (HasFatalFailure()) return;
+        set = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
+    }
+
+    void TearDown() override {
+        if (set) {
+            set->release();
+            delete set;
+        }
+        for (float& band : SpectrumBands) band = 0;
+        FrameAtTime::TearDown();
+    }
+
+    // The background at demo time ms with every band at level.
+    std::vector<uint8_t> Draw(uint32_t ms, float level) {
+        for (float& band : SpectrumBands) band = level;
+        UploadFrameConstants();
+        const float black[4] = {0, 0, 0, 0};
+        gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
+        gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(), gpu::CLEAR_DEPTH,
+                                   1.0f, 0);
+        const float params[4] = {float(ms) / 5000.0f, 0, 0, 0};
+        gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, params, 0, 0);
+        DrawFullScreenQuad(set);
+        return Presented();
+    }
+
+    static double MeanLuminance(const std::vector<uint8_t>& p) {
+        double sum = 0;
+        for (size_t i = 0; i + 3 < p.size(); i += 4) sum += 0.2126 * p[i] + 0.7152 * p[i + 1] + 0.0722 * p[i + 2];
+        return sum / double(p.size() / 4);
+    }
+
+    static double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        double sum = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
+        return sum / double(a.size());
+    }
+
+    ShaderSet* set = nullptr;
+};
+
+TEST_F(Background, LoadsWholeAndStaysDarkWhileMovingWithTimeAndMusic) {
+    ASSERT_TRUE(set->vertexShader && set->pixelShader && set->constantBuffer && set->inputLayout);
+    ASSERT_EQ(renderer.letterboxViewport.width, 1280);
+
+    const std::vector<uint8_t> early = Draw(3000, 0), late = Draw(30000, 0), loud = Draw(30000, 0.9f);
+    ASSERT_EQ(early.size(), size_t(1280) * 720 * 4);
+    for (const auto* picture : {&early, &late, &loud}) {
+        const double mean = MeanLuminance(*picture);
+        EXPECT_GT(mean, 4.0) << "the background must not be black";
+        EXPECT_LT(mean, 70.0) << "white text must stay readable over it";
+    }
+    EXPECT_GT(MeanDifference(early, late), 1.0) << "the background must move with time";
+    EXPECT_GT(MeanLuminance(loud), MeanLuminance(late) + 2.0) << "the bass must lift it";
+}
+
+}  // namespace
