@@ -197,9 +197,20 @@ HRESULT GetBuffer(SwapChain* swapChain, uint32_t index, Ptr<Texture2D>* texture)
     return S_OK;
 }
 
+namespace {
+PresentHook presentHook = nullptr;  // set by SetPresentHook; none at start
+void* presentHookUser = nullptr;
+}  // namespace
+
+void SetPresentHook(PresentHook hook, void* user) {
+    presentHook = hook;
+    presentHookUser = hook ? user : nullptr;
+}
+
 HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/) {
     if (!swapChain || !g_device || !swapChain->backBuffer) return E_INVALIDARG;
     if (syncInterval > 4) return E_INVALIDARG;
+    if (presentHook) presentHook(swapChain, presentHookUser);
     // Offscreen, nobody looks at the window: the back buffer is the picture.
     if (os::ActiveBackend() == os::Backend::offscreen) return S_OK;
 

@@ -390,6 +390,12 @@ bool GetFullscreenState(SwapChain* swapChain);
 // (width x bytes per texel). Colour formats only.
 bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* bytes);
 
+// Called by every valid Present, on either backend, with the finished back
+// buffer before it is shown: the capture tool sees the frames the program
+// presents, the loading screen's included. One hook at a time; null removes it.
+using PresentHook = void (*)(SwapChain* swapChain, void* user);
+void SetPresentHook(PresentHook hook, void* user);
+
 struct LiveCounts {
     int devices, contexts, swapChains;
     int textures, views, buffers, states, shaders, layouts;

@@ -1,0 +1,32 @@
+// The ffmpeg program as a child process: a video encoder fed raw frames
+// through a pipe, and single runs (the final mux, the availability check).
+//
+// Children run in a process group of their own, so that a Ctrl-C at the
+// terminal reaches only the capture tool, which then closes the pipe itself
+// and lets ffmpeg finish its file. Program thread only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct FfmpegPipe {
+    pid_t pid = -1;  // -1: not running
+    int input = -1;  // write end of the child's standard input; -1 when closed
+};
+
+// True when "ffmpeg -version" runs and succeeds.
+bool FfmpegAvailable();
+
+// Starts ffmpeg with args (without the program name) reading standard input
+// from the returned pipe. False when it cannot be started.
+bool StartFfmpeg(const std::vector<std::string>& args, FfmpegPipe* pipe);
+// Writes all bytes; false when ffmpeg has gone away.
+bool WriteToFfmpeg(FfmpegPipe* pipe, const void* bytes, size_t size);
+// Closes the pipe and waits for the child: true when it exited with 0.
+bool FinishFfmpeg(FfmpegPipe* pipe);
+
+// Runs ffmpeg with args and no input; true when it exited with 0.
+bool RunFfmpeg(const std::vector<std::string>& args);

@@ -1,0 +1,38 @@
+// Frame times of a capture at a rate of N/D frames per second, in exact
+// integer arithmetic: frame n shows the moment n*D/N seconds.
+//
+// The program's clock counts whole milliseconds, so a frame's moment is
+// rounded down to the millisecond before it: a frame never shows a later
+// moment than the one it is presented at. The sound is cut at the sample
+// before the exact moment, so the written audio has exactly the video's length.
+#pragma once
+
+#include <cstdint>
+
+struct FrameRate {
+    int64_t numerator;    // frames ...
+    int64_t denominator;  // ... per this many seconds; both at least 1
+};
+
+// floor(n * 1000 * D / N): the tick count, after the clock's start, frame n is drawn at.
+inline int64_t FrameMs(const FrameRate& rate, int64_t n) {
+    return n * 1000 * rate.denominator / rate.numerator;
+}
+
+// floor(n * 44100 * D / N): the sample frames heard before frame n.
+inline int64_t FrameSample(const FrameRate& rate, int64_t n) {
+    return n * 44100 * rate.denominator / rate.numerator;
+}
+
+// The first frame whose exact moment is at or after ms.
+inline int64_t FirstFrameFrom(const FrameRate& rate, int64_t ms) {
+    const int64_t scaled = ms * rate.numerator;
+    const int64_t unit = 1000 * rate.denominator;
+    return (scaled + unit - 1) / unit;
+}
+
+// The show's last frame: the first one drawn after showMs (the frame loop
+// draws it and ends at the next pass).
+inline int64_t LastShowFrame(const FrameRate& rate, int64_t showMs) {
+    return FirstFrameFrom(rate, showMs + 1);
+}

@@ -1,0 +1,80 @@
+// PNG and WAV writing for the capture tool.
+
+#include "image_files.h"
+
+#include <cmath>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_WARNINGS
+#include <stb/stb_image_write.h>
+
+namespace {
+
+void PutLe(uint8_t* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
+}
+
+// The 44-byte header of a PCM WAV holding frames stereo 16-bit sample frames.
+void WavHeader(uint8_t header[44], uint64_t frames) {
+    const uint64_t data = frames * 4;
+    const uint32_t dataBytes = data > 0xFFFFFFF0ull ? 0xFFFFFFF0u : uint32_t(data);
+    std::memcpy(header, "RIFF", 4);
+    PutLe(header + 4, 36 + dataBytes, 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    PutLe(header + 16, 16, 4);          // format chunk length
+    PutLe(header + 20, 1, 2);           // PCM
+    PutLe(header + 22, 2, 2);           // channels
+    PutLe(header + 24, 44100, 4);       // sample rate
+    PutLe(header + 28, 44100 * 4, 4);   // bytes per second
+    PutLe(header + 32, 4, 2);           // bytes per sample frame
+    PutLe(header + 34, 16, 2);          // bits per sample
+    std::memcpy(header + 36, "data", 4);
+    PutLe(header + 40, dataBytes, 4);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t width,
+              int32_t height) {
+    const size_t pixels = size_t(width) * size_t(height);
+    if (width <= 0 || height <= 0 || rgba.size() != pixels * 4) return false;
+    std::vector<uint8_t> rgb(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+bool OpenWav(WavFile* wav, const std::string& path) {
+    *wav = {};
+    wav->file = std::fopen(path.c_str(), "wb");
+    if (!wav->file) return false;
+    uint8_t header[44];
+    WavHeader(header, 0);
+    wav->failed = std::fwrite(header, 1, sizeof header, wav->file) != sizeof header;
+    return !wav->failed;
+}
+
+void AppendWav(WavFile* wav, const float* samples, uint64_t frames) {
+    if (!wav->file || frames == 0) return;
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const float s = std::isnan(samples[i]) ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
+        pcm[i] = int16_t(std::lround(s * 32767.0f));
+    }
+    if (std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), wav->file) != pcm.size())
+        wav->failed = true;
+    wav->frames += frames;
+}
+
+bool CloseWav(WavFile* wav) {
+    if (!wav->file) return false;
+    uint8_t header[44];
+    WavHeader(header, wav->frames);
+    if (std::fseek(wav->file, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, wav->file) != sizeof header)
+        wav->failed = true;
+    if (std::fclose(wav->file) != 0) wav->failed = true;
+    wav->file = nullptr;
+    return !wav->failed;
+}

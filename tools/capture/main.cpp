@@ -1,0 +1,270 @@
+// brevantis-capture: the show rendered to a video file, deterministically.
+//
+// main parses the options, finds the program's files, starts the program
+// (session.h) and runs one of three jobs: the loading screen's frames, single
+// moments as PNG, or a part of the show (all of it by default) as an MP4.
+// For the video, each frame's sound is pulled up to the frame's moment before
+// the frame is drawn, so the spectrum the picture reacts to is the sound
+// heard at that moment, and the program's closing fade is in what is
+// written (the pull sink hands out samples after the volume). Frames go to
+// an ffmpeg encoder through a pipe, the sound to a WAV next to the output;
+// a second ffmpeg run muxes them into the MP4. Without ffmpeg, the frames
+// are written as PNG files with the WAV beside them.
+//
+// Ctrl-C sets a flag that the frame loop reads after each frame; the files
+// are then finished as usual. One thread.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/shell.h"
+#include "audio/soundtrack.h"
+#include "ffmpeg.h"
+#include "frame_times.h"
+#include "image_files.h"
+#include "options.h"
+#include "progress.h"
+#include "session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile sig_atomic_t stopWanted = 0;  // set by the first Ctrl-C
+
+void OnInterrupt(int) {
+    stopWanted = 1;
+    signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the tool at once
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "brevantis-capture: %s\n", message.c_str());
+}
+
+bool MakeDirectory(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (fs::is_directory(dir, error)) return true;
+    Fail("cannot make the directory " + dir.string());
+    return false;
+}
+
+// The program reads Shaders/ and Data/ from its working directory; the build
+// stages them next to the programs.
+bool FindProgramFiles() {
+    std::error_code error;
+    if (fs::is_directory("Shaders", error) && fs::is_directory("Data", error)) return true;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error && fs::is_directory(self.parent_path() / "Shaders", error)) {
+        fs::current_path(self.parent_path(), error);
+        if (!error) return true;
+    }
+    Fail("Shaders/ and Data/ are neither in the working directory nor next to this program");
+    return false;
+}
+
+std::string Numbered(const char* pattern, int64_t value) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, (long long)value);
+    return name;
+}
+
+bool WriteLoadingFrames(const fs::path& dir) {
+    static const int kProgress[6] = {0, 10, 20, 80, 90, 100};
+    if (session.loadingFrames.size() != 6)
+        Fail("the start-up presented " + std::to_string(session.loadingFrames.size()) +
+             " loading frames, not 6");
+    bool ok = true;
+    for (size_t i = 0; i < session.loadingFrames.size() && i < 6; ++i) {
+        const fs::path path = dir / Numbered("loading-%03lld.png", kProgress[i]);
+        if (!WritePng(path, session.loadingFrames[i], session.width, session.height)) {
+            Fail("cannot write " + path.string());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
+    bool ok = true;
+    std::vector<uint8_t> rgba;
+    for (const int64_t ms : options.atMs) {
+        if (stopWanted) break;
+        const fs::path path = dir / Numbered("at-%06lld.png", ms);
+        PullSoundTo(ms * 44100 / 1000, nullptr);
+        if (!DrawShowFrame(ms)) {
+            Fail(path.filename().string() + ": past the show's end, not drawn");
+            ok = false;
+            continue;
+        }
+        if (!ReadPicture(&rgba) || !WritePng(path, rgba, session.width, session.height)) {
+            Fail("cannot write " + path.string());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Where the frames of a video go: ffmpeg's encoder, or PNG files.
+struct FrameSink {
+    FfmpegPipe encoder;      // running when ffmpeg is used
+    fs::path framesDir;      // the PNG directory otherwise
+    bool failed = false;
+};
+
+bool PutFrame(FrameSink* sink, int64_t n, const std::vector<uint8_t>& rgba) {
+    if (sink->encoder.pid > 0) return WriteToFfmpeg(&sink->encoder, rgba.data(), rgba.size());
+    return WritePng(sink->framesDir / Numbered("frame-%06lld.png", n), rgba, session.width,
+                    session.height);
+}
+
+std::vector<std::string> EncoderArguments(const CaptureOptions& options, const fs::path& video) {
+    const std::string rate =
+        std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
+    return {"-hide_banner", "-loglevel", "error", "-y",
+            "-f", "rawvideo", "-pix_fmt", "rgba",
+            "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
+            "-framerate", rate, "-i", "pipe:0",
+            "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20",
+            "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
+            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+            video.string()};
+}
+
+std::vector<std::string> MuxArguments(const fs::path& video, const fs::path& wav,
+                                      const fs::path& out) {
+    return {"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+            "-i", video.string(), "-i", wav.string(),
+            "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+            "-movflags", "+faststart", out.string()};
+}
+
+bool WriteVideo(const CaptureOptions& options, const fs::path& out) {
+    const FrameRate rate{options.rateNumerator, options.rateDenominator};
+    const int64_t first = FirstFrameFrom(rate, options.fromMs);
+    const int64_t last = LastShowFrame(rate, showLengthMs);
+    const int64_t end = options.toMs < 0 ? last + 1
+                                         : std::min(last + 1, FirstFrameFrom(rate, options.toMs));
+    if (first >= end) {
+        Fail("no frame of the show lies in that range");
+        return false;
+    }
+
+    const bool useFfmpeg = FfmpegAvailable();
+    const fs::path video = out.parent_path() / ("." + out.filename().string() + ".video.mp4");
+    fs::path wavPath = out.parent_path() / ("." + out.filename().string() + ".wav");
+    FrameSink sink;
+    if (useFfmpeg) {
+        if (options.width % 2 || options.height % 2) {
+            Fail("H.264 in yuv420p needs an even width and height");
+            return false;
+        }
+        if (!MakeDirectory(out.parent_path())) return false;
+        if (!StartFfmpeg(EncoderArguments(options, video), &sink.encoder)) {
+            Fail("cannot start ffmpeg");
+            return false;
+        }
+    } else {
+        sink.framesDir = out.parent_path() / (out.stem().string() + "-frames");
+        wavPath = sink.framesDir / "audio.wav";
+        Fail("the ffmpeg program was not found (Debian package ffmpeg): writing PNG frames "
+             "and a WAV to " + sink.framesDir.string() + "/ instead");
+        if (!MakeDirectory(sink.framesDir)) return false;
+    }
+    WavFile wav;
+    if (!OpenWav(&wav, wavPath)) Fail("cannot write " + wavPath.string() + ": no sound");
+
+    // The frames before the range are not drawn (the show keeps no state
+    // between frames), but its volume follows them as the loop would set it.
+    for (int64_t n = 0; n < first; ++n) {
+        PullSoundTo(FrameSample(rate, n), nullptr);
+        SetSoundtrackVolume(ClosingVolume(uint32_t(FrameMs(rate, n))));
+    }
+    PullSoundTo(FrameSample(rate, first), nullptr);
+
+    Progress progress;
+    StartProgress(&progress, end - first);
+    std::vector<float> sound;
+    std::vector<uint8_t> rgba;
+    int64_t n = first;
+    for (; n < end && !stopWanted; ++n) {
+        sound.clear();
+        PullSoundTo(FrameSample(rate, n), &sound);
+        AppendWav(&wav, sound.data(), sound.size() / 2);
+        if (!DrawShowFrame(FrameMs(rate, n))) break;
+        if (!ReadPicture(&rgba) || !PutFrame(&sink, n, rgba)) {
+            Fail("writing frame " + std::to_string(n) + " failed");
+            sink.failed = true;
+            break;
+        }
+        StepProgress(&progress);
+    }
+    // The sound of the last frame, up to the moment the next would be shown.
+    sound.clear();
+    PullSoundTo(FrameSample(rate, n), &sound);
+    AppendWav(&wav, sound.data(), sound.size() / 2);
+    FinishProgress(&progress);
+    if (stopWanted) Fail("stopped by Ctrl-C: finishing the file with the frames drawn");
+
+    const bool wavOk = CloseWav(&wav);
+    if (!useFfmpeg) return !sink.failed && wavOk;
+    const bool videoOk = FinishFfmpeg(&sink.encoder) && progress.done > 0;
+    if (!videoOk) {
+        Fail("the video encoder failed");
+        return false;
+    }
+    if (!wavOk || !RunFfmpeg(MuxArguments(video, wavPath, out))) {
+        Fail("muxing failed; the parts are kept: " + video.string() + ", " + wavPath.string());
+        return false;
+    }
+    std::error_code error;
+    fs::remove(video, error);
+    fs::remove(wavPath, error);
+    return !sink.failed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CaptureOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        Fail(error + " (see --help)");
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    // Paths are taken from the working directory the tool was started in.
+    const fs::path out = fs::absolute(options.out);
+    const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);
+    const fs::path loadingDir =
+        options.loadingDir.empty() ? fs::path() : fs::absolute(options.loadingDir);
+    const bool writeVideo = options.atMs.empty() && loadingDir.empty();
+    if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
+    if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
+    if (!FindProgramFiles()) return 1;
+
+    signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write
+    signal(SIGINT, OnInterrupt);
+
+    if (!StartSession(options.width, options.height, !loadingDir.empty(), &error)) {
+        Fail(error);
+        return 1;
+    }
+    bool ok = true;
+    if (!loadingDir.empty()) ok = WriteLoadingFrames(loadingDir) && ok;
+    if (!options.atMs.empty()) ok = WriteMoments(options, pngDir) && ok;
+    if (writeVideo) ok = WriteVideo(options, out);
+    EndSession();
+    if (writeVideo && ok) std::printf("%s\n", out.c_str());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,167 @@
+// Command-line parsing of the capture tool. Times are given in seconds with
+// decimals and kept as whole milliseconds (rounded to the nearest); the
+// frame rate stays an exact fraction.
+
+#include "options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A whole number in [low, high] spelled with digits only.
+bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t* value) {
+    if (text.empty() || text.size() > 12 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int64_t v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+// Seconds (0 to a day, decimals allowed) to whole milliseconds.
+bool ParseSeconds(const std::string& text, int64_t* ms) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(seconds >= 0) || seconds > 86400) return false;
+    *ms = std::llround(seconds * 1000);
+    return true;
+}
+
+bool ParseSize(const std::string& text, int32_t* width, int32_t* height) {
+    const size_t x = text.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseInteger(text.substr(0, x), 16, 8192, &w) ||
+        !ParseInteger(text.substr(x + 1), 16, 8192, &h))
+        return false;
+    *width = int32_t(w);
+    *height = int32_t(h);
+    return true;
+}
+
+bool ParseRate(const std::string& text, int64_t* numerator, int64_t* denominator) {
+    const size_t slash = text.find('/');
+    int64_t n = 0, d = 1;
+    if (!ParseInteger(text.substr(0, slash), 1, 1000000, &n)) return false;
+    if (slash != std::string::npos && !ParseInteger(text.substr(slash + 1), 1, 1000000, &d))
+        return false;
+    if (n > 1000 * d) return false;  // more than a thousand frames per second
+    *numerator = n;
+    *denominator = d;
+    return true;
+}
+
+bool ParseMoments(const std::string& text, std::vector<int64_t>* moments) {
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        int64_t ms = 0;
+        if (!ParseSeconds(text.substr(start, comma - start), &ms)) return false;
+        moments->push_back(ms);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* error) {
+    bool fromGiven = false, toGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            options->help = true;
+            return true;
+        }
+        if (i + 1 >= argc) {
+            *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+            return false;
+        }
+        const std::string value = argv[++i];
+        bool ok = true;
+        if (name == "--size") ok = ParseSize(value, &options->width, &options->height);
+        else if (name == "--fps")
+            ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
+        else if (name == "--out" || name == "--png" || name == "--loading") {
+            std::string& path = name == "--out"   ? options->out
+                                : name == "--png" ? options->pngDir
+                                                  : options->loadingDir;
+            path = value;
+            ok = !value.empty();
+        } else if (name == "--from") {
+            fromGiven = true;
+            ok = ParseSeconds(value, &options->fromMs);
+        } else if (name == "--to") {
+            toGiven = true;
+            ok = ParseSeconds(value, &options->toMs);
+        } else if (name == "--at") {
+            ok = ParseMoments(value, &options->atMs);
+        } else {
+            *error = "unknown option " + name;
+            return false;
+        }
+        if (!ok) {
+            *error = "bad value for " + name + ": '" + value + "'";
+            return false;
+        }
+    }
+    std::sort(options->atMs.begin(), options->atMs.end());
+    if (!options->atMs.empty() && options->pngDir.empty()) {
+        *error = "--at needs --png DIR";
+        return false;
+    }
+    if (options->atMs.empty() && !options->pngDir.empty()) {
+        *error = "--png needs --at SECONDS";
+        return false;
+    }
+    if (!options->atMs.empty() && (fromGiven || toGiven)) {
+        *error = "--at writes single moments; --from and --to are for videos";
+        return false;
+    }
+    if (toGiven && options->toMs <= options->fromMs) {
+        *error = "--to must be later than --from";
+        return false;
+    }
+    return true;
+}
+
+const char* UsageText() {
+    return R"(brevantis-capture: renders the show to a video file, frame by frame,
+on the offscreen backend with a virtual clock and the music pulled in step.
+
+usage: brevantis-capture [options]
+
+  --size WxH        picture size in pixels (default 1280x720; even for a
+                    video). Other shapes than 16:9 are letterboxed.
+  --fps N or N/D    frames per second as a fraction (default 60).
+                    Frame n shows the moment n*D/N s; the program's clock
+                    counts whole milliseconds, so frame n is drawn at
+                    floor(n*1000*D/N) ms. Its sound is pulled up to sample
+                    floor(n*44100*D/N) before it is drawn.
+  --out FILE        the MP4 to write (default out/brevantis.mp4): H.264
+                    (yuv420p) and AAC. Needs the ffmpeg program; without
+                    it, PNG frames and a WAV go to FILE's name without its
+                    extension + "-frames/".
+  --from SECONDS    start of the part to render (default 0)
+  --to SECONDS      end of the part, exclusive (default: the show's end,
+                    71 s plus its last frame)
+  --at S[,S...]     instead of a video, single moments (seconds) as PNG
+  --png DIR         where --at writes them: at-MMMMMM.png, the moment in
+                    whole milliseconds (at-001500.png for 1.5)
+  --loading DIR     write the six loading-screen frames the start-up
+                    presents: loading-000.png, -010, -020, -080, -090,
+                    -100.png. Alone, only those; with --at, both.
+  --help            this text
+
+The files the program reads (Shaders/, Data/) are looked for in the working
+directory, else next to this program. Ctrl-C stops after the current frame
+and still finishes a playable file.
+)";
+}

@@ -1,0 +1,113 @@
+// Running the program for the capture. The setup dialog is answered by a
+// script (one display mode, the chosen size, "Windowed" ticked, Run), so the
+// program sizes its window, swap chain and letterbox exactly as it does for
+// a user who picks that size. Presents are counted through the gpu layer's
+// present hook, which also keeps the loading screen's frames.
+
+#include "session.h"
+
+#include "app/setup_dialog.h"
+#include "app/shell.h"
+#include "audio/soundtrack.h"
+#include "gfx/renderer.h"
+#include "platform/gpu/gpu.h"
+#include "platform/os/dialog.h"
+#include "platform/os/os.h"
+#include "platform/sound/sound.h"
+
+CaptureSession session;
+
+namespace {
+
+constexpr uint32_t kStartTick = 1000;  // the virtual tick count during start-up
+constexpr int kMessagePasses = 1000;   // passes that may handle messages before a frame
+
+void OnPresent(gpu::SwapChain* /*swapChain*/, void* /*user*/) {
+    session.presents += 1;
+    if (!session.keepLoadingFrames) return;
+    std::vector<uint8_t> rgba;
+    if (ReadPicture(&rgba)) session.loadingFrames.push_back(std::move(rgba));
+}
+
+void AnswerSetupDialog(os::Dialog* dialog) {
+    os::SendDlgItemMessage(dialog, idResolution, os::CB_SETCURSEL, 0, 0);
+    os::SendDlgItemMessage(dialog, idWindowed, os::BM_SETCHECK, os::BST_CHECKED, 0);
+    os::PressDialogButton(dialog, os::IDOK);
+}
+
+}  // namespace
+
+bool StartSession(int32_t width, int32_t height, bool keepLoadingFrames, std::string* error) {
+    session = {};
+    session.width = width;
+    session.height = height;
+    session.keepLoadingFrames = keepLoadingFrames;
+    if (!os::Init(os::Backend::offscreen)) {
+        *error = "the offscreen backend did not start";
+        return false;
+    }
+    os::SetTickCount(kStartTick);
+    os::SetOffscreenDisplayModes({{width, height, 32, 60}});
+    os::SetOffscreenDialogScript(AnswerSetupDialog);
+    sound::SelectOutput(sound::Output::pullSink);
+    gpu::SetPresentHook(OnPresent, nullptr);
+
+    const int32_t result = StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT);
+    session.keepLoadingFrames = false;
+    if (result != 0) {
+        *error = "the program's start-up failed (exit code " + std::to_string(result) + ")";
+        if (mainWindow) ShutDown();
+        EndSession();
+        return false;
+    }
+    session.started = true;
+    if (displaySettings.width != width || displaySettings.height != height) {
+        *error = "the program did not take the size " + std::to_string(width) + "x" +
+                 std::to_string(height);
+        EndSession();
+        return false;
+    }
+    if (soundtrackStream == 0)
+        std::fprintf(stderr, "brevantis-capture: no soundtrack (Data/ferrowind.mp3): silent\n");
+    return true;
+}
+
+void PullSoundTo(int64_t sample, std::vector<float>* out) {
+    if (sample <= session.samplesPulled) return;
+    const int64_t frames = sample - session.samplesPulled;
+    session.samplesPulled = sample;
+    if (!out) {
+        sound::PullSamples(nullptr, uint32_t(frames));
+        return;
+    }
+    const size_t at = out->size();
+    out->resize(at + size_t(frames) * 2, 0.0f);  // silence when there is no sink
+    sound::PullSamples(out->data() + at, uint32_t(frames));
+}
+
+bool DrawShowFrame(int64_t ms) {
+    os::SetTickCount(demoClock.startTick + uint32_t(ms));
+    const int64_t before = session.presents;
+    // Offscreen, nothing queues messages by itself; any that are there are
+    // handled first, as the program's loop would.
+    for (int pass = 0; pass < kMessagePasses; ++pass) {
+        if (!RunPass()) return false;
+        if (session.presents != before) return true;
+    }
+    return false;
+}
+
+bool ReadPicture(std::vector<uint8_t>* rgba) {
+    gpu::Ptr<gpu::Texture2D> buffer;
+    if (gpu::Failed(gpu::GetBuffer(renderer.swapChain.get(), 0, &buffer))) return false;
+    if (!gpu::ReadBack(renderer.context.get(), buffer.get(), rgba)) return false;
+    return rgba->size() == size_t(session.width) * size_t(session.height) * 4;
+}
+
+void EndSession() {
+    if (session.started) ShutDown();
+    session.started = false;
+    sound::Free();
+    gpu::SetPresentHook(nullptr, nullptr);
+    os::Shutdown();
+}
