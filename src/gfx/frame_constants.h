@@ -11,9 +11,6 @@
 
 #include "audio/analysis.h"
 
-// The name the post-processor still reads the bands by; the same array.
-inline float (&spectrumBands)[32] = SpectrumBands;
-
 // The layout of frameConstantBuffer: register 0 x holds the integer 1,
 // register 1 + i x holds band i; the other components carry nothing.
 struct FrameConstants {

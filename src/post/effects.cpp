@@ -91,7 +91,7 @@ void PostProcessor::apply(uint32_t number) {
     gpu::SamplerState* wrap = renderer.wrapSampler.get();
     for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
     UploadFrameConstants();
-    const EffectConstants constants = MakeEffectConstants(demoClock.elapsedMs, spectrumBands[0]);
+    const EffectConstants constants = MakeEffectConstants(demoClock.elapsedMs, SpectrumBands[0]);
     gpu::OMSetDepthStencilState(context, renderer.depthOffState.get(), 1);
 
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();

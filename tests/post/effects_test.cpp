@@ -98,7 +98,7 @@ TEST_F(PostTest, CopyPassReproducesThePictureExactly) {
 }
 
 TEST_F(PostTest, EveryEffectChangesThePictureWithinSaneBounds) {
-    spectrumBands[0] = 0.3f;
+    SpectrumBands[0] = 0.3f;
     for (uint32_t effect = 1; effect <= kEffects; ++effect) {
         BindSceneTarget();
         DrawTestPicture();

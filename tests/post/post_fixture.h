@@ -28,7 +28,7 @@ protected:
 
     void TearDown() override {
         postProcessor.release();
-        for (float& band : spectrumBands) band = 0;
+        for (float& band : SpectrumBands) band = 0;
         demoClock = {};
         FrameAtTime::TearDown();
     }
