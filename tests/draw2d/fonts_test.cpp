@@ -39,6 +39,14 @@ bool SlotIsEmpty(const BakedFont& slot) {
 
 class Fonts : public Canvas {
 protected:
+    // Start-up bakes the program's fonts; these tests start from empty slots.
+    void SetUp() override {
+        Canvas::SetUp();
+        for (BakedFont& slot : renderer.fontSlots) {
+            slot.atlas.release();
+            std::memset(slot.glyphs, 0, sizeof slot.glyphs);
+        }
+    }
     void TearDown() override {
         for (const char* path : written) std::remove(path);
         Canvas::TearDown();
