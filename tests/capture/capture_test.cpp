@@ -1,0 +1,198 @@
+// The capture tool, run as its own program: two captures of the same part
+// of the show are the same frames; a short part has the right number of
+// frames and length of sound; single moments equal the program's own
+// frame-at-time renders; the closing fades the picture to black and the
+// sound to silence between 68 and 70 s.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/setup_dialog.h"
+#include "app/shell.h"
+#include "gfx/renderer.h"
+#include "platform/gpu/gpu.h"
+#include "platform/os/dialog.h"
+#include "platform/os/os.h"
+#include "platform/picture/picture.h"
+#include "platform/sound/sound.h"
+
+namespace {
+
+// The standard output of a shell command, as bytes.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+int Capture(const std::string& arguments) {
+    return std::system((std::string(BREVANTIS_CAPTURE) + " " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// Decoded frames of a video as packed RGB24.
+std::string DecodedFrames(const std::string& file) {
+    return Output("ffmpeg -v error -i " + file + " -f rawvideo -pix_fmt rgb24 -");
+}
+
+// The sound of a video, mono floats at 44100 Hz.
+std::vector<float> DecodedSound(const std::string& file) {
+    const std::string bytes = Output("ffmpeg -v error -i " + file + " -f f32le -ac 1 -ar 44100 -");
+    std::vector<float> samples(bytes.size() / 4);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+    return samples;
+}
+
+double Probe(const std::string& file, const std::string& stream, const std::string& entry) {
+    return std::atof(Output("ffprobe -v error -count_frames -select_streams " + stream +
+                            " -show_entries stream=" + entry + " -of default=nw=1:nk=1 " + file)
+                         .c_str());
+}
+
+class Capturing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
+        std::string pattern = ::testing::TempDir() + "capture-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+    std::string dir;
+};
+
+TEST_F(Capturing, SamePartTwiceGivesTheSameFramesWithTheirLength) {
+    const std::string range = " --from 9 --to 9.2 --size 320x180";
+    ASSERT_EQ(Capture(range + " --out " + dir + "/a.mp4"), 0);
+    ASSERT_EQ(Capture(range + " --out " + dir + "/b.mp4"), 0);
+    const std::string a = DecodedFrames(dir + "/a.mp4");
+    EXPECT_EQ(a.size(), size_t(12) * 320 * 180 * 3);  // frames 540 to 551 at 60 per second
+    EXPECT_TRUE(a == DecodedFrames(dir + "/b.mp4"));
+
+    EXPECT_EQ(Probe(dir + "/a.mp4", "v:0", "nb_read_frames"), 12);
+    EXPECT_NEAR(Probe(dir + "/a.mp4", "v:0", "duration"), 0.2, 1e-6);
+    EXPECT_NEAR(Probe(dir + "/a.mp4", "a:0", "duration"), 0.2, 0.001);
+}
+
+TEST_F(Capturing, RateAsFractionSetsTheFrameCount) {
+    // 30000/1001: frames 270 (9.009 s) to 275 (9.176 s) lie in 9..9.2 s.
+    ASSERT_EQ(Capture("--from 9 --to 9.2 --size 160x90 --fps 30000/1001 --out " + dir + "/c.mp4"), 0);
+    EXPECT_EQ(Probe(dir + "/c.mp4", "v:0", "nb_read_frames"), 6);
+    EXPECT_NEAR(Probe(dir + "/c.mp4", "v:0", "duration"), 6 * 1001 / 30000.0, 1e-4);
+}
+
+TEST_F(Capturing, BadOptionsAreRefused) {
+    for (const char* bad : {"--size 320", "--size 0x0", "--fps 0", "--fps 60/0", "--from -1",
+                            "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
+                            "--what", "--out"})
+        EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
+}
+
+TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {
+    ASSERT_EQ(Capture("--from 67 --to 71.5 --size 160x90 --out " + dir + "/end.mp4"), 0);
+    // The show's last frame is the first one after 71 s: 71.016 s.
+    EXPECT_NEAR(Probe(dir + "/end.mp4", "v:0", "duration"), (4262 - 4020) / 60.0, 1e-6);
+
+    const std::string frames = DecodedFrames(dir + "/end.mp4");
+    const size_t frameBytes = 160 * 90 * 3;
+    ASSERT_EQ(frames.size(), 242 * frameBytes);
+    auto meanAt = [&](double seconds) {
+        const size_t frame = size_t(std::lround((seconds - 67) * 60));
+        double sum = 0;
+        for (size_t i = 0; i < frameBytes; ++i) sum += uint8_t(frames[frame * frameBytes + i]);
+        return sum / frameBytes;
+    };
+    EXPECT_GT(meanAt(67.5), 10);
+    EXPECT_LT(meanAt(70.1), 1);
+    EXPECT_LT(meanAt(71.0), 1);
+
+    const std::vector<float> sound = DecodedSound(dir + "/end.mp4");
+    auto rmsOver = [&](double from, double to) {
+        double sum = 0;
+        const size_t a = size_t((from - 67) * 44100), b = size_t((to - 67) * 44100);
+        for (size_t i = a; i < b && i < sound.size(); ++i) sum += sound[i] * sound[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    const double full = rmsOver(67.0, 68.0);
+    EXPECT_GT(full, 0.01);
+    EXPECT_LT(rmsOver(69.5, 69.9), 0.5 * rmsOver(68.0, 68.4));
+    EXPECT_LT(rmsOver(70.05, 71.0), 1e-4);
+}
+
+// The program's own start-up on the offscreen backend at 320x180, chosen
+// in its setup dialog, with its music on the pull sink.
+class FrameAtTimeWithSound : public Capturing {
+protected:
+    void SetUp() override {
+        Capturing::SetUp();
+        ASSERT_TRUE(os::Init(os::Backend::offscreen));
+        os::SetTickCount(1000);
+        os::SetOffscreenDisplayModes({{320, 180, 32, 60}});
+        os::SetOffscreenDialogScript([](os::Dialog* d) {
+            os::SendDlgItemMessage(d, idWindowed, os::BM_SETCHECK, os::BST_CHECKED, 0);
+            os::PressDialogButton(d, os::IDOK);
+        });
+        sound::SelectOutput(sound::Output::pullSink);
+        ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
+        started = true;
+    }
+    void TearDown() override {
+        if (started) ShutDown();
+        sound::Free();
+        sound::SelectOutput(sound::Output::audioDevice);
+        os::Shutdown();
+        Capturing::TearDown();
+    }
+
+    // The frame at ms, its sound heard up to the sample before that moment.
+    std::vector<uint8_t> FrameAt(uint32_t ms) {
+        const uint64_t sample = uint64_t(ms) * 44100 / 1000;
+        sound::PullSamples(nullptr, uint32_t(sample - pulled));
+        pulled = sample;
+        os::SetTickCount(demoClock.startTick + ms);
+        EXPECT_TRUE(RunPass());
+        gpu::Ptr<gpu::Texture2D> buffer;
+        std::vector<uint8_t> pixels;
+        if (!gpu::Failed(gpu::GetBuffer(renderer.swapChain.get(), 0, &buffer)))
+            gpu::ReadBack(renderer.context.get(), buffer.get(), &pixels);
+        return pixels;
+    }
+
+    uint64_t pulled = 0;
+    bool started = false;
+};
+
+TEST_F(FrameAtTimeWithSound, MomentsEqualTheProgramsOwnFrames) {
+    const uint32_t moments[] = {1500, 9000, 40250, 69000};
+    ASSERT_EQ(Capture("--size 320x180 --at 1.5,9,40.25,69 --png " + dir), 0);
+    for (const uint32_t ms : moments) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/at-%06u.png", ms);
+        std::ifstream file(dir + name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        picture::Image written;
+        ASSERT_TRUE(picture::DecodeRgba(bytes.data(), bytes.size(), &written)) << name;
+        ASSERT_EQ(written.width * written.height, 320u * 180u) << name;
+
+        const std::vector<uint8_t> drawn = FrameAt(ms);
+        ASSERT_EQ(drawn.size(), written.pixels.size()) << name;
+        size_t differing = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            for (int c = 0; c < 3; ++c) differing += drawn[i + c] != written.pixels[i + c];
+        EXPECT_EQ(differing, 0u) << name;
+    }
+}
+
+}  // namespace
