@@ -339,6 +339,23 @@ bool BakeFont(const uint8_t* font, size_t length, float pixelHeight, uint8_t* bi
     stbtt_fontinfo info;
     if (stbtt_GetFontOffsetForIndex(data, 0) != 0 || !stbtt_InitFont(&info, data, 0)) return false;
 
+    // The bake moves a glyph that does not fit the row to the next row, but
+    // never checks that it fits the bitmap's width at all (it asserts, and
+    // without asserts writes past the row). Such a glyph - a damaged box or
+    // scale, or an absurd pixel height - refuses the whole font.
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    for (int i = 0; i < charCount; ++i) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!stbtt_GetGlyphBox(&info, stbtt_FindGlyphIndex(&info, firstChar + i), &x0, &y0, &x1, &y1))
+            continue;
+        const float limit = 1 << 20;  // keeps the bake's float-to-int conversions in range
+        const float corners[4] = {x0 * scale, y0 * scale, x1 * scale, y1 * scale};
+        for (float c : corners)
+            if (!(c > -limit && c < limit)) return false;
+        if (corners[2] - corners[0] + 3 >= float(width) || corners[3] - corners[1] + 3 >= float(height))
+            return false;
+    }
+
     std::vector<stbtt_bakedchar> baked(static_cast<size_t>(charCount));
     for (int i = 0; i < charCount; ++i) {
         const BakedChar& c = chars[i];

@@ -25,7 +25,8 @@ struct BakedChar {
 // CFF) whose tables and outlines for those characters are whole.
 bool FontIsSafeToBake(const uint8_t* font, size_t length, int firstChar, int charCount);
 
-// Checks the font as above, then packs the characters row by row into the
+// Checks the font as above (and that no glyph is wider or taller than the
+// bitmap at this height), then packs the characters row by row into the
 // width x height one-channel bitmap (cleared first) and fills chars. False,
 // with bitmap and chars untouched, when the font fails the check. Characters
 // that do not fit keep their records as they were.

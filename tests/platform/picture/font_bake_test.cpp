@@ -73,6 +73,17 @@ TEST_F(FontBake, WholeFontBakesAllPrintableCharacters) {
     EXPECT_LT(chars['A' - 32].y0, chars['A' - 32].y1);
 }
 
+// stb moves such a glyph to the next row but never checks the width: it
+// would write past the bitmap's rows.
+TEST_F(FontBake, GlyphsLargerThanTheBitmapRefuseTheFont) {
+    picture::BakedChar chars[96] = {};
+    bitmap[0] = 9;
+    EXPECT_FALSE(picture::BakeFont(font.data(), font.size(), 400, bitmap.data(), 256, 256, 32, 96, chars));
+    EXPECT_EQ(bitmap[0], 9);
+    EXPECT_EQ(chars['W' - 32].x1, 0);
+    EXPECT_TRUE(picture::BakeFont(font.data(), font.size(), 100, bitmap.data(), 256, 256, 32, 96, chars));
+}
+
 TEST_F(FontBake, CutFontsAreRefusedAndLeaveEverythingUntouched) {
     // Every cut inside the directory and the first tables, then cuts spread
     // over the rest, each in a buffer of exactly that size.

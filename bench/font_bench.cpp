@@ -1,0 +1,60 @@
+// Baking one font slot: LoadFont of "segoeui.ttf" at 64 pixels (file read,
+// check, bake, R8 atlas upload), and the check and bake alone. Run from the
+// build directory, where Data/ is staged: cd build && bench/font_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/shell.h"
+#include "draw2d/fonts.h"
+#include "gfx/renderer.h"
+#include "platform/os/os.h"
+#include "platform/picture/font_bake.h"
+
+namespace {
+
+void LoadFontSlot64(benchmark::State& state) {
+    os::Init(os::Backend::offscreen);
+    if (StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT) != 0) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        LoadFont("segoeui.ttf", 64, 3);
+        if (!renderer.fontSlots[3].atlas) state.SkipWithError("Data/segoeui.ttf did not load");
+    }
+    ShutDown();
+    os::Shutdown();
+}
+
+void CheckAndBake64(benchmark::State& state) {
+    std::vector<uint8_t> font;
+    if (FILE* file = std::fopen("Data/segoeui.ttf", "rb")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) font.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    std::vector<uint8_t> bitmap(2048 * 2048);
+    picture::BakedChar chars[96];
+    for (auto _ : state) {
+        if (!picture::BakeFont(font.data(), font.size(), 64, bitmap.data(), 2048, 2048, 32, 96, chars))
+            state.SkipWithError("bake refused");
+    }
+}
+
+void CheckOnly(benchmark::State& state) {
+    std::vector<uint8_t> font;
+    if (FILE* file = std::fopen("Data/segoeui.ttf", "rb")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) font.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(picture::FontIsSafeToBake(font.data(), font.size(), 32, 96));
+}
+
+}  // namespace
+
+BENCHMARK(LoadFontSlot64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CheckAndBake64)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
