@@ -146,7 +146,9 @@ std::vector<std::string> MuxArguments(const fs::path& video, const fs::path& wav
             "-movflags", "+faststart", out.string()};
 }
 
-bool WriteVideo(const CaptureOptions& options, const fs::path& out) {
+// Writes the video; *written is what holds it (the MP4, or the PNG frames
+// directory without ffmpeg).
+bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
     const int64_t first = FirstFrameFrom(rate, options.fromMs);
     const int64_t last = LastShowFrame(rate, showLengthMs);
@@ -214,7 +216,10 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out) {
     if (stopWanted) Fail("stopped by Ctrl-C: finishing the file with the frames drawn");
 
     const bool wavOk = CloseWav(&wav);
-    if (!useFfmpeg) return !sink.failed && wavOk;
+    if (!useFfmpeg) {
+        *written = sink.framesDir;
+        return !sink.failed && wavOk;
+    }
     const bool videoOk = FinishFfmpeg(&sink.encoder) && progress.done > 0;
     if (!videoOk) {
         Fail("the video encoder failed");
@@ -227,6 +232,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out) {
     std::error_code error;
     fs::remove(video, error);
     fs::remove(wavPath, error);
+    *written = out;
     return !sink.failed;
 }
 
@@ -263,8 +269,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (!loadingDir.empty()) ok = WriteLoadingFrames(loadingDir) && ok;
     if (!options.atMs.empty()) ok = WriteMoments(options, pngDir) && ok;
-    if (writeVideo) ok = WriteVideo(options, out);
+    fs::path written;
+    if (writeVideo) ok = WriteVideo(options, out, &written);
     EndSession();
-    if (writeVideo && ok) std::printf("%s\n", out.c_str());
+    if (writeVideo && ok) std::printf("%s\n", written.c_str());
     return ok ? 0 : 1;
 }
