@@ -192,7 +192,10 @@ void Renderer::release() {
     FreeSet(colorSet);
     FreeSet(textSet);
     FreeSet(textureSet);
-    for (BakedFont& slot : fontSlots) slot.atlas.release();
+    for (BakedFont& slot : fontSlots) {
+        slot.atlas.release();
+        for (BakedGlyph& glyph : slot.glyphs) glyph = {};
+    }
     depthOnState.release();
     depthOffState.release();
     opaqueBlend.release();
