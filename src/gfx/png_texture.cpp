@@ -17,26 +17,8 @@ bool CreateTextureFromPng(const uint8_t* bytes, size_t length,
     picture::Image image;
     if (!picture::DecodeRgba(bytes, length, &image)) return false;
 
-    gpu::Texture2DDesc desc{};
-    desc.width = image.width;
-    desc.height = image.height;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = gpu::Format::R8G8B8A8_UNORM;
-    desc.sampleDesc = {1, 0};
-    desc.usage = gpu::Usage::DEFAULT;
-    desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
-    const gpu::SubresourceData initial{image.pixels.data(), image.width * 4,
-                                       image.width * image.height * 4};
-    gpu::Ptr<gpu::Texture2D> texture;
-    if (gpu::Failed(gpu::CreateTexture2D(renderer.device.get(), &desc, &initial, &texture)))
-        return false;
-
-    // The view holds the texture; our own reference goes when `texture` does.
     gpu::Ptr<gpu::ShaderResourceView> made;
-    if (gpu::Failed(gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr,
-                                                  &made)))
-        return false;
+    if (gpu::Failed(picture::CreateTexture(renderer.device.get(), image, &made))) return false;
     *view = std::move(made);
     return true;
 }

@@ -120,6 +120,14 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
         image.height = height;
     }
 
+    return CreateTexture(device, image, view);
+}
+
+gpu::HRESULT CreateTexture(gpu::Device* device, const Image& image,
+                           gpu::Ptr<gpu::ShaderResourceView>* view) {
+    if (!view) return gpu::E_INVALIDARG;
+    view->release();
+    if (image.pixels.size() != size_t(image.width) * image.height * 4) return gpu::E_INVALIDARG;
     gpu::Texture2DDesc desc{};
     desc.width = image.width;
     desc.height = image.height;
@@ -134,6 +142,7 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
     gpu::Ptr<gpu::Texture2D> texture;
     gpu::HRESULT hr = gpu::CreateTexture2D(device, &desc, &initial, &texture);
     if (gpu::Failed(hr)) return hr;
+    // The view holds the texture; our own reference goes with `texture`.
     hr = gpu::CreateShaderResourceView(device, texture.get(), nullptr, view);
     if (gpu::Failed(hr)) view->release();
     return hr;

@@ -50,4 +50,9 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
                          gpu::Ptr<gpu::ShaderResourceView>* view);
 
+// An image as a texture of its own size (sRGB form when image.srgb) with one
+// mip level, handed out as its view. *view is emptied first.
+gpu::HRESULT CreateTexture(gpu::Device* device, const Image& image,
+                           gpu::Ptr<gpu::ShaderResourceView>* view);
+
 }  // namespace picture
