@@ -39,6 +39,7 @@ struct StreamSlot {
     mpg123_handle_struct* decoder = nullptr;
     std::thread thread;
     std::atomic<bool> quit{false};
+    int emptyReads = 0;  // reads in a row that gave no sample
 
     // The ring of decoded stereo frames: written by the decoder, read by the mix.
     std::vector<float> ring;         // ringFrames * 2, allocated at open

@@ -49,8 +49,9 @@ bool Init(int device, uint32_t rate, uint32_t flags, const void* window);
 void Free();
 
 // Opens the MP3 file at path and starts decoding it ahead on the stream's
-// own thread. 0 when the file is missing, empty, holds no MP3 frame, or when
-// not initialised.
+// own thread. 0 when the path is no plain file (missing, a folder, a pipe, a
+// device), when the file is empty or holds no MP3 frame, or when not
+// initialised.
 Stream StreamCreateFile(const char* path);
 void StreamFree(Stream stream);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/sound/internal.h"
 
@@ -25,6 +26,10 @@ namespace {
 
 uint32_t nextSerial = 1;  // makes handles of reused slots differ
 
+// A decoder that neither gives samples nor fails for this many reads in a
+// row counts as ended, so that nothing waits on it for ever.
+constexpr int maxEmptyReads = 64;
+
 // Decodes up to maxFrames stereo frames into the ring. Returns the frames
 // written; sets ended at the end of the file or on a decoding error.
 uint32_t DecodeInto(StreamSlot& slot, uint32_t maxFrames) {
@@ -37,6 +42,8 @@ uint32_t DecodeInto(StreamSlot& slot, uint32_t maxFrames) {
     const uint32_t got = uint32_t(bytes / (2 * sizeof(float)));
     slot.written.store(at + got, std::memory_order_release);
     if (result != MPG123_OK && result != MPG123_NEW_FORMAT) slot.ended = true;
+    slot.emptyReads = got > 0 ? 0 : slot.emptyReads + 1;
+    if (slot.emptyReads >= maxEmptyReads) slot.ended = true;
     return got;
 }
 
@@ -57,6 +64,7 @@ void DecoderLoop(StreamSlot* slot) {
             std::lock_guard<std::mutex> hold(mixLock);
             slot->read.store(slot->written.load());  // drop what was decoded ahead
             slot->ended = false;
+            slot->emptyReads = 0;
             slot->rewindDone.store(wanted);
             continue;
         }
@@ -91,6 +99,10 @@ using namespace internal;
 
 Stream StreamCreateFile(const char* path) {
     if (!state.initialised || !path) return 0;
+    // Only plain files: opening a named pipe would wait for a writer, and a
+    // device may never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return 0;
     StreamSlot* free = nullptr;
     for (StreamSlot& slot : slots)
         if (!slot.handle) {
@@ -123,6 +135,7 @@ Stream StreamCreateFile(const char* path) {
     slot.read = 0;
     slot.ended = false;
     slot.quit = false;
+    slot.emptyReads = 0;
     slot.rewindWanted = 0;
     slot.rewindDone = 0;
     // A file that yields no sample before its end is no MP3 stream.
