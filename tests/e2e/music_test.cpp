@@ -1,0 +1,87 @@
+// The whole show, left to run to its end by itself, with SDL's disk audio
+// driver standing in for the sound card: the driver writes what the device
+// plays to a file (raw 32-bit float stereo at 44100 Hz, at real-time pace),
+// which the test reads afterwards to hear the music and its closing fade.
+//
+// The file begins when the program opens its audio device, a little before
+// the show's clock starts, and ends when the program closes it, just after
+// the show's last frame; the show's times are therefore counted back from
+// the file's end. The run takes about 75 s; its waits are bounded (ctest is
+// given --timeout 600 by scripts/test).
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/real_window.h"
+
+namespace {
+
+constexpr double kRate = 44100;
+constexpr double kShowSeconds = 71;  // the show's length; the program ends right after
+
+// Display numbers apart from the window tests', which may run alongside.
+class ShowMusic : public RealWindow {
+protected:
+    int DisplayNumber() const override { return 600 + getpid() % 300; }
+
+    void TearDown() override {
+        RealWindow::TearDown();
+        if (!audioPath.empty()) std::remove(audioPath.c_str());
+    }
+
+    std::string audioPath;
+};
+
+std::vector<float> ReadFloats(const std::string& path) {
+    std::vector<float> samples;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        float buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, sizeof(float), 4096, file)) > 0)
+            samples.insert(samples.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    return samples;
+}
+
+// RMS of both channels between two times of the file, in seconds; -1 when
+// the span lies outside it.
+double Rms(const std::vector<float>& stereo, double from, double to) {
+    const size_t frames = stereo.size() / 2;
+    if (from < 0 || to <= from || to * kRate > double(frames)) return -1;
+    const size_t begin = size_t(from * kRate) * 2, end = size_t(to * kRate) * 2;
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i) sum += double(stereo[i]) * stereo[i];
+    return std::sqrt(sum / double(end - begin));
+}
+
+TEST_F(ShowMusic, MusicPlaysThroughTheShowAndFadesOutAtItsEnd) {
+    audioPath = ::testing::TempDir() + "brevantis_music_" + std::to_string(getpid()) + ".raw";
+    programEnvironment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioPath};
+    const std::string dialog = StartProgram();
+    ASSERT_FALSE(dialog.empty()) << "no setup dialog titled \"Morvane\"";
+    Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
+    const int status = WaitFor(program, 150s);
+    program = -1;
+    ASSERT_EQ(status, 0) << "-1: the show did not end by itself within 150 s";
+
+    const std::vector<float> stereo = ReadFloats(audioPath);
+    const double fileSeconds = double(stereo.size() / 2) / kRate;
+    ASSERT_GT(fileSeconds, 60) << "the device played through the show";
+    // Show time t is at file time t + start. The program's last frame and
+    // its closing take a moment, so the show's times found here are a little
+    // early, never late; counting from the end also keeps them right when the
+    // driver's pace drifts from the show's clock under load.
+    const double start = fileSeconds - kShowSeconds;
+    const auto at = [&](double from, double to) { return Rms(stereo, start + from, start + to); };
+    const double main = at(30, 60), beforeFade = at(60, 66), afterFade = at(70.3, 71);
+    std::printf("device opened %.2f s before the show; RMS 30-60 s %.4f, 60-66 s %.4f, "
+                "70.3-71 s %.5f\n",
+                start, main, beforeFade, afterFade);
+    EXPECT_GT(main, 0.05) << "the music plays";
+    EXPECT_GT(beforeFade, 0.05) << "at full volume until 68 s";
+    EXPECT_LT(afterFade, beforeFade / 50) << "the volume has fallen to nothing by 70 s";
+}
+
+}  // namespace
