@@ -1,8 +1,9 @@
 // Start-up, the frame loop and shutdown.
 //
-// Start-up runs in a fixed order: default display settings, the window class
-// and the window, the renderer, and then the loading of everything the show
-// draws, before the clock starts. The frame loop handles one message per pass
+// Start-up runs in a fixed order: default display settings, the setup
+// dialog, the window class and the window, the sound, the renderer and the
+// post-processor, and then the loading of everything the show draws behind
+// the loading screen, before the music and the clock start. The frame loop handles one message per pass
 // or else draws one frame, until the quit message or the first frame past
 // the show's 71 seconds. Shutdown releases in the reverse order.
 //
@@ -22,9 +23,9 @@
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
-#include "post/post_processor.h"
 #include "gfx/shader_set.h"
 #include "gfx/textures.h"
+#include "post/post_processor.h"
 #include "script/demo_script.h"
 
 DisplaySettings displaySettings{};
