@@ -23,7 +23,6 @@ float debugFloat = 0;
 
 namespace {
 
-constexpr int VK_LSHIFT = 0xA0;
 constexpr float kSpeedLimit = 0.005f;
 constexpr float kAcceleration = 0.00015f;
 constexpr float kDeceleration = 0.0001f;
@@ -60,7 +59,7 @@ void PollDevKeys() {
     devKeys.down = Down('Z');
     devKeys.pageUp = Down(os::VK_PRIOR);
     devKeys.pageDown = Down(os::VK_NEXT);
-    devKeys.boost = Down(VK_LSHIFT);
+    devKeys.boost = Down(os::VK_LSHIFT);
     if (!Down(os::VK_HOME)) {
         devKeys.homeLatch = false;
     } else if (!devKeys.homeLatch) {

@@ -16,7 +16,7 @@ TEST(DeliveredBuild, DevelopmentKeysDoNothing) {
     freeCamera = {};
     devKeys = {};
     for (int key : {int('W'), int('S'), int('A'), int('D'), int('Q'), int('Z'), os::VK_PRIOR,
-                    os::VK_NEXT, 0xA0, os::VK_HOME})
+                    os::VK_NEXT, os::VK_LSHIFT, os::VK_HOME})
         os::InjectKey(key, true);
     for (int i = 0; i < 100; ++i) {
         PollDevKeys();

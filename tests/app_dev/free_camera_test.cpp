@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int VK_LSHIFT = 0xA0;
-
 class FreeCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,10 +58,10 @@ TEST_F(FreeCameraTest, HoldingWReachesItsTopSpeedThenDecaysToRest) {
 
 TEST_F(FreeCameraTest, ShiftRaisesTheTopSpeedAndDropsWithinThreeFrames) {
     Hold('W', true);
-    Hold(VK_LSHIFT, true);
+    Hold(os::VK_LSHIFT, true);
     Frames(101);
     EXPECT_NEAR(freeCamera.speedForward, 0.01515f, 2e-4f);
-    Hold(VK_LSHIFT, false);
+    Hold(os::VK_LSHIFT, false);
     EXPECT_LE(FramesUntil([] { return freeCamera.boost == 0; }), 3);
 }
 

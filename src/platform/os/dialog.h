@@ -35,7 +35,7 @@ constexpr int BST_UNCHECKED = 0, BST_CHECKED = 1;
 constexpr intptr_t CB_ERR = -1;
 
 // Item styles the layer honours.
-constexpr uint32_t WS_VISIBLE = 0x10000000, WS_CHILD = 0x40000000, WS_TABSTOP = 0x00010000,
+constexpr uint32_t WS_CHILD = 0x40000000, WS_TABSTOP = 0x00010000,
                    WS_GROUP = 0x00020000, WS_VSCROLL = 0x00200000;
 constexpr uint32_t BS_DEFPUSHBUTTON = 0x1, BS_AUTOCHECKBOX = 0x3;
 constexpr uint32_t SS_CENTER = 0x1, SS_RIGHT = 0x2;

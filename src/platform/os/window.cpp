@@ -14,9 +14,6 @@
 namespace os {
 namespace {
 
-constexpr uint32_t WS_VISIBLE = 0x10000000;
-constexpr uint32_t WS_THICKFRAME = 0x00040000;
-
 // Frame of a decorated window as Win32 reports it at 96 DPI: sizing border
 // plus padding on three sides, that and the caption on top, a menu bar below.
 constexpr int32_t kBorder = 8;
