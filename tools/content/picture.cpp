@@ -1,4 +1,4 @@
-// Picture, Random and WritePng of the content generator (stb_image_write).
+// Picture, Random, WritePng and WriteJpeg of the content generator (stb_image_write).
 
 #include "picture.h"
 
@@ -34,6 +34,14 @@ float Random::unit() { return float(next() >> 40) / float(1ull << 24); }
 bool WritePng(const std::string& path, const Picture& picture) {
     if (!stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
                         picture.width * 4)) {
+        std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality) {
+    if (!stbi_write_jpg(path.c_str(), width, height, 3, rgb, quality)) {
         std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
         return false;
     }

@@ -32,6 +32,8 @@ struct Random {
 
 // Writes a PNG; false (with a message on stderr) when the file cannot be written.
 bool WritePng(const std::string& path, const Picture& picture);
+// Writes 8-bit RGB rows (width x 3 bytes each) as a JPEG of the given quality.
+bool WriteJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality);
 
 // One picture kind: writes its files under outDir (which exists); false on failure.
 struct Generator {

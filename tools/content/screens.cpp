@@ -18,14 +18,6 @@
 #include "screens.h"
 #include "script/release_table.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace content {
 namespace {
 
@@ -196,7 +188,7 @@ Frame RenderRow(int row) {
     return fine ? Downsample(f, 2) : f;
 }
 
-bool WriteJpeg(const std::string& path, const Frame& f) {
+bool WriteFrame(const std::string& path, const Frame& f) {
     std::vector<uint8_t> bytes(size_t(f.width) * size_t(f.height) * 3);
     for (size_t i = 0; i < f.pixels.size(); ++i) {
         const Rgb& p = f.pixels[i];
@@ -204,11 +196,7 @@ bool WriteJpeg(const std::string& path, const Frame& f) {
         bytes[i * 3 + 1] = uint8_t(std::lround(Clamp01(p.g) * 255));
         bytes[i * 3 + 2] = uint8_t(std::lround(Clamp01(p.b) * 255));
     }
-    if (!stbi_write_jpg(path.c_str(), f.width, f.height, 3, bytes.data(), 90)) {
-        std::fprintf(stderr, "content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteJpeg(path, f.width, f.height, bytes.data(), 90);
 }
 
 }  // namespace
@@ -244,7 +232,7 @@ bool GenerateScreens(const std::string& outDir) {
     for (int row = 0; row < kReleaseCount; ++row) {
         std::string name;
         for (wchar_t c : releasePictures[row]) name += c > 0 && c < 128 ? char(c) : '_';
-        ok = WriteJpeg(dir + "/" + name, RenderRow(row)) && ok;
+        ok = WriteFrame(dir + "/" + name, RenderRow(row)) && ok;
     }
     if (!ok) return false;
     std::ofstream stamp(dir + "/.stamp", std::ios::trunc);
