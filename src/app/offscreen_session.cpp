@@ -7,11 +7,8 @@
 
 #include "app/offscreen_session.h"
 
-#include <cstdio>
-
 #include "app/setup_dialog.h"
 #include "app/shell.h"
-#include "audio/soundtrack.h"
 #include "gfx/renderer.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/dialog.h"
@@ -22,7 +19,7 @@ OffscreenSession session;
 
 namespace {
 
-constexpr int kMessagePasses = 1000;   // passes that may handle messages before a frame
+constexpr int kMessagePasses = 1000;  // passes that may handle messages before a frame
 
 void OnPresent(gpu::SwapChain* /*swapChain*/, void* /*user*/) {
     session.presents += 1;
@@ -72,8 +69,6 @@ bool StartSession(const SessionStart& start, std::string* error) {
         EndSession();
         return false;
     }
-    if (soundtrackStream == 0)
-        std::fprintf(stderr, "offscreen session: no soundtrack (Data/ferrowind.mp3): silent\n");
     return true;
 }
 
