@@ -74,6 +74,16 @@ void DrawBitmapText(Frame& f, const char* text, float x, float y, float scale, R
     }
 }
 
+void DrawFittedText(Frame& f, const char* text, float x, float y, float maxScale, Rgb colour) {
+    const float room = float(f.width) * 0.92f;
+    float scale = std::max(1.0f, std::floor(maxScale));
+    while (scale > 1 && BitmapTextWidth(text, scale) > room) scale -= 1;
+    const float left = std::max(x - BitmapTextWidth(text, scale) * 0.5f, float(f.width) * 0.04f);
+    const float drop = std::max(1.0f, std::floor(scale / 3));
+    DrawBitmapText(f, text, left + drop, y + drop, scale, Rgb{0.02f, 0.02f, 0.03f});
+    DrawBitmapText(f, text, left, y, scale, colour);
+}
+
 void SineScroller(Frame& f, const Look& l) {
     const float h = float(f.height), w = float(f.width);
     for (int y = 0; y < f.height; ++y) {
