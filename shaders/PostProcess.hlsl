@@ -432,7 +432,7 @@ float4 VHSPS(PSInput input) : SV_Target
     chroma *= 0.25;
     float2 bled = lerp(yiq.yz, chroma, 0.5);
     float strength = max(length(yiq.yz), length(chroma));
-    yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.0 + 0.04 * beat);
+    yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
     // A little luma sharpening ring, as worn heads do.
     float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
