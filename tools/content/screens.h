@@ -6,7 +6,7 @@
 // eras live in files of their own, each with the list of its scenes in table
 // order:
 //   era_oldschool.cpp   1991-1995  320 x 200 palette effects: plasma, rasters,
-//                                  scrollers, vectors, voxels (screens_oldschool.cpp,
+//                                  rasters, vectors, voxels (screens_oldschool.cpp,
 //                                  screens_3d.cpp and screens_text.cpp hold the effects)
 //   era_software3d.cpp  1996-2001  software 3D: gouraud, texture mapping, bump, particles
 //   era_shaders.cpp     2002-2009  per-pixel lighting, reflections, bloom, soft particles
@@ -90,18 +90,14 @@ void WaterRipples(Frame& frame, const Look& look);
 void FractalZoom(Frame& frame, const Look& look);
 void VoxelLandscape(Frame& frame, const Look& look);
 void BumpMap(Frame& frame, const Look& look);
-void Lens(Frame& frame, const Look& look);
 
 // Polygons, dots and blobs.
 void VectorObject(Frame& frame, const Look& look);  // variant: the solid
 void DotBall(Frame& frame, const Look& look);
-void Particles(Frame& frame, const Look& look);
-void Metaballs(Frame& frame, const Look& look);
 
 
-// Text: a whole-screen sine scroller, and text drawn over any frame with the
-// 5 x 7 bitmap font (scale = frame pixels per font pixel).
-void SineScroller(Frame& frame, const Look& look);
+// Text drawn over any frame with the 5 x 7 bitmap font (scale = frame
+// pixels per font pixel).
 void DrawBitmapText(Frame& frame, const char* text, float x, float y, float scale, Rgb colour,
                     float waveHeight = 0, float wavePhase = 0);
 float BitmapTextWidth(const char* text, float scale);

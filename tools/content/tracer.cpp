@@ -4,8 +4,8 @@
 // the analytic shapes, sphere tracing for distance fields inside their
 // bounding sphere, a stepped march for height fields), then the light: each
 // light's diffuse and highlight with its shadow ray (one point of the light's
-// disc per sample when the shadows are soft), ambient light dimmed by two
-// occlusion rays, the mirror and glass rays, fog and the haze of the first
+// disc per sample when the shadows are soft), ambient light dimmed by an
+// occlusion ray, the mirror and glass rays, fog and the haze of the first
 // light. The samples of a pixel are averaged; bloom, the film curve, gamma
 // and the era's colour depth follow, then the scale to 960 x 480.
 
