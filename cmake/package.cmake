@@ -53,9 +53,9 @@ foreach(program brevantis brevantis-dev brevantis-capture)
     # The capture tool keeps the caller's working directory: its --out, --png
     # and --loading paths are the caller's.
     if(program STREQUAL "brevantis-capture")
-        set(LAUNCHER_CHANGES_DIRECTORY 0)
+        set(LAUNCHER_START "# It stays in the caller's directory.")
     else()
-        set(LAUNCHER_CHANGES_DIRECTORY 1)
+        set(LAUNCHER_START "cd \"$prefix/share/brevantis\"")
     endif()
     set(LAUNCHER_PROGRAM ${program})
     configure_file(${release_dir}/launcher.in ${CMAKE_BINARY_DIR}/release/${program} @ONLY)
@@ -101,11 +101,12 @@ set(CPACK_PACKAGE_VENDOR Morvane)
 set(CPACK_PACKAGE_CONTACT Morvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "71-second real-time audiovisual demo by Morvane")
-set(CPACK_PACKAGE_DESCRIPTION "Brevantis is a retrospective of Morvane's releases: a \
-shader-drawn background, a zooming logo, a film strip of 89 earlier productions, \
-post-processing effects and a synthesized soundtrack, drawn in real time with OpenGL \
-(on the CPU through Mesa's llvmpipe when there is no GPU). brevantis-capture renders \
-the show, or single moments of it, to files.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Brevantis is a retrospective of Morvane's releases: a shader-drawn background,"
+    "a zooming logo, a film strip of 89 earlier productions, post-processing effects"
+    "and a synthesized soundtrack, drawn in real time with OpenGL (on the CPU through"
+    "Mesa's llvmpipe when there is no GPU). brevantis-capture renders the show, or"
+    "single moments of it, to files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
