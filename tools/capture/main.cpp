@@ -252,6 +252,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("brevantis-capture (Brevantis %s)\n", BREVANTIS_VERSION);
+        return 0;
+    }
     // Paths are taken from the working directory the tool was started in.
     const fs::path out = fs::absolute(options.out);
     const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);

@@ -80,6 +80,10 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             options->help = true;
             return true;
         }
+        if (name == "--version") {
+            options->version = true;
+            return true;
+        }
         if (i + 1 >= argc) {
             *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
             return false;
@@ -159,6 +163,7 @@ usage: brevantis-capture [options]
                     presents: loading-000.png, -010, -020, -080, -090,
                     -100.png. Alone, only those; with --at, both.
   --help            this text
+  --version         the release's version
 
 The files the program reads (Shaders/, Data/) are looked for in the working
 directory, else next to this program. Ctrl-C stops after the current frame
