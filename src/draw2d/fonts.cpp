@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
@@ -32,17 +33,18 @@ uint8_t* BakeBitmap() {
     return bitmap.get();
 }
 
-// The file's bytes in the shared buffer; false when it cannot be opened,
-// read or is larger than the buffer (*opened tells the first case apart).
+// The file's bytes in the shared buffer; false when it cannot be opened, is
+// no regular file, cannot be read or is larger than the buffer (*opened is
+// false only in the first case: then the slot is left as it was).
 bool ReadFontFile(const char* path, size_t* length, bool* opened) {
-    *opened = false;
-    FILE* file = os::OpenFile(path, "rb");
-    if (!file) return false;
-    *opened = true;
-    *length = std::fread(FontFileBuffer(), 1, fontFileBufferSize, file);
-    const bool whole = !std::ferror(file) && std::fgetc(file) == EOF && !std::ferror(file);
-    std::fclose(file);
-    return whole;
+    const os::ReadStatus status =
+        os::ReadWholeFile(path, FontFileBuffer(), fontFileBufferSize, length);
+    *opened = status != os::ReadStatus::cannotOpen;
+    if (status != os::ReadStatus::ok) {
+        os::OutputDebugString(
+            (std::string("font ") + path + " " + os::ReadStatusText(status) + "\n").c_str());
+    }
+    return status == os::ReadStatus::ok;
 }
 
 // An R8 dynamic atlas holding the bake bitmap; empty when creation or
@@ -106,8 +108,10 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags) {
 
     picture::BakedChar baked[kCharCount] = {};
     if (!picture::BakeFont(FontFileBuffer(), length, float(pixelHeight), BakeBitmap(),
-                           fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked))
+                           fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked)) {
+        os::OutputDebugString((std::string("font ") + path + " cannot be baked\n").c_str());
         return;
+    }
 
     slot.atlas = MakeAtlas();
     if (!slot.atlas) return;  // records without an atlas would measure text nobody sees

@@ -5,8 +5,8 @@
 // LoadTexture: read the file -> DecodePicture (PNG or JPEG, sRGB mark) ->
 // scale down to the device's largest size if needed -> texture -> view.
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/os/os.h"
 #include "platform/picture/picture.h"
@@ -37,20 +37,11 @@ bool IsJpeg(const uint8_t* bytes, size_t length) {
     return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* file = os::OpenFile(path, "rb");
-    if (!file) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size > 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(size_t(size));
-        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    }
-    std::fclose(file);
-    return ok;
-}
+// Files above this are refused before they are read: the largest picture
+// the program uses is a few megabytes.
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+void DebugLine(const std::string& text) { os::OutputDebugString((text + "\n").c_str()); }
 
 }  // namespace
 
@@ -99,9 +90,16 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
     if (!device || !path) return gpu::E_INVALIDARG;
 
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes)) return gpu::E_FAIL;
+    const os::ReadStatus status = os::ReadWholeFile(path, kMaxFileBytes, &bytes);
+    if (status != os::ReadStatus::ok) {
+        DebugLine(std::string("picture ") + path + " " + os::ReadStatusText(status));
+        return gpu::E_FAIL;
+    }
     Image image;
-    if (!DecodePicture(bytes.data(), bytes.size(), &image)) return gpu::E_FAIL;
+    if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
+        DebugLine(std::string("picture ") + path + " is no PNG or JPEG this program can decode");
+        return gpu::E_FAIL;
+    }
     bytes = {};
 
     uint32_t width, height;
