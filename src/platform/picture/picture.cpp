@@ -49,6 +49,15 @@ bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
     *image = Image{};
     if (!bytes || length == 0 || length > size_t(INT32_MAX)) return false;
     int width = 0, height = 0, channels = 0;
+    // The header's size first: a small file can claim a picture that would
+    // take gigabytes and many seconds to decode.
+    if (!stbi_info_from_memory(bytes, int(length), &width, &height, &channels)) return false;
+    if (uint64_t(width) * uint64_t(height) > maxPicturePixels) {
+        DebugLine("picture: " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is above the budget of " + std::to_string(maxPicturePixels) +
+                  " pixels; not decoded");
+        return false;
+    }
     stbi_uc* decoded = stbi_load_from_memory(bytes, int(length), &width, &height, &channels, 4);
     if (!decoded) return false;
     image->width = uint32_t(width);

@@ -25,8 +25,13 @@ struct Image {
     std::vector<uint8_t> pixels;
 };
 
+// Pictures with more pixels than this (width x height, from the file's
+// header) are refused before decoding, with a debug line.
+constexpr uint64_t maxPicturePixels = 64u << 20;
+
 // Any picture stb_image reads, 4 channels whatever the file stores (alpha
-// 255 where it has none). srgb stays false. False, image empty, on failure.
+// 255 where it has none). srgb stays false. False, image empty, on failure
+// and above maxPicturePixels.
 bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image);
 
 // PNG or JPEG only, with the sRGB mark read from the file's tags.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "platform/picture/picture.h"
 #include "platform/picture/picture_fixtures.h"
@@ -104,6 +105,32 @@ TEST(PictureTags, CutAndDamagedFilesAreReadWithinTheirBytes) {
     EXPECT_FALSE(picture::DecodePicture(noise.data(), noise.size(), &image));
     EXPECT_FALSE(picture::DecodePicture(nullptr, 0, &image));
     EXPECT_TRUE(image.pixels.empty());
+}
+
+// A small file may claim a picture of gigabytes: the size is read from the
+// header first and a picture above the pixel budget is never decoded.
+TEST(PictureDecode, PicturesAboveThePixelBudgetAreRefusedFromTheirHeader) {
+    const Bytes jpeg = fixtures::Jpeg(16, 16, 3, fixtures::Grey(16, 16, 3, 90));
+    const struct {
+        const char* name;
+        Bytes file;
+        bool decoded;
+    } cases[] = {
+        {"PNG 20000 x 20000", fixtures::BombPng(20000, 20000), false},
+        {"PNG just above the budget", fixtures::BombPng(8192, 8193), false},
+        {"PNG at the budget's width, small", fixtures::BombPng(8192, 16), true},
+        {"JPEG patched to 20000 x 20000", fixtures::WithJpegFrameSize(jpeg, 20000, 20000), false},
+        {"JPEG patched to 65535 x 65535", fixtures::WithJpegFrameSize(jpeg, 65535, 65535), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture::Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(picture::DecodePicture(c.file.data(), c.file.size(), &image), c.decoded);
+        const std::string debugOutput = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.pixels.empty(), !c.decoded);
+        if (!c.decoded) EXPECT_NE(debugOutput.find("budget"), std::string::npos) << debugOutput;
+    }
 }
 
 TEST(PictureSize, LargerThanTheDeviceIsScaledDownKeepingTheAspect) {
