@@ -204,6 +204,19 @@ TEST_F(Capturing, FailedEncodeLeavesNoHiddenFiles) {
     EXPECT_NE(access((dir + "/x.mp4").c_str(), F_OK), 0);
 }
 
+// A driver that offers only OpenGL 3.3: the start-up ends with E_FAIL's
+// status (5) after the device box, which says what is needed and what the
+// driver offers.
+TEST_F(Capturing, OldOpenGlIsNamedInTheDeviceBox) {
+    const std::string said = Output("MESA_GL_VERSION_OVERRIDE=3.3 " + std::string(BREVANTIS_CAPTURE) +
+                                    " --size 160x90 --at 1 --png " + dir + " 2>&1");
+    EXPECT_NE(said.find("The graphics device could not be created."), std::string::npos) << said;
+    EXPECT_NE(said.find("OpenGL 4.5 is needed; the driver offers OpenGL 3.3"), std::string::npos)
+        << said;
+    // E_FAIL, which a process exit status keeps as 5.
+    EXPECT_NE(said.find("exit code -2147467259"), std::string::npos) << said;
+}
+
 // The program's own start-up on the offscreen backend at 320x180, chosen
 // in its setup dialog, with its music on the pull sink.
 class FrameAtTimeWithSound : public Capturing {
