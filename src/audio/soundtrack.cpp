@@ -3,6 +3,12 @@
 
 #include "audio/soundtrack.h"
 
+#include "platform/os/os.h"
+
+namespace {
+constexpr char kSoundtrackPath[] = "Data/ferrowind.mp3";
+}  // namespace
+
 sound::Stream soundtrackStream = 0;
 
 void StartAudio(os::Window* window) {
@@ -10,7 +16,9 @@ void StartAudio(os::Window* window) {
 }
 
 void OpenSoundtrack() {
-    soundtrackStream = sound::StreamCreateFile("Data/ferrowind.mp3");
+    soundtrackStream = sound::StreamCreateFile(kSoundtrackPath);
+    if (soundtrackStream == 0)
+        os::OutputDebugString("soundtrack Data/ferrowind.mp3 cannot be played: the show runs silent\n");
 }
 
 void PlaySoundtrack() {
