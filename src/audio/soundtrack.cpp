@@ -3,6 +3,8 @@
 
 #include "audio/soundtrack.h"
 
+#include <string>
+
 #include "platform/os/os.h"
 
 namespace {
@@ -18,7 +20,8 @@ void StartAudio(os::Window* window) {
 void OpenSoundtrack() {
     soundtrackStream = sound::StreamCreateFile(kSoundtrackPath);
     if (soundtrackStream == 0)
-        os::OutputDebugString("soundtrack Data/ferrowind.mp3 cannot be played: the show runs silent\n");
+        os::OutputDebugString((std::string("soundtrack ") + kSoundtrackPath +
+                               " cannot be played: the show runs silent\n").c_str());
 }
 
 void PlaySoundtrack() {
