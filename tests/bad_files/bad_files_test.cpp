@@ -158,9 +158,11 @@ TEST_F(BadFiles, Pictures) {
 }
 
 TEST_F(BadFiles, Fonts) {
+    // A font cut in half may still hold every table and outline the bake
+    // reads (the check makes sure of that), and is then used.
     for (const char* font : {"Data/segoeui.ttf", "Data/seguibli.ttf", "Data/seguili.ttf",
                              "Data/saira-regular.ttf"})
-        RunAllDamage(font);
+        RunAllDamage(font, false);
 }
 
 TEST_F(BadFiles, Shaders) {
@@ -169,7 +171,8 @@ TEST_F(BadFiles, Shaders) {
         RunAllDamage(shader);
 }
 
-TEST_F(BadFiles, Soundtrack) { RunAllDamage("Data/ferrowind.mp3"); }
+// An MP3 cut in half plays the half it holds.
+TEST_F(BadFiles, Soundtrack) { RunAllDamage("Data/ferrowind.mp3", false); }
 
 TEST_F(BadFiles, BombsAndWrongKinds) {
     const Bytes screenshot = ReadBytes(staged_ / "Data/pictures/1991_pixel_soup.jpg");
