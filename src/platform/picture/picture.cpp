@@ -45,16 +45,20 @@ void DebugLine(const std::string& text) { os::OutputDebugString((text + "\n").c_
 
 }  // namespace
 
-bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
+bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image, uint64_t maxPixels) {
     *image = Image{};
     if (!bytes || length == 0 || length > size_t(INT32_MAX)) return false;
     int width = 0, height = 0, channels = 0;
+    if (IsJpeg(bytes, length) && !JpegHuffmanTablesFit(bytes, length)) {
+        DebugLine("picture: a JPEG Huffman table has more than 256 codes; not decoded");
+        return false;
+    }
     // The header's size first: a small file can claim a picture that would
     // take gigabytes and many seconds to decode.
     if (!stbi_info_from_memory(bytes, int(length), &width, &height, &channels)) return false;
-    if (uint64_t(width) * uint64_t(height) > maxPicturePixels) {
+    if (uint64_t(width) * uint64_t(height) > maxPixels) {
         DebugLine("picture: " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels is above the budget of " + std::to_string(maxPicturePixels) +
+                  " pixels is above the budget of " + std::to_string(maxPixels) +
                   " pixels; not decoded");
         return false;
     }
@@ -67,14 +71,14 @@ bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
     return true;
 }
 
-bool DecodePicture(const uint8_t* bytes, size_t length, Image* image) {
+bool DecodePicture(const uint8_t* bytes, size_t length, Image* image, uint64_t maxPixels) {
     *image = Image{};
     if (!bytes) return false;
     bool srgb;
     if (IsPng(bytes, length)) srgb = PngHasSrgbChunk(bytes, length);
     else if (IsJpeg(bytes, length)) srgb = JpegExifColorSpaceIsSrgb(bytes, length);
     else return false;
-    if (!DecodeRgba(bytes, length, image)) return false;
+    if (!DecodeRgba(bytes, length, image, maxPixels)) return false;
     image->srgb = srgb;
     return true;
 }
