@@ -1,6 +1,6 @@
 // Soak: the whole show rendered several times in one process, each time
 // from the program's start-up to its shutdown, as the capture tool runs it
-// (session code, setup dialog answered at the size, music on the pull sink,
+// (the offscreen session: setup dialog answered at the size, music on the pull sink,
 // every frame read back). After each shutdown the gpu layer's live objects
 // must be 0, and from the second run on the resident memory must not grow:
 // whatever a run leaks would show there.
@@ -22,7 +22,7 @@
 
 #include "frame_times.h"
 #include "platform/gpu/gpu.h"
-#include "session.h"
+#include "app/offscreen_session.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         std::string error;
-        if (!StartSession(width, height, false, &error)) {
+        if (!StartSession({width, height, 1000, false}, &error)) {
             std::fprintf(stderr, "soak: run %d: %s\n", run, error.c_str());
             return 1;
         }

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 
+#include "draw2d/draw2d.h"
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
 #include "platform/picture/font_bake.h"
@@ -33,6 +33,13 @@ uint8_t* BakeBitmap() {
     return bitmap.get();
 }
 
+// One debug line for a font the run goes on without.
+void ReportFont(const char* path, const char* what) {
+    char line[kPathCapacity + 96];
+    std::snprintf(line, sizeof line, "font: %s %s\n", path, what);
+    os::OutputDebugString(line);
+}
+
 // The file's bytes in the shared buffer; false when it cannot be opened, is
 // no regular file, cannot be read or is larger than the buffer (*opened is
 // false only in the first case: then the slot is left as it was).
@@ -40,10 +47,6 @@ bool ReadFontFile(const char* path, size_t* length, bool* opened) {
     const os::ReadStatus status =
         os::ReadWholeFile(path, FontFileBuffer(), fontFileBufferSize, length);
     *opened = status != os::ReadStatus::cannotOpen;
-    if (status != os::ReadStatus::ok) {
-        os::OutputDebugString(
-            (std::string("font ") + path + " " + os::ReadStatusText(status) + "\n").c_str());
-    }
     return status == os::ReadStatus::ok;
 }
 
@@ -53,10 +56,7 @@ gpu::Ptr<gpu::ShaderResourceView> MakeAtlas() {
     gpu::Texture2DDesc desc{};
     desc.width = fontAtlasSize;
     desc.height = fontAtlasSize;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = gpu::Format::R8_UNORM;
-    desc.sampleDesc = {1, 0};
     desc.usage = gpu::Usage::DYNAMIC;
     desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
     desc.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
@@ -99,24 +99,30 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags) {
     size_t length = 0;
     bool opened = false;
     const bool whole = ReadFontFile(path, &length, &opened);
-    if (!opened) return;
+    if (!opened) {
+        ReportFont(path, "is missing; the slot stays as it was");
+        return;
+    }
 
-    BakedFont& slot = renderer.fontSlots[slotNumber];
+    BakedFont& slot = draw2d.fontSlots[slotNumber];
     slot.atlas.release();
     std::memset(slot.glyphs, 0, sizeof slot.glyphs);
-    if (!whole) return;  // cut at the buffer's end or unreadable: not a font we can trust
+    if (!whole) {  // cut at the buffer's end or unreadable: not a font we can trust
+        ReportFont(path, "is unreadable or larger than 1 MB; the slot is emptied");
+        return;
+    }
 
     picture::BakedChar baked[kCharCount] = {};
     if (!picture::BakeFont(FontFileBuffer(), length, float(pixelHeight), BakeBitmap(),
                            fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked)) {
-        os::OutputDebugString((std::string("font ") + path + " cannot be baked\n").c_str());
+        ReportFont(path, "is no usable TrueType font; the slot is emptied");
         return;
     }
 
     slot.atlas = MakeAtlas();
-    if (!slot.atlas) return;  // records without an atlas would measure text nobody sees
-    for (int i = 0; i < kCharCount; ++i) {
-        const picture::BakedChar& b = baked[i];
-        slot.glyphs[i] = {b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance};
+    if (!slot.atlas) {  // records without an atlas would measure text nobody sees
+        ReportFont(path, "got no atlas texture; the slot is emptied");
+        return;
     }
+    std::memcpy(slot.glyphs, baked, sizeof slot.glyphs);
 }

@@ -2,7 +2,7 @@
 // runtime tree: missing, empty, cut to half, replaced by random bytes of the
 // same length, replaced by a directory; decompression bombs; a font that is
 // a JPEG; a PNG with a wrong checksum. Each case runs the program's own
-// start-up (the capture tool's session, 320 x 180) and draws one moment of
+// start-up (the offscreen session, 320 x 180) and draws one moment of
 // the show. Each must complete with the moment drawn, no GPU object left
 // alive after the shutdown, and - where the file cannot be used - a debug
 // line naming the file.
@@ -22,7 +22,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/picture/picture_fixtures.h"
-#include "session.h"
+#include "app/offscreen_session.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,7 @@ protected:
         fs::current_path(tree_);
         testing::internal::CaptureStderr();
         std::string error;
-        const bool started = StartSession(320, 180, false, &error);
+        const bool started = StartSession({320, 180, 1000, false}, &error);
         bool drawn = false;
         std::vector<uint8_t> rgba;
         if (started) drawn = DrawShowFrame(kMoment) && ReadPicture(&rgba);
