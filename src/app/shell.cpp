@@ -108,7 +108,10 @@ int32_t StartUp(os::Module* instance, int showCommand) {
 
     rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0) && draw2d.create();
     if (!rendererReady) {
-        os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
+        // A driver too old for the program is named, so the user knows why.
+        std::string message = "The graphics device could not be created.";
+        if (*gpu::DeviceFailureReason()) message += std::string("\n\n") + gpu::DeviceFailureReason();
+        os::MessageBox(nullptr, message.c_str(), "Error", os::MB_OK);
         return exitFailed;
     }
     postProcessor.create();

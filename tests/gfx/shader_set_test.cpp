@@ -253,6 +253,28 @@ TEST_F(ShaderSetTest, DamagedStreamFailsWithoutCrashing) {
     }
 }
 
+// A stream cut short fills only part of the header's length. Nothing of
+// the gap is compiled: the file is refused with one debug line naming it,
+// no box (a compiler fed the gap's zero bytes reports each of them).
+TEST_F(ShaderSetTest, CutStreamIsRefusedWithOneDebugLine) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "static const float padding" + std::to_string(i) + " = 1;\n";
+    text += kShaders;
+    Bytes packed = Pack(text);
+    packed.resize(4 + (packed.size() - 4) / 2);
+    Write("cut.shader", packed);
+
+    const int boxes = Boxes();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Compile(Source("cut.fx")), hlsl::E_FAIL);
+    const std::string debugOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(std::count(debugOutput.begin(), debugOutput.end(), '\n'), 1)
+        << debugOutput.substr(0, 2000);
+    EXPECT_NE(debugOutput.find("cut.shader has a damaged stream"), std::string::npos)
+        << debugOutput.substr(0, 2000);
+}
+
 // A set is built step by step and stops at the first failure, leaving the
 // later interfaces empty. Only compile errors are shown, once each, in a box
 // captioned "Error" that names the source as the caller gave it.

@@ -166,7 +166,10 @@ usage: brevantis-capture [options]
   --version         the release's version
 
 The files the program reads (Shaders/, Data/) are looked for in the working
-directory, else next to this program. Ctrl-C stops after the current frame
-and still finishes a playable file.
+directory, else next to this program. Ctrl-C or SIGTERM stops after the
+current frame and still finishes a playable file, but the run counts as
+interrupted: status 130 after Ctrl-C, 143 after SIGTERM (128 + the
+signal's number). Moments past the show's end (71 s) are not drawn.
+Status: 0 done, 1 failed, 2 bad options.
 )";
 }
