@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "gfx/renderer.h"
+#include "gfx/shader_reload.h"
 #include "platform/os/os.h"
+
+ShaderLoading shaderLoading{};
 
 namespace {
 
@@ -87,6 +90,12 @@ bool Inflate(const std::vector<uint8_t>& stream, std::vector<char>* text) {
     return true;
 }
 
+int32_t CompileText(const std::vector<char>& text, const char* sourcePath, const char* entry,
+                    const char* target, hlsl::BlobPtr* code);
+ShaderSet* BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                          const gpu::InputElementDesc* elements, uint32_t elementCount,
+                          uint32_t constantSize);
+
 }  // namespace
 
 void ShaderSet::release() {
@@ -100,6 +109,15 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
                           hlsl::BlobPtr* code) {
     if (code) code->reset();
     if (!sourcePath || !code) return hlsl::E_INVALIDARG;
+
+    std::vector<char> text;
+    if (shaderLoading.plainSources) {
+        if (!ReadShaderSource(sourcePath, &text)) {
+            DebugLine(std::string("cannot read shader source ") + sourcePath);
+            return hlsl::E_FAIL;
+        }
+        return CompileText(text, sourcePath, entry, target, code);
+    }
 
     char path[kPathCapacity];
     if (!PackedName(sourcePath, path)) {
@@ -119,13 +137,32 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
         return hlsl::E_FAIL;
     }
 
-    std::vector<char> text(size_t(sourceLength) + 1, 0);
+    text.assign(size_t(sourceLength) + 1, 0);
     if (!Inflate(stream, &text)) {
         DebugLine(std::string("cannot inflate shader file ") + path);
         return hlsl::E_FAIL;
     }
     stream = {};
+    return CompileText(text, sourcePath, entry, target, code);
+}
 
+ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                         const gpu::InputElementDesc* elements, uint32_t elementCount,
+                         uint32_t constantSize) {
+    ShaderSet* set = BuildShaderSet(sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+                                    constantSize);
+    if (shaderLoading.loaded)
+        shaderLoading.loaded(set, {sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+                                   constantSize});
+    return set;
+}
+
+namespace {
+
+// Compiles one entry of a source text; a compile error goes to a message
+// box and the debug output, as at start-up it always has.
+int32_t CompileText(const std::vector<char>& text, const char* sourcePath, const char* entry,
+                    const char* target, hlsl::BlobPtr* code) {
     hlsl::BlobPtr errors;
     const int32_t result = hlsl::Compile(text.data(), text.size(), sourcePath, entry, target,
                                          hlsl::D3DCOMPILE_ENABLE_STRICTNESS, 0, code, &errors);
@@ -137,9 +174,9 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     return result;
 }
 
-ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
-                         const gpu::InputElementDesc* elements, uint32_t elementCount,
-                         uint32_t constantSize) {
+ShaderSet* BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                          const gpu::InputElementDesc* elements, uint32_t elementCount,
+                          uint32_t constantSize) {
     auto* set = new ShaderSet;
     gpu::Device* device = renderer.device.get();
 
@@ -167,3 +204,5 @@ ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const c
     gpu::CreateBuffer(device, &constants, nullptr, &set->constantBuffer);
     return set;
 }
+
+}  // namespace
