@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/primitives.h"
@@ -149,4 +150,5 @@ void DrawDevOverlay() {
     } else {
         Text(780, 50, "demo mode");
     }
+    DrawWorkbenchOverlay();
 }

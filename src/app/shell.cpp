@@ -17,6 +17,7 @@
 #include "app/shell.h"
 #include "app/dev_mode.h"
 #include "app/setup_dialog.h"
+#include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/fonts.h"
@@ -40,7 +41,9 @@ bool rendererReady = false;      // Renderer::create succeeded
 os::WParam lastWParam = 0;       // wParam of the last message the loop retrieved
 
 void DrawFrame() {
-    UpdateClock(demoClock, os::GetTickCount());
+    const uint32_t now = os::GetTickCount();
+    UpdateClock(demoClock, now);
+    if (enableDevKeys) StepWorkbench(demoClock, now);  // its own time, its reloads
     PollDevKeys();
     StepFreeCamera();
     CountFrame(frameRateCounter, os::GetTickCount());
@@ -133,6 +136,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     StartAudio(mainWindow);
     OpenSoundtrack();
 
+    if (enableDevKeys) BeginLiveReload();  // shader sets from their sources, recorded
     rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0);
     if (!rendererReady) {
         os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
@@ -156,6 +160,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
 
     PlaySoundtrack();
     demoClock.startTick = os::GetTickCount();
+    if (enableDevKeys) StartWorkbench(demoClock.startTick);
     return 0;
 }
 
@@ -173,6 +178,7 @@ bool RunPass() {
 }
 
 int32_t ShutDown() {
+    if (enableDevKeys) StopWorkbench();
     StopSoundtrack();
     ReleaseShow();
     postProcessor.release();
