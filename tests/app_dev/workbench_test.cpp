@@ -38,6 +38,8 @@ class Workbench : public FrameAtTime {
 protected:
     void SetUp() override {
         sound::SelectOutput(sound::Output::pullSink);
+        freeCamera = {};  // at rest: its position line stays the same
+        devKeys = {};
         FrameAtTime::SetUp();
     }
     void TearDown() override {

@@ -92,7 +92,7 @@ protected:
     static double RedShare(const Screen& s) {
         size_t red = 0;
         for (size_t i = 0; i + 2 < s.rgb.size(); i += 3)
-            red += s.rgb[i] > 200 && s.rgb[i + 1] < 60 && s.rgb[i + 2] < 60;
+            red += s.rgb[i] > 100 && s.rgb[i] > 3 * (s.rgb[i + 1] + 1) && s.rgb[i] > 3 * (s.rgb[i + 2] + 1);
         return s.rgb.empty() ? 0 : double(red) / double(s.rgb.size() / 3);
     }
 
