@@ -33,6 +33,7 @@ void FollowMusic(uint32_t ms) {
     if (move) {
         sound::ChannelSetPosition(soundtrackStream, MusicBytesAt(ms));
         workbench.musicJumps = time.jumps;
+        workbench.musicRunning = false;  // a stream that had played to its end plays again
     }
     if (run && !workbench.musicRunning) {
         sound::ChannelPlay(soundtrackStream, false);
