@@ -5,6 +5,8 @@
 // from the build option BREVANTIS_DEVELOPMENT). Program thread only.
 #pragma once
 
+#include "gfx/frame.h"
+
 #ifndef BREVANTIS_DEVELOPMENT
 #define BREVANTIS_DEVELOPMENT 0
 #endif
@@ -40,6 +42,6 @@ extern float debugFloat;  // a spare value shown by the overlay; nothing sets it
 
 void PollDevKeys();
 void StepFreeCamera();
-void RunTestFrame();
-void DrawDevOverlay();
-void DrawMusicOverlay();
+void RunTestFrame(const DemoFrame& frame);
+void DrawDevOverlay(const DemoFrame& frame);
+void DrawMusicOverlay(const DemoFrame& frame);

@@ -14,8 +14,9 @@
 
 #include <cstdint>
 
+#include "app/shell.h"
 #include "app/time_control.h"
-#include "gfx/demo_clock.h"
+#include "gfx/frame.h"
 
 // A reload that failed, shown by the overlay until the file loads again.
 struct ReloadProblem {
@@ -46,7 +47,7 @@ void WorkbenchKey(int virtualKey, bool repeat);
 // Reloads what changed, then sets the clock's elapsed fields from the time
 // control and has the music follow. now is the frame's tick count.
 void StepWorkbench(DemoClock& clock, uint32_t now);
-void DrawWorkbenchOverlay();
+void DrawWorkbenchOverlay(const DemoFrame& frame);
 // Stops watching and forgets the recorded sets (which shutdown releases).
 void StopWorkbench();
 

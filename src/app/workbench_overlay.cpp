@@ -13,7 +13,7 @@
 #include "app/workbench.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
-#include "gfx/renderer.h"
+#include "draw2d/draw2d.h"
 #include "script/release_table.h"
 
 namespace {
@@ -28,7 +28,6 @@ constexpr float kLoop[4] = {0.2f, 0.55f, 1, 1};
 constexpr float kPosition[4] = {1, 0.78f, 0.15f, 1};
 constexpr float kProblem[4] = {0.55f, 0.05f, 0.05f, 1};
 constexpr float kHelpBox[4] = {0, 0, 0, 0.78f};
-constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
 
 const char* const kHelp[] = {
     "Space: pause / resume",
@@ -47,11 +46,7 @@ float X(uint32_t ms) { return kBarLeft + kBarWidth * float(ms) / float(showLengt
 
 void Text(float x, float y, const char* text) { DrawText(3, text, x, y, 1, textAlignLeft); }
 
-void Blend(bool alpha) {
-    gpu::OMSetBlendState(renderer.context.get(),
-                         alpha ? renderer.alphaBlend.get() : renderer.opaqueBlend.get(),
-                         kNoBlendFactor, 0xFFFFFFFF);
-}
+void Blend(bool alpha) { SetAlphaBlend(alpha); }
 
 void DrawTimeline(uint32_t ms) {
     const TimeControl& time = workbench.time;
@@ -111,8 +106,8 @@ void DrawHelp() {
 
 }  // namespace
 
-void DrawWorkbenchOverlay() {
-    const uint32_t ms = demoClock.elapsedMs;
+void DrawWorkbenchOverlay(const DemoFrame& frame) {
+    const uint32_t ms = frame.elapsedMs;
     DrawTimeline(ms);
     DrawState(ms);
     DrawProblems();

@@ -92,9 +92,9 @@ bool Inflate(const std::vector<uint8_t>& stream, std::vector<char>* text) {
 
 int32_t CompileText(const std::vector<char>& text, const char* sourcePath, const char* entry,
                     const char* target, hlsl::BlobPtr* code);
-ShaderSet* BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
-                          const gpu::InputElementDesc* elements, uint32_t elementCount,
-                          uint32_t constantSize);
+ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                            const gpu::InputElementDesc* elements, uint32_t elementCount,
+                            uint32_t constantSize);
 
 }  // namespace
 
@@ -103,6 +103,17 @@ void ShaderSet::release() {
     pixelShader.release();
     constantBuffer.release();
     inputLayout.release();
+}
+
+void ShaderSetRelease::operator()(ShaderSet* set) const {
+    set->release();
+    delete set;
+}
+
+void WriteConstants(ShaderSet* set, const void* block) {
+    if (!set) return;
+    gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, block, 0,
+                           0);
 }
 
 int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char* target,
@@ -146,13 +157,13 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     return CompileText(text, sourcePath, entry, target, code);
 }
 
-ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
-                         const gpu::InputElementDesc* elements, uint32_t elementCount,
-                         uint32_t constantSize) {
-    ShaderSet* set = BuildShaderSet(sourcePath, pixelEntry, vertexEntry, elements, elementCount,
-                                    constantSize);
+ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                           const gpu::InputElementDesc* elements, uint32_t elementCount,
+                           uint32_t constantSize) {
+    ShaderSetPtr set = BuildShaderSet(sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+                                      constantSize);
     if (shaderLoading.loaded)
-        shaderLoading.loaded(set, {sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+        shaderLoading.loaded(set.get(), {sourcePath, pixelEntry, vertexEntry, elements, elementCount,
                                    constantSize});
     return set;
 }
@@ -174,10 +185,10 @@ int32_t CompileText(const std::vector<char>& text, const char* sourcePath, const
     return result;
 }
 
-ShaderSet* BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
-                          const gpu::InputElementDesc* elements, uint32_t elementCount,
-                          uint32_t constantSize) {
-    auto* set = new ShaderSet;
+ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                            const gpu::InputElementDesc* elements, uint32_t elementCount,
+                            uint32_t constantSize) {
+    ShaderSetPtr set(new ShaderSet);
     gpu::Device* device = renderer.device.get();
 
     hlsl::BlobPtr code;

@@ -9,7 +9,6 @@
 #include "app/dev_mode.h"
 #include "app/frame_at_time.h"
 #include "app/workbench.h"
-#include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/text.h"
 
@@ -17,7 +16,8 @@ namespace {
 
 class Overlay : public FrameAtTime {
 protected:
-    std::vector<uint8_t> Draw(void (*draw)()) {
+    template <class Drawing>
+    std::vector<uint8_t> Draw(Drawing draw) {
         const float black[4] = {0, 0, 0, 1};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
         gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
@@ -45,8 +45,9 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 }
 
 TEST_F(Overlay, SilenceDrawsNoBarsAndPrintsMinusTwo) {
-    for (float& band : SpectrumBands) band = -3.0f / 127;
-    const auto overlay = Draw(DrawMusicOverlay);
+    DemoFrame frame{};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    const auto overlay = Draw([&] { DrawMusicOverlay(frame); });
     const auto expected = Draw([] {
         for (int i = 0; i < 32; ++i) {
             Print(40.0f * i, 700, " -2");
@@ -57,9 +58,10 @@ TEST_F(Overlay, SilenceDrawsNoBarsAndPrintsMinusTwo) {
 }
 
 TEST_F(Overlay, ASaturatedBandPrints100WithItsBarTopNear478) {
-    for (float& band : SpectrumBands) band = -3.0f / 127;
-    SpectrumBands[5] = 128.0f / 127;
-    const auto overlay = Draw(DrawMusicOverlay);
+    DemoFrame frame{};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    frame.bands[5] = 128.0f / 127;
+    const auto overlay = Draw([&] { DrawMusicOverlay(frame); });
     const int x = 40 * 5 + 20;
     EXPECT_GT(Lit(overlay, x, 480), 200) << "inside the bar";
     EXPECT_GT(Lit(overlay, x, 679), 200);
@@ -72,19 +74,19 @@ TEST_F(Overlay, ASaturatedBandPrints100WithItsBarTopNear478) {
 }
 
 TEST_F(Overlay, TimingAndModeLines) {
-    demoClock.elapsedMs = 12345;
+    const DemoFrame frame{12345, 12.345f, {}};
     frameRateCounter.framesPerSecond = 59.5f;
     freeCamera.position = {1.25f, -2.5f, 3.0f, 0};
-    const auto overlay = Draw(DrawDevOverlay);
-    const auto expected = Draw([] {
-        DrawMusicOverlay();
+    const auto overlay = Draw([&] { DrawDevOverlay(frame); });
+    const auto expected = Draw([&] {
+        DrawMusicOverlay(frame);
         Print(780, 30, "time: 12.35 fps: 59.50 debugfloat: 0.00");
         Print(780, 50, "test mode: 1 ");
         Print(780, 70, "cam pos: (1.25, -2.50, 3.00)");
-        DrawWorkbenchOverlay();
+        DrawWorkbenchOverlay(frame);
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
-    const auto blank = Draw(DrawMusicOverlay);
+    const auto blank = Draw([&] { DrawMusicOverlay(frame); });
     EXPECT_FALSE(SameRows(overlay, blank, 0, 80)) << "the lines were drawn";
 }
 
