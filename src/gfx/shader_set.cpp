@@ -1,7 +1,8 @@
 // Shader sets: reading a shader source's compressed twin (".shader"),
 // unpacking it (packed_shader.h), compiling one entry point, and building
 // the vertex shader, input layout, pixel shader and constant buffer of one
-// 2D draw from it.
+// 2D draw from it. The development build compiles the plain sources instead
+// and is told of every set built (shaderLoading).
 // Nothing is cached: every set reads and inflates its file once per entry.
 #include "gfx/shader_set.h"
 
@@ -11,7 +12,10 @@
 
 #include "gfx/packed_shader.h"
 #include "gfx/renderer.h"
+#include "gfx/shader_reload.h"
 #include "platform/os/os.h"
+
+ShaderLoading shaderLoading{};
 
 namespace {
 
@@ -33,6 +37,21 @@ bool PackedName(const char* sourcePath, char (&path)[kPathCapacity]) {
     if (stem + sizeof kPackedExtension > kPathCapacity) return false;
     std::memcpy(path + stem, kPackedExtension, sizeof kPackedExtension);
     return true;
+}
+
+// Compiles one entry of a source text; a compile error goes to a message
+// box and the debug output, as at start-up it always has.
+int32_t CompileText(const char* text, size_t length, const char* sourcePath, const char* entry,
+                    const char* target, hlsl::BlobPtr* code) {
+    hlsl::BlobPtr errors;
+    const int32_t result = hlsl::Compile(text, length, sourcePath, entry, target,
+                                         hlsl::D3DCOMPILE_ENABLE_STRICTNESS, 0, code, &errors);
+    if (result < 0 && errors && errors->size() > 0) {
+        const std::string message(errors->bytes.begin(), errors->bytes.end());
+        os::MessageBox(nullptr, message.c_str(), "Error", os::MB_OK);
+        os::OutputDebugString(message.c_str());
+    }
+    return result;
 }
 
 }  // namespace
@@ -60,6 +79,15 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     if (code) code->reset();
     if (!sourcePath || !code) return hlsl::E_INVALIDARG;
 
+    if (shaderLoading.plainSources) {
+        std::vector<char> text;
+        if (!ReadShaderSource(sourcePath, &text)) {
+            DebugLine(std::string("cannot read shader source ") + sourcePath);
+            return hlsl::E_FAIL;
+        }
+        return CompileText(text.data(), text.size(), sourcePath, entry, target, code);
+    }
+
     char path[kPathCapacity];
     if (!PackedName(sourcePath, path)) {
         DebugLine(std::string("shader name too long: ") + sourcePath);
@@ -79,22 +107,14 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
         DebugLine(std::string("shader file ") + path + " " + unpacked.problem);
         return hlsl::E_FAIL;
     }
-    const std::string& text = unpacked.text;
-
-    hlsl::BlobPtr errors;
-    const int32_t result = hlsl::Compile(text.data(), text.size(), sourcePath, entry, target,
-                                         hlsl::D3DCOMPILE_ENABLE_STRICTNESS, 0, code, &errors);
-    if (result < 0 && errors && errors->size() > 0) {
-        const std::string message(errors->bytes.begin(), errors->bytes.end());
-        os::MessageBox(nullptr, message.c_str(), "Error", os::MB_OK);
-        os::OutputDebugString(message.c_str());
-    }
-    return result;
+    return CompileText(unpacked.text.data(), unpacked.text.size(), sourcePath, entry, target, code);
 }
 
-ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
-                         const gpu::InputElementDesc* elements, uint32_t elementCount,
-                         uint32_t constantSize) {
+namespace {
+
+ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                            const gpu::InputElementDesc* elements, uint32_t elementCount,
+                            uint32_t constantSize) {
     ShaderSetPtr set(new ShaderSet);
     gpu::Device* device = renderer.device.get();
 
@@ -120,5 +140,18 @@ ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const
                                     0, 0, 0};
     // A set without its constant buffer still draws (with zero constants).
     gpu::CreateBuffer(device, &constants, nullptr, &set->constantBuffer);
+    return set;
+}
+
+}  // namespace
+
+ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+                           const gpu::InputElementDesc* elements, uint32_t elementCount,
+                           uint32_t constantSize) {
+    ShaderSetPtr set = BuildShaderSet(sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+                                      constantSize);
+    if (shaderLoading.loaded)
+        shaderLoading.loaded(set.get(), {sourcePath, pixelEntry, vertexEntry, elements, elementCount,
+                                         constantSize});
     return set;
 }

@@ -169,6 +169,23 @@ ReadStatus ReadWholeFile(const char* path, uint8_t* buffer, size_t capacity, siz
 // "cannot be opened", "is not a regular file", ...: for debug lines.
 const char* ReadStatusText(ReadStatus status);
 
+// --- File watching (inotify); needs no backend and no Init -----------------
+// Reports files in a few folders that were written and closed, or moved or
+// renamed into them: what an editor's save does, whichever way it saves.
+// Not recursive: each folder is named. Program thread only.
+struct FileWatch;  // opaque; made by WatchFolders, freed by CloseFileWatch
+constexpr int maxWatchedFolders = 8;
+// Starts watching up to maxWatchedFolders folders (names as given, at most
+// 255 characters). Folders that do not exist are skipped; null when none
+// could be watched.
+FileWatch* WatchFolders(const char* const* folders, int count);
+// The next changed file, as the folder's name as given, '/', the file's
+// name, into path (capacity bytes with the terminating zero; a longer name
+// is skipped). False when no change is waiting. Never blocks or allocates;
+// a file saved twice before the call is reported twice.
+bool NextChangedFile(FileWatch* watch, char* path, size_t capacity);
+void CloseFileWatch(FileWatch* watch);  // harmless on null
+
 // --- Offscreen backend only (no effect on the windowed one) ---------------
 void SetTickCount(uint32_t ms);      // the virtual tick count
 void AdvanceTickCount(uint32_t ms);  // adds ms, wrapping
