@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // under each kick.
     Bus music(frames * 2, 0.0f), echoSend(frames * 2, 0.0f), reverbSend(frames * 2, 0.0f);
     for (size_t i = 0; i < music.size(); ++i) {
-        music[i] = t.bass[i] * 0.45f + t.pads[i] * 0.4f + t.lead[i] * 1.2f + t.keys[i] * 1.1f;
+        music[i] = t.bass[i] * 0.6f + t.pads[i] * 0.4f + t.lead[i] * 1.4f + t.keys[i] * 1.1f;
         echoSend[i] = t.lead[i] * 0.25f + t.keys[i] * 0.5f;
         reverbSend[i] = t.lead[i] * 0.4f + t.keys[i] * 0.5f + t.pads[i] * 0.4f + t.drums[i] * 0.3f;
     }

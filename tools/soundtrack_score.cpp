@@ -72,7 +72,7 @@ int ThirdBelow(int midi) {
 }
 
 struct Line {
-    float gain = 0.28f, pan = -0.1f, brightness = 0.5f;
+    float gain = 0.28f, pan = -0.1f, brightness = 0.8f;
     int transpose = 0;
     bool harmony = false;
 };
@@ -85,7 +85,7 @@ void Play(Tracks& t, const Note (&notes)[N], double startBeat, const Line& line)
         const int midi = note.midi + line.transpose;
         AddLead(t.lead, time, length, midi, line.gain, line.pan, line.brightness);
         // An octave above, quieter and to the other side: the lead's edge.
-        AddLead(t.lead, time, length, midi + 12, line.gain * 0.45f, -line.pan - 0.2f,
+        AddLead(t.lead, time, length, midi + 12, line.gain * 0.7f, -line.pan - 0.2f,
                 line.brightness);
         if (line.harmony)
             AddLead(t.lead, time, length, ThirdBelow(note.midi) + line.transpose,
@@ -199,8 +199,8 @@ void Theme(Tracks& t) {
     }
     Play(t, kMotif, 3 * 4, {});
     Play(t, kEndingA, 3 * 4, {});
-    Play(t, kMotif, 7 * 4, {0.28f, -0.1f, 0.6f, 0, true});
-    Play(t, kEndingB, 7 * 4, {0.28f, -0.1f, 0.6f, 0, true});
+    Play(t, kMotif, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
+    Play(t, kEndingB, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
     TomFill(t, 10 * 4 + 3, 0.5f);
 }
 
@@ -229,7 +229,7 @@ void Variation(Tracks& t) {
         RollingBass(t, bar, chord, false);
         Arpeggio(t, bar, chord, 0.085f);
     }
-    Play(t, kVariation, 11 * 4, {0.26f, -0.15f, 0.75f, 0, false});
+    Play(t, kVariation, 11 * 4, {0.26f, -0.15f, 0.9f, 0, false});
     // The second half gains its harmony.
     for (const Note& note : kVariation)
         if (note.beat >= 16)
@@ -246,19 +246,18 @@ void Breakdown(Tracks& t) {
         const int bar = 19 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
         Kicks(t, bar, 0.5f, 0.3f);
-        AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.75f, 0.3, 0.5, 0.85f);
+        AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.45f, 0.3, 0.5, 0.1f);
         AddBass(t.bass, BeatTime(beat0), 4 * kBeat * 0.9, chord.root, 0.3f);
         for (int e = 0; e < 8; ++e)
             AddShaker(t.cymbals, BeatTime(beat0 + e * 0.5), e % 2 ? 0.07f : 0.04f, 0.4f,
                       Seed(beat0 + e * 0.5) + 3);
     }
-    AddCrash(t.cymbals, BeatTime(19 * 4), 0.35f, 19);
     AddClap(t.drums, BeatTime(19 * 4 + 3), 0.4f);
     for (const Note& note : kBells)
-        AddBell(t.keys, BeatTime(19 * 4 + note.beat), note.midi, 0.16f,
+        AddBell(t.keys, BeatTime(19 * 4 + note.beat), note.midi - 12, 0.2f,
                 note.beat < 4 ? -0.35f : 0.35f);
-    AddLead(t.lead, BeatTime(19 * 4), 4 * kBeat * 0.95, 76, 0.16f, 0, 0.3f);
-    AddLead(t.lead, BeatTime(20 * 4), 4 * kBeat * 0.95, 74, 0.16f, 0, 0.3f);
+    AddLead(t.lead, BeatTime(19 * 4), 4 * kBeat * 0.95, 64, 0.14f, 0, 0);
+    AddLead(t.lead, BeatTime(20 * 4), 4 * kBeat * 0.95, 62, 0.14f, 0, 0);
     // The build: eighths, then sixteenths, then thirty-seconds into 51.2 s.
     SnareRoll(t, 20 * 4, 20 * 4 + 2, 0.5, 0.1f, 0.2f);
     SnareRoll(t, 20 * 4 + 2, 20 * 4 + 3, 0.25, 0.2f, 0.35f);
@@ -293,7 +292,7 @@ void Climax(Tracks& t) {
     Play(t, kClimax, 21 * 4, {0.27f, -0.1f, 0.9f, 0, true});
 
     // The fill over E: kicks stay on the beats, snares and toms rise.
-    AddPad(t.pads, BeatTime(100), 2 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.65f);
+    AddPad(t.pads, BeatTime(100), 2 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.2f);
     AddBass(t.bass, BeatTime(100.5), kBeat * 0.4, E.root, 0.5f);
     AddBass(t.bass, BeatTime(101.5), kBeat * 0.4, E.root + 12, 0.5f);
     for (int beat = 0; beat < 2; ++beat) AddKick(t.kick, BeatTime(100 + beat), 0.8f);

@@ -181,7 +181,7 @@ void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t se
         double metal = 0;
         for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 5.1, 0.5);
         filter.Run(noise.Next(), 5500, 0.15);
-        ring.Run(metal, 6000, 0.2);
+        ring.Run(metal, 3500, 0.2);
         const double attack = std::min(1.0, t / 0.0008);
         const double v = (filter.high + ring.high * 1.3) * std::exp(-t / decay) * attack * gain;
         Put(bus, start + n, v * left, v * right);
@@ -217,7 +217,7 @@ void AddRide(Bus& bus, double time, float gain, float pan) {
         const double t = n / kRate;
         double metal = 0;
         for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 3.3, 0.5);
-        filter.Run(metal, 5500, 0.35);
+        filter.Run(metal, 2500, 0.35);
         hiss.Run(noise.Next(), 9000, 0.1);
         const double envelope = std::exp(-t / 0.22) * 0.8 + std::exp(-t / 0.03) * 0.5;
         const double v = (filter.high * 0.4 + hiss.high * 0.4) * envelope * gain;
@@ -268,7 +268,7 @@ void AddBass(Bus& bus, double time, double length, double midi, float gain) {
         const double cutoff = 220 + 1800 * std::exp(-t / 0.06);
         filter.Run(saw.Next(hz), cutoff, 0.5);
         sub += 2 * kPi * hz / kRate;
-        const double v = (filter.low * 0.8 + std::sin(sub) * 0.5) * attack * release * gain;
+        const double v = (filter.low * 1.1 + std::sin(sub) * 0.3) * attack * release * gain;
         Put(bus, start + n, v, v);
     }
 }
