@@ -146,11 +146,11 @@ void SnareRoll(Tracks& t, double from, double to, double step, float gain0, floa
     }
 }
 
-// Toms down a bar's last beat in sixteenths.
+// Toms down the sixteenths after a beat's kick.
 void TomFill(Tracks& t, double beat, float gain) {
-    constexpr double pitches[4] = {210, 170, 135, 105};
-    for (int s = 0; s < 4; ++s)
-        AddTom(t.drums, BeatTime(beat + s * 0.25), pitches[s], gain, 0.5f - s * 0.33f);
+    constexpr double pitches[3] = {190, 145, 110};
+    for (int s = 1; s < 4; ++s)
+        AddTom(t.drums, BeatTime(beat + s * 0.25), pitches[s - 1], gain, 0.6f - s * 0.4f);
 }
 
 void Intro(Tracks& t) {
@@ -245,7 +245,7 @@ void Breakdown(Tracks& t) {
     for (int i = 0; i < 2; ++i) {
         const int bar = 19 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
-        Kicks(t, bar, 0.5f, 0.3f);
+        Kicks(t, bar, 0.6f, 0.6f);
         AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.45f, 0.3, 0.5, 0.1f);
         AddBass(t.bass, BeatTime(beat0), 4 * kBeat * 0.9, chord.root, 0.3f);
         for (int e = 0; e < 8; ++e)
@@ -330,7 +330,7 @@ void Closing(Tracks& t) {
 
 double PumpDepth(double time) {
     if (time < BeatTime(kDropBeat) || time > BeatTime(kClosingBeat + 8)) return 0;
-    if (time >= BeatTime(19 * 4) && time < BeatTime(21 * 4)) return 0.3;  // the breakdown
+    if (time >= BeatTime(19 * 4) && time < BeatTime(21 * 4)) return 0;  // the breakdown floats
     return 0.95;
 }
 

@@ -155,14 +155,14 @@ void AddSnare(Bus& bus, double time, float gain, float pan) {
 void AddTom(Bus& bus, double time, double hz, float gain, float pan) {
     Noise noise{0x2545f491u ^ uint32_t(Frame(time))};
     const int64_t start = Frame(time);
-    const int64_t length = Frame(0.4);
+    const int64_t length = Frame(0.3);
     double left, right, phase = 0;
     PanGains(pan, left, right);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
         phase += 2 * kPi * hz * (1 + 0.5 * std::exp(-t / 0.04)) / kRate;
         const double stick = noise.Next() * std::exp(-t / 0.004) * 0.4;
-        const double v = (std::sin(phase) * std::exp(-t / 0.16) + stick) * gain;
+        const double v = (std::sin(phase) * std::exp(-t / 0.06) + stick) * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }
