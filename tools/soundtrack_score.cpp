@@ -5,7 +5,6 @@
 #include "soundtrack_score.h"
 
 #include <cstdint>
-#include <iterator>
 
 namespace {
 

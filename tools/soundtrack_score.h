@@ -11,8 +11,8 @@
 //   27.2-46.4   variation: a new syncopated line over F G Em Am, then
 //               Dm G C E; snares with ghost notes, ride, shakers, rolling
 //               bass, the arpeggio; a snare roll and a riser end it
-//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on wide pads, bells, soft kicks;
-//               the second bar builds with a snare roll
+//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, a held bass,
+//               no pump; the second bar builds with a snare roll and a riser
 //   51.2-60.8   climax: a driving line over Am G F E (the descending
 //               cadence), everything playing, crashes every two bars
 //   60.8-62.0   fill: snares and toms rising into the close
@@ -38,7 +38,7 @@ struct Tracks {
     Bus fx;       // risers
 };
 
-// How strongly the pads, bass and keys duck under the kick at a time, 0 .. 1.
+// How deep everything but the drums ducks under the kick at a time, 0 .. 1.
 double PumpDepth(double time);
 
 void Compose(Tracks& tracks);
