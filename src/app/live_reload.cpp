@@ -97,25 +97,10 @@ gpu::Ptr<gpu::ShaderResourceView>* PictureSlot(const char* path) {
     return nullptr;
 }
 
-bool ReloadGrain() {
-    std::vector<uint8_t> bytes;
-    if (FILE* file = os::OpenFile("Data/PardelGrain5.png", "rb")) {
-        uint8_t buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + got);
-        std::fclose(file);
-    }
-    gpu::Ptr<gpu::ShaderResourceView> fresh;
-    if (!CreateTextureFromPng(bytes.data(), bytes.size(), &fresh)) return false;
-    postProcessor.grainView = std::move(fresh);
-    return true;
-}
-
 bool ReloadPicture(const char* path) {
     bool loaded;
     if (std::strcmp(path, "Data/PardelGrain5.png") == 0) {
-        loaded = ReloadGrain();
+        loaded = postProcessor.loadGrain();
     } else {
         gpu::Ptr<gpu::ShaderResourceView>* slot = PictureSlot(path);
         if (!slot) return false;

@@ -117,15 +117,25 @@ void PostProcessor::create() {
         return;
     }
 
+    loadGrain();
+}
+
+bool PostProcessor::loadGrain() {
     std::vector<uint8_t> grain;
     const os::ReadStatus status = os::ReadWholeFile(kGrainPicture, kMaxGrainFileBytes, &grain);
+    gpu::Ptr<gpu::ShaderResourceView> fresh;
     if (status != os::ReadStatus::ok) {
         os::OutputDebugString((std::string("post: ") + kGrainPicture + " " +
                                os::ReadStatusText(status) + "\n").c_str());
-    } else if (!CreateTextureFromPng(grain.data(), grain.size(), &grainView)) {
+        return false;
+    }
+    if (!CreateTextureFromPng(grain.data(), grain.size(), &fresh)) {
         os::OutputDebugString((std::string("post: ") + kGrainPicture +
                                " is no PNG this program can decode\n").c_str());
+        return false;
     }
+    grainView = std::move(fresh);
+    return true;
 }
 
 void PostProcessor::release() {

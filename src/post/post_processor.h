@@ -80,6 +80,8 @@ struct PostProcessor {
     bool chainOpen = false;      // true from BindSceneTarget until composite
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
+    // (Re)loads the grain picture; on failure the view keeps what it had.
+    bool loadGrain();
     void release();  // gives everything back and empties every field; safe twice
     // One effect (a PostEffect number) at the frame's time and bands, while
     // the chain is open.
