@@ -4,11 +4,11 @@
 //   VS          passes the position (w = 1) and the texture coordinate on
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
-// The music moves it by the shape of the spectrum rather than its loudness
-// (the low bands sit at their top whenever the bass plays): a kick sweeps
-// through bands 3 to 7 all at once for a few hundredths of a second and
-// fades out of them over the next quarter second, so their least value
-// flashes the whole field on every beat and their mean lets it breathe out;
+// The music moves it by the shape of the spectrum rather than its loudness:
+// a kick fills bands 4 to 6 (about 85 to 150 Hz) to their top all at once
+// for a few hundredths of a second and fades out of bands 3 to 7 over the
+// next quarter second, so the least of bands 4 to 6 flashes the whole field
+// on every beat and the mean of 3 to 7 lets it breathe out;
 // the hats and cymbals lift the top bands above the upper mids and light
 // the glints. Kept cheap for software rasterizers: a few sines per pixel,
 // no loops.
@@ -44,12 +44,12 @@ PSInput VS(VSInput input)
     return output;
 }
 
-// The kick: 1 while bands 3 to 7 (about 65 to 170 Hz) are all near their
-// top, which only the kick's pitch sweep does; the bass alone leaves gaps.
+// The kick: 1 while bands 4 to 6 are all near their top, which only the
+// kick's body does; the bass between the kicks leaves them near half.
 float Kick()
 {
-    float least = min(min(bands[3].x, bands[4].x), min(min(bands[5].x, bands[6].x), bands[7].x));
-    return smoothstep(0.7, 0.98, least);
+    float least = min(bands[4].x, min(bands[5].x, bands[6].x));
+    return smoothstep(0.7, 0.92, least);
 }
 
 // The low body: the mean of bands 3 to 7, which falls from its top after a

@@ -92,14 +92,14 @@ double RightEdgeMedian(const std::vector<uint8_t>& p) {
 }
 
 // Spectra as the soundtrack gives them between 14 and 20 s: just after a
-// kick its pitch sweep fills bands 3 to 7; half a beat later the off-beat
-// bass keeps the lowest bands at their top but leaves gaps above them.
+// kick its body fills bands 4 to 6 to their top; half a beat later the
+// off-beat bass leaves bands 3 to 7 near half.
 TEST_F(Background, FlashesOnTheKickAndNotOnTheBassBetween) {
     float kick[32], between[32];
-    for (int i = 0; i < 32; ++i) kick[i] = between[i] = i < 3 ? 1.0f : i < 14 ? 0.5f : 0.2f;
-    const float sweep[5] = {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}, bass[5] = {0.7f, 0.8f, 0.85f, 0.65f, 0.6f};
+    for (int i = 0; i < 32; ++i) kick[i] = between[i] = i < 3 ? 0.5f : i < 14 ? 0.3f : 0.2f;
+    const float body[5] = {0.75f, 1.0f, 1.0f, 0.94f, 0.66f}, bass[5] = {0.46f, 0.43f, 0.5f, 0.45f, 0.32f};
     for (int i = 0; i < 5; ++i) {
-        kick[3 + i] = sweep[i];
+        kick[3 + i] = body[i];
         between[3 + i] = bass[i];
     }
     const struct {
