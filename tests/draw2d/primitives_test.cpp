@@ -190,7 +190,7 @@ TEST_F(Draw2D, LoadingScreenFrameInsideAndBar) {
     } cases[] = {
         {0, 50, 260, kWhite, "frame, left"},
         {0, 51, 260, kWhite, "frame, left"},
-        {0, 52, 260, {0, 0, 0, 255}, "inside, no bar below 8.84"},
+        {0, 52, 260, {0, 0, 0, 255}, "inside, no bar at 0"},
         {0, 1227, 260, {0, 0, 0, 255}, "inside, right"},
         {0, 1228, 260, kWhite, "frame, right"},
         {0, 1230, 260, kBlack, "outside"},
@@ -198,13 +198,16 @@ TEST_F(Draw2D, LoadingScreenFrameInsideAndBar) {
         {0, 640, 234, kBlack, "outside"},
         {0, 640, 284, kWhite, "frame, bottom"},
         {0, 640, 285, kBlack, "outside"},
-        {10, 52, 260, kWhite, "bar, 13.6 wide"},
-        {10, 65, 260, kWhite, "bar, 13.6 wide"},
-        {10, 66, 260, {0, 0, 0, 255}, "past the bar"},
+        {5, 52, 260, kWhite, "bar, 58.8 wide"},
+        {5, 110, 260, kWhite, "bar's last column"},
+        {5, 111, 260, {0, 0, 0, 255}, "past the bar"},
+        {10, 52, 260, kWhite, "bar, 117.6 wide"},
+        {10, 169, 260, kWhite, "bar's last column"},
+        {10, 170, 260, {0, 0, 0, 255}, "past the bar"},
         {100, 52, 237, kWhite, "bar"},
-        {100, 1123, 282, kWhite, "bar's last column"},
-        {100, 1124, 260, {0, 0, 0, 255}, "the bar ends at 1124"},
-        {100, 1227, 260, {0, 0, 0, 255}, "inside, right"},
+        {100, 1227, 282, kWhite, "the full bar fills the inside"},
+        {100, 640, 260, kWhite, "the full bar fills the inside"},
+        {100, 1230, 260, kBlack, "outside"},
     };
     for (const auto& c : cases) {
         DrawLoadingScreen(c.progress);
