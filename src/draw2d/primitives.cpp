@@ -2,8 +2,9 @@
 //
 // Sprites and rectangles rewrite renderer.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
-// between calls. A rectangle is a four-vertex strip in the order bottom-left,
-// top-left, bottom-right, top-right: clockwise on screen for a positive size.
+// between calls; a quad that cannot be mapped is not drawn. A rectangle is a
+// four-vertex strip in the order bottom-left, top-left, bottom-right,
+// top-right: clockwise on screen for a positive size.
 
 #include "draw2d/primitives.h"
 
@@ -20,7 +21,9 @@ constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
 constexpr uint32_t kAllSamples = 0xFFFFFFFF;
 
 // Writes the rectangle's strip into spriteQuad and binds it for drawing.
-void FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
+// False when the buffer cannot be mapped: it still holds the previous quad's
+// corners, so the caller must not draw.
+bool FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
                     float uRight, float vBottom) {
     const float left = LayoutToClipX(x);
     const float right = LayoutToClipX(x + width);
@@ -30,7 +33,9 @@ void FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     gpu::DeviceContext* context = renderer.context.get();
     gpu::Buffer* quad = renderer.spriteQuad.get();
     gpu::MappedSubresource mapped{};
-    if (!gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped))) {
+    const bool filled =
+        !gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped));
+    if (filled) {
         QuadVertex* v = static_cast<QuadVertex*>(mapped.data);
         v[0] = {left, bottom, 0, uLeft, vBottom};
         v[1] = {left, top, 0, uLeft, vTop};
@@ -40,6 +45,7 @@ void FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     }
     gpu::IASetVertexBuffers(context, 0, 1, &quad, &kStride, &kOffset);
     gpu::IASetPrimitiveTopology(context, gpu::PrimitiveTopology::TRIANGLESTRIP);
+    return filled;
 }
 
 void DepthOff() {
@@ -71,7 +77,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
                 float height, float uLeft, float vTop, float uRight, float vBottom) {
     gpu::DeviceContext* context = renderer.context.get();
     DepthOff();
-    FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
+    const bool filled = FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
     gpu::IASetInputLayout(context, set->inputLayout.get());
 
     gpu::SamplerState* sampler = renderer.clampSampler.get();
@@ -81,7 +87,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
     gpu::PSSetShaderResources(context, 0, 1, &texture);
-    gpu::Draw(context, 4, 0);
+    if (filled) gpu::Draw(context, 4, 0);
     DepthOn();
 }
 
@@ -89,7 +95,7 @@ void DrawRect(float x, float y, float width, float height, const float colour[4]
     gpu::DeviceContext* context = renderer.context.get();
     ShaderSet* set = renderer.colorSet;
     DepthOff();
-    FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
+    const bool filled = FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
     gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
 
     gpu::Buffer* constants = set->constantBuffer.get();
@@ -97,7 +103,7 @@ void DrawRect(float x, float y, float width, float height, const float colour[4]
     gpu::VSSetShader(context, set->vertexShader.get());
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
-    gpu::Draw(context, 4, 0);
+    if (filled) gpu::Draw(context, 4, 0);
     DepthOn();
 }
 

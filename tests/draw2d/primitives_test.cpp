@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/frame_at_time.h"
@@ -134,6 +135,29 @@ TEST_F(Draw2D, NegativeSizesDrawNothing) {
         DrawSprite(set, nullptr, c.x, c.y, c.width, c.height, 0, 0, 1, 1);
     }
     Read();
+    EXPECT_TRUE(AllZero());
+}
+
+TEST_F(Draw2D, AQuadThatCannotBeMappedIsNotDrawn) {
+    // A quad buffer that refuses to be mapped (not dynamic), still holding
+    // the corners of an earlier rectangle at (100, 100), 200 x 100.
+    const float left = LayoutToClipX(100), right = LayoutToClipX(300);
+    const float top = LayoutToClipY(100), bottom = LayoutToClipY(200);
+    const QuadVertex stale[4] = {{left, bottom, 0, 0, 0}, {left, top, 0, 0, 0},
+                                 {right, bottom, 0, 0, 0}, {right, top, 0, 0, 0}};
+    const gpu::BufferDesc desc{sizeof stale, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
+    const gpu::SubresourceData data{stale, 0, 0};
+    gpu::Ptr<gpu::Buffer> unmappable;
+    ASSERT_FALSE(gpu::Failed(gpu::CreateBuffer(renderer.device.get(), &desc, &data, &unmappable)));
+    std::swap(renderer.spriteQuad, unmappable);
+
+    const float white[4] = {1, 1, 1, 1};
+    DrawRect(600, 400, 100, 100, white);
+    DrawSprite(renderer.colorSet, nullptr, 600, 400, 100, 100, 0, 0, 1, 1);
+    Read();
+    std::swap(renderer.spriteQuad, unmappable);
+    EXPECT_EQ(At(150, 150), kBlack) << "the earlier rectangle is not drawn again";
+    EXPECT_EQ(At(650, 450), kBlack);
     EXPECT_TRUE(AllZero());
 }
 
