@@ -4,7 +4,9 @@
 // Inputs every effect may read:
 //   t0/s0  the current chain picture, clamp addressing
 //   t1/s1  an extra picture where the effect has one (grain for the MPEG
-//          effect, the glitch picture, the half-size blur for DOFPS); wrap
+//          effect, the glitch picture, the half-size blur for DOFPS); wrap.
+//          The half-size blur is read with s0 (clamp): wrapped, one edge
+//          would bleed into the opposite one.
 //   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
 //   b2     the frame constants: the 32 music bands, x components
 //
@@ -256,7 +258,7 @@ float4 DOFBlurPS(PSInput input) : SV_Target
 float4 DOFPS(PSInput input) : SV_Target
 {
     float4 sharp = Picture(input.uv);
-    float4 blurred = extra.Sample(extraSampler, input.uv);
+    float4 blurred = extra.Sample(pictureSampler, input.uv);  // clamp
     float away = smoothstep(0.06, 0.32, abs(input.uv.y - 0.5));
     return lerp(sharp, blurred, away);
 }
