@@ -291,8 +291,13 @@ float4 MPEGArtifactPS(PSInput input) : SV_Target
     float grain = extra.Sample(extraSampler, px / 256.0).r - 0.5;
     float steps = 20.0 - 12.0 * beat;
     y = floor(y * steps + 0.5 + grain * 0.6) / steps;
-    cb = floor(cb * 10.0 + 0.5) / 10.0;
-    cr = floor(cr * 10.0 + 0.5) / 10.0;
+    // Chroma is quantised in strength only, in steps of 0.05 along its own
+    // direction: rounding cb and cr apart would turn the hue (navy to violet).
+    float2 chroma = float2(cb, cr);
+    float strength = length(chroma);
+    chroma *= strength > 0.0 ? floor(strength * 20.0 + 0.5) / 20.0 / strength : 0.0;
+    cb = chroma.x;
+    cr = chroma.y;
     float3 colour = float3(y + 1.402 * cr, y - 0.344 * cb - 0.714 * cr, y + 1.772 * cb);
     // Block edges show faintly.
     float2 edge = step(frac(px / 8.0), 1.0 / 8.0);
