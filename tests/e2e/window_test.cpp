@@ -69,4 +69,46 @@ TEST_F(RealWindow, EscapeInTheDialogExitsWith255BeforeAnyWindow) {
     EXPECT_TRUE(FindWindow("Morvane - Brevantis").empty());
 }
 
+// The dialog's first tab stop is "Run": Space presses it. Tab goes on in the
+// template's order, to "Cancel".
+TEST_F(RealWindow, SpaceInTheDialogRunsAndTabThenSpaceCancels) {
+    const struct {
+        const char* keys;
+        bool runs;
+    } cases[] = {{"space", true}, {"Tab space", false}};
+    for (const auto& c : cases) {
+        const std::string dialog = StartProgram();
+        ASSERT_FALSE(dialog.empty()) << c.keys;
+        Shell("xdotool windowactivate --sync " + dialog + " key " + c.keys, display);
+        if (c.runs) {
+            const std::string window = WaitForWindow("Morvane - Brevantis");
+            EXPECT_FALSE(window.empty()) << c.keys << ": the show started";
+            if (!window.empty()) {
+                std::this_thread::sleep_for(500ms);
+                Shell("xdotool windowactivate --sync " + window + " key Escape", display);
+            }
+            EXPECT_EQ(WaitFor(program, 20s), 0) << c.keys;
+        } else {
+            EXPECT_EQ(WaitFor(program, 20s), 255) << c.keys << ": cancelled";
+        }
+        program = -1;
+    }
+}
+
+// The device cannot be made (Mesa limited to GL 3.3): the "Error" box, then
+// status 5 (E_FAIL's low byte) once it is closed.
+TEST_F(RealWindow, NoGraphicsDeviceShowsAnErrorBoxAndExitsWith5) {
+    programEnvironment = {"MESA_GL_VERSION_OVERRIDE=3.3"};
+    const std::string dialog = StartProgram();
+    ASSERT_FALSE(dialog.empty());
+    Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
+    const std::string box = WaitForWindow("Error");
+    ASSERT_FALSE(box.empty()) << "no box titled \"Error\"";
+    int status = 0;
+    EXPECT_EQ(waitpid(program, &status, WNOHANG), 0) << "the box waits for the user";
+    Shell("xdotool windowactivate --sync " + box + " key Return", display);
+    EXPECT_EQ(WaitFor(program, 20s), 5);
+    program = -1;
+}
+
 }  // namespace
