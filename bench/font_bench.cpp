@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/offscreen_session.h"
+#include "draw2d/draw2d.h"
 #include "draw2d/fonts.h"
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
@@ -16,17 +18,16 @@
 namespace {
 
 void LoadFontSlot64(benchmark::State& state) {
-    os::Init(os::Backend::offscreen);
-    if (StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT) != 0) {
-        state.SkipWithError("start-up failed");
+    std::string error;
+    if (!StartSession({}, &error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) {
         LoadFont("segoeui.ttf", 64, 3);
-        if (!renderer.fontSlots[3].atlas) state.SkipWithError("Data/segoeui.ttf did not load");
+        if (!draw2d.fontSlots[3].atlas) state.SkipWithError("Data/segoeui.ttf did not load");
     }
-    ShutDown();
-    os::Shutdown();
+    EndSession();
 }
 
 void CheckAndBake64(benchmark::State& state) {

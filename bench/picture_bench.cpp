@@ -12,18 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/offscreen_session.h"
 #include "gfx/renderer.h"
 #include "gfx/textures.h"
 #include "platform/os/os.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -53,9 +47,9 @@ void Load89Pictures(benchmark::State& state) {
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("picture_bench_" + std::to_string(::getpid()));
     const std::vector<std::wstring> names = WritePictures(directory);
-    os::Init(os::Backend::offscreen);
-    if (StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT) != 0) {
-        state.SkipWithError("start-up failed");
+    std::string error;
+    if (!StartSession({}, &error)) {
+        state.SkipWithError(error.c_str());
         std::filesystem::remove_all(directory);
         return;
     }
@@ -68,8 +62,7 @@ void Load89Pictures(benchmark::State& state) {
         for (auto& view : views) view.release();
         state.ResumeTiming();
     }
-    ShutDown();
-    os::Shutdown();
+    EndSession();
     std::filesystem::remove_all(directory);
 }
 

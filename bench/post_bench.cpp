@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/offscreen_session.h"
 #include "draw2d/primitives.h"
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
@@ -22,9 +24,8 @@ RenderTarget probe;       // 8 x 8: a pass into it waits for the effect's target
 double copySeconds = 0;   // one copy pass, measured first
 
 void Start() {
-    os::Init(os::Backend::offscreen);
-    os::SetTickCount(0);
-    StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT);
+    std::string error;
+    if (!StartSession({}, &error)) std::fprintf(stderr, "post_bench: %s\n", error.c_str());
     if (!postProcessor.compositeSet) postProcessor.create();
     CreateRenderTarget(8, 8, probe);
 }
@@ -33,7 +34,7 @@ void Start() {
 void Wait() {
     BindPassTarget(probe.targetView.get(), false);
     SetReducedViewport(8, 8);
-    FullScreenPass(postProcessor.compositeSet,
+    FullScreenPass(postProcessor.compositeSet.get(),
                    postProcessor.chainResourceViews[postProcessor.chainPosition].get());
     std::vector<uint8_t> bytes;
     gpu::ReadBack(renderer.context.get(), probe.texture.get(), &bytes);
@@ -58,10 +59,11 @@ double Run(benchmark::State& state, uint32_t effect) {
         if (effect == 0) {
             BindPassTarget(postProcessor.chainTargetViews[1].get(), false);
             SetClientViewport();
-            FullScreenPass(postProcessor.compositeSet, postProcessor.chainResourceViews[0].get());
+            FullScreenPass(postProcessor.compositeSet.get(),
+                           postProcessor.chainResourceViews[0].get());
             postProcessor.chainPosition = 1;
         } else {
-            postProcessor.apply(effect);
+            postProcessor.apply(effect, DemoFrame{});
         }
         Wait();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -93,7 +95,6 @@ int main(int argc, char** argv) {
     probe.targetView.release();
     probe.resourceView.release();
     postProcessor.release();
-    ShutDown();
-    os::Shutdown();
+    EndSession();
     return 0;
 }

@@ -5,23 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "app/offscreen_session.h"
 #include "app/shell.h"
-#include "platform/os/os.h"
 
 namespace {
 
 void StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        os::Init(os::Backend::offscreen);
-        os::SetTickCount(0);
-        if (StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT) != 0) {
-            state.SkipWithError("start-up failed");
+        std::string error;
+        if (!StartSession({}, &error)) {
+            state.SkipWithError(error.c_str());
             break;
         }
         RunPass();  // the first frame, presented
         state.PauseTiming();
-        ShutDown();
-        os::Shutdown();
+        EndSession();
         state.ResumeTiming();
     }
 }

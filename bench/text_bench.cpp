@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/shell.h"
+#include "app/offscreen_session.h"
 #include "draw2d/fonts.h"
 #include "draw2d/text.h"
 #include "gfx/renderer.h"
@@ -15,9 +15,9 @@
 namespace {
 
 void Draw3000Glyphs(benchmark::State& state) {
-    os::Init(os::Backend::offscreen);
-    if (StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT) != 0) {
-        state.SkipWithError("start-up failed");
+    std::string error;
+    if (!StartSession({}, &error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
     LoadFont("seguibli.ttf", 64, 8);
@@ -30,8 +30,7 @@ void Draw3000Glyphs(benchmark::State& state) {
     }
     state.counters["glyphs/s"] =
         benchmark::Counter(3000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-    ShutDown();
-    os::Shutdown();
+    EndSession();
 }
 
 }  // namespace

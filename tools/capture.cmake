@@ -4,6 +4,6 @@
 # the ffmpeg program at run time for MP4 output.
 file(GLOB capture_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/capture/*.cpp)
 add_executable(brevantis-capture ${capture_sources})
-target_link_libraries(brevantis-capture PRIVATE app)
+target_link_libraries(brevantis-capture PRIVATE app stb_image_write)
 set_target_properties(brevantis-capture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(brevantis-capture stage_shaders stage_soundtrack stage_content stage_fonts)

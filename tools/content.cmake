@@ -6,6 +6,7 @@ add_executable(content-generator ${content_sources})
 # The screenshots take their file names from the release table itself.
 target_sources(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src/script/release_table.cpp)
 target_include_directories(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(content-generator PRIVATE stb_image_write)
 
 set(content_dir ${CMAKE_BINARY_DIR}/Data)
 set(content_outputs ${content_dir}/PardelGrain5.png)

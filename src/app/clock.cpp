@@ -1,15 +1,23 @@
-// The demo clock, the frame-rate counter and the closing volume curve: pure
-// computations on tick counts, called once per drawn frame by the frame loop.
+// The demo clock, the frame record, the frame-rate counter and the closing
+// volume curve: pure computations on tick counts, called once per drawn
+// frame by the frame loop.
 
 #include <algorithm>
 
 #include "app/shell.h"
 
+DemoClock demoClock{};
 FrameRateCounter frameRateCounter{};
 
 void UpdateClock(DemoClock& clock, uint32_t now) {
     clock.elapsedMs = now - clock.startTick;  // wraps with the tick count
     clock.elapsedSeconds = float(clock.elapsedMs) / 1000;
+}
+
+DemoFrame MakeFrame(const DemoClock& clock, const float* bands) {
+    DemoFrame frame{clock.elapsedMs, clock.elapsedSeconds, {}};
+    for (int i = 0; i < spectrumBandCount; ++i) frame.bands[i] = bands[i];
+    return frame;
 }
 
 void CountFrame(FrameRateCounter& counter, uint32_t now) {

@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "draw2d/draw2d.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
 #include "gfx/renderer.h"
@@ -109,13 +110,13 @@ void StepFreeCamera() {
     c.up = up;
 }
 
-void RunTestFrame() {
-    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOffState.get(), 1);
-    RunDemoScript();
-    renderer.enableDepth();
+void RunTestFrame(const DemoFrame& frame) {
+    SetDepthTest(false);
+    RunDemoScript(frame);
+    SetDepthTest(true);
 }
 
-void DrawMusicOverlay() {
+void DrawMusicOverlay(const DemoFrame& frame) {
     static const float kBarColours[4][4] = {
         {1, 0.9f, 0.9f, 0}, {0.9f, 1, 0.9f, 0}, {0.9f, 0.9f, 1, 0}, {1, 1, 1, 0}};
     char text[96];
@@ -123,7 +124,7 @@ void DrawMusicOverlay() {
                   musicLevel);
     Text(0, 50, text);
     for (int i = 0; i < 32; ++i) {
-        const float b = SpectrumBands[i];
+        const float b = frame.bands[i];
         const float x = 40.0f * float(i);
         DrawRect(x, 680 - 200 * b, 40, 200 * b, kBarColours[i % 4]);
         std::snprintf(text, sizeof text, "%3d", int(b * 100));
@@ -133,11 +134,11 @@ void DrawMusicOverlay() {
     }
 }
 
-void DrawDevOverlay() {
-    DrawMusicOverlay();
+void DrawDevOverlay(const DemoFrame& frame) {
+    DrawMusicOverlay(frame);
     char text[128];
     std::snprintf(text, sizeof text, "time: %.2f fps: %.2f debugfloat: %.2f",
-                  double(float(demoClock.elapsedMs) / 1000), double(frameRateCounter.framesPerSecond),
+                  double(float(frame.elapsedMs) / 1000), double(frameRateCounter.framesPerSecond),
                   double(debugFloat));
     Text(780, 30, text);
     if (testMode) {

@@ -6,6 +6,8 @@
 // Program thread only.
 #pragma once
 
+#include "gfx/frame.h"
+
 #ifndef BREVANTIS_DEV_KEYS
 #define BREVANTIS_DEV_KEYS 0
 #endif
@@ -47,6 +49,6 @@ extern float debugFloat;  // a spare value shown by the overlay; nothing sets it
 
 void PollDevKeys();
 void StepFreeCamera();
-void RunTestFrame();
-void DrawDevOverlay();
-void DrawMusicOverlay();
+void RunTestFrame(const DemoFrame& frame);
+void DrawDevOverlay(const DemoFrame& frame);
+void DrawMusicOverlay(const DemoFrame& frame);

@@ -12,19 +12,17 @@
 // exception: the program says so and ends, instead of drawing with no device.
 
 #include <cstdio>
-#include <string>
 
 #include "app/shell.h"
 #include "app/dev_mode.h"
 #include "app/setup_dialog.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "draw2d/draw2d.h"
 #include "draw2d/fonts.h"
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
-#include "gfx/shader_set.h"
-#include "gfx/textures.h"
 #include "post/post_processor.h"
 #include "script/demo_script.h"
 
@@ -45,50 +43,25 @@ void DrawFrame() {
     StepFreeCamera();
     CountFrame(frameRateCounter, os::GetTickCount());
     UpdateMusicAnalysis();
+    const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
 
     gpu::DeviceContext* context = renderer.context.get();
     const float black[4] = {0, 0, 0, 0};
     gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
-    UploadFrameConstants();
+    UploadFrameConstants(frame.bands);
     BindSceneTarget();
     if (testMode) {
-        RunTestFrame();  // the music keeps its volume
+        RunTestFrame(frame);  // the music keeps its volume
     } else {
-        RunDemoScript();
-        SetSoundtrackVolume(ClosingVolume(demoClock.elapsedMs));
+        RunDemoScript(frame);
+        SetSoundtrackVolume(ClosingVolume(frame.elapsedMs));
     }
 
     // The current chain picture, letterboxed, over the back buffer.
-    postProcessor.chainOpen = false;
-    gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
-    gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
-    gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
-    DrawSprite(postProcessor.compositeSet,
-               postProcessor.chainResourceViews[postProcessor.chainPosition].get(), 0, 0, 1280,
-               720, 0, 0, 1, 1);
-    if (showHud) DrawDevOverlay();
+    postProcessor.composite();
+    if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);
-}
-
-void LoadShowPictures() {
-    LoadPictureTexture(L"Data/MRV_triangle_small.png", &logoTexture);
-    LoadPictureTexture(L"Data/filmstrip1.png", &filmStripTexture);
-    for (int i = 0; i < kReleaseCount; ++i) {
-        const std::wstring path = L"Data/pictures/" + releasePictures[i];
-        LoadPictureTexture(path.c_str(), &pictureTextures[i]);
-    }
-}
-
-void ReleaseShow() {
-    if (backgroundSet) {
-        backgroundSet->release();
-        delete backgroundSet;
-        backgroundSet = nullptr;
-    }
-    logoTexture.release();
-    filmStripTexture.release();
-    for (auto& picture : pictureTextures) picture.release();
 }
 
 }  // namespace
@@ -133,7 +106,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     StartAudio(mainWindow);
     OpenSoundtrack();
 
-    rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0);
+    rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0) && draw2d.create();
     if (!rendererReady) {
         os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
         return exitFailed;
@@ -149,7 +122,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     LoadFont("saira-regular.ttf", 64, 4);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
-    backgroundSet = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
+    LoadShowBackground();
     DrawLoadingScreen(90);
     LoadShowPictures();
     DrawLoadingScreen(100);
@@ -179,6 +152,7 @@ int32_t ShutDown() {
     StopSoundtrack();
     ReleaseShow();
     postProcessor.release();
+    draw2d.release();
     renderer.release();
     if (mainWindow) {
         os::DestroyWindow(mainWindow);

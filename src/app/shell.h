@@ -1,5 +1,5 @@
 // The application shell: the program's entry, start-up, frame loop and
-// shutdown, the demo clock and the frame-rate counter.
+// shutdown, the demo clock, the frame record and the frame-rate counter.
 //
 // WinMain runs the whole program: StartUp, then RunPass until it returns
 // false, then ShutDown. The three pieces are separate so that a test (or the
@@ -10,8 +10,18 @@
 
 #include <cstdint>
 
-#include "gfx/demo_clock.h"
+#include "gfx/frame.h"
 #include "platform/os/os.h"
+#include "platform/result.h"
+
+// The demo clock: the one time base of the show. Written once per drawn
+// frame, as the frame's first step, by the frame loop, which hands its
+// values down in the frame record; nothing else reads it.
+struct DemoClock {
+    uint32_t startTick;      // tick count taken right after playback started
+    uint32_t elapsedMs;      // this frame's tick count - startTick, mod 2^32; 0 before the first frame
+    float elapsedSeconds;    // elapsedMs / 1000; 0 before the first frame
+};
 
 // The start-up choices; filled with defaults by the shell, edited by the
 // setup dialog, read by the window creation and Renderer::create.
@@ -30,13 +40,14 @@ struct FrameRateCounter {
     float framesPerSecond;    // the last computed rate; 0 at start
 };
 
+extern DemoClock demoClock;
 extern DisplaySettings displaySettings;
 extern FrameRateCounter frameRateCounter;
 extern os::Window* mainWindow;
 
 constexpr uint32_t showLengthMs = 71000;  // the loop ends after the first frame past this
 constexpr int32_t exitCancelled = -1;
-constexpr int32_t exitFailed = int32_t(0x80004005);  // E_FAIL
+constexpr int32_t exitFailed = platform::E_FAIL;
 
 os::LResult WindowProc(os::Window* window, uint32_t message, os::WParam wParam, os::LParam lParam);
 
@@ -51,7 +62,9 @@ bool RunPass();
 // Stops the music, releases everything; returns the exit code.
 int32_t ShutDown();
 
-// Frame-loop steps, exposed for tests.
+// DemoFrame-loop steps, exposed for tests.
 void UpdateClock(DemoClock& clock, uint32_t now);
+// The frame record of the clock's current values and the given bands.
+DemoFrame MakeFrame(const DemoClock& clock, const float* bands);
 void CountFrame(FrameRateCounter& counter, uint32_t now);
 float ClosingVolume(uint32_t elapsedMs);  // 1 until 68 s, falling to 0 at 70 s

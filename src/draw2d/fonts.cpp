@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "draw2d/draw2d.h"
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
 #include "platform/picture/font_bake.h"
@@ -45,16 +46,20 @@ bool ReadFontFile(const char* path, size_t* length, bool* opened) {
     return whole;
 }
 
+// One debug line for a font the run goes on without.
+void ReportFont(const char* path, const char* what) {
+    char line[kPathCapacity + 96];
+    std::snprintf(line, sizeof line, "font: %s %s\n", path, what);
+    os::OutputDebugString(line);
+}
+
 // An R8 dynamic atlas holding the bake bitmap; empty when creation or
 // mapping fails.
 gpu::Ptr<gpu::ShaderResourceView> MakeAtlas() {
     gpu::Texture2DDesc desc{};
     desc.width = fontAtlasSize;
     desc.height = fontAtlasSize;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = gpu::Format::R8_UNORM;
-    desc.sampleDesc = {1, 0};
     desc.usage = gpu::Usage::DYNAMIC;
     desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
     desc.cpuAccessFlags = gpu::CPU_ACCESS_WRITE;
@@ -97,22 +102,30 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags) {
     size_t length = 0;
     bool opened = false;
     const bool whole = ReadFontFile(path, &length, &opened);
-    if (!opened) return;
+    if (!opened) {
+        ReportFont(path, "is missing; the slot stays as it was");
+        return;
+    }
 
-    BakedFont& slot = renderer.fontSlots[slotNumber];
+    BakedFont& slot = draw2d.fontSlots[slotNumber];
     slot.atlas.release();
     std::memset(slot.glyphs, 0, sizeof slot.glyphs);
-    if (!whole) return;  // cut at the buffer's end or unreadable: not a font we can trust
+    if (!whole) {  // cut at the buffer's end or unreadable: not a font we can trust
+        ReportFont(path, "is unreadable or larger than 1 MB; the slot is emptied");
+        return;
+    }
 
     picture::BakedChar baked[kCharCount] = {};
     if (!picture::BakeFont(FontFileBuffer(), length, float(pixelHeight), BakeBitmap(),
-                           fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked))
+                           fontAtlasSize, fontAtlasSize, kFirstChar, kCharCount, baked)) {
+        ReportFont(path, "is no usable TrueType font; the slot is emptied");
         return;
+    }
 
     slot.atlas = MakeAtlas();
-    if (!slot.atlas) return;  // records without an atlas would measure text nobody sees
-    for (int i = 0; i < kCharCount; ++i) {
-        const picture::BakedChar& b = baked[i];
-        slot.glyphs[i] = {b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance};
+    if (!slot.atlas) {  // records without an atlas would measure text nobody sees
+        ReportFont(path, "got no atlas texture; the slot is emptied");
+        return;
     }
+    std::memcpy(slot.glyphs, baked, sizeof slot.glyphs);
 }

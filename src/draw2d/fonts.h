@@ -1,8 +1,8 @@
-// Font loading: one TrueType file baked at one pixel height into one of the
-// renderer's font slots (an R8 2048 x 2048 atlas and the records of the
+// Font loading: one TrueType file baked at one pixel height into one of
+// draw2d's font slots (an R8 2048 x 2048 atlas and the records of the
 // character codes 32..127), for DrawText.
 //
-// Called at start-up on the render thread after Renderer::create, one load
+// Called at start-up on the render thread after Draw2DState::create, one load
 // after another: all loads share one font-file buffer (1 MB) and one bake
 // bitmap (2048 x 2048), allocated at the first load and kept for the run.
 #pragma once

@@ -14,7 +14,8 @@ void DrawLoadingScreen(float progress) {
     const float clear[4] = {0, 0, 0, 0};
     gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), clear);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
-    UploadFrameConstants();
+    const float silence[spectrumBandCount] = {};  // the music has not started
+    UploadFrameConstants(silence);
 
     const float white[4] = {1, 1, 1, 1};
     const float black[4] = {0, 0, 0, 1};

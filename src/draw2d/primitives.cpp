@@ -1,6 +1,6 @@
-// DrawFullScreenQuad, DrawSprite, DrawRect and DrawFade.
+// DrawFullScreenQuad, DrawSprite, DrawRect, DrawPicture and DrawFade.
 //
-// Sprites and rectangles rewrite renderer.spriteQuad (mapped with discard)
+// Sprites and rectangles rewrite draw2d.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
 // between calls; a quad that cannot be mapped is not drawn. A rectangle is a
 // four-vertex strip in the order bottom-left, top-left, bottom-right,
@@ -8,8 +8,8 @@
 
 #include "draw2d/primitives.h"
 
+#include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
-#include "gfx/demo_clock.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
 
@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint32_t kStride = sizeof(QuadVertex);
 constexpr uint32_t kOffset = 0;
-constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
-constexpr uint32_t kAllSamples = 0xFFFFFFFF;
 
 // Writes the rectangle's strip into spriteQuad and binds it for drawing.
 // False when the buffer cannot be mapped: it still holds the previous quad's
@@ -31,7 +29,7 @@ bool FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     const float bottom = LayoutToClipY(y + height);
 
     gpu::DeviceContext* context = renderer.context.get();
-    gpu::Buffer* quad = renderer.spriteQuad.get();
+    gpu::Buffer* quad = draw2d.spriteQuad.get();
     gpu::MappedSubresource mapped{};
     const bool filled =
         !gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped));
@@ -48,19 +46,12 @@ bool FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     return filled;
 }
 
-void DepthOff() {
-    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOffState.get(), 1);
-}
-
-void DepthOn() {
-    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOnState.get(), 1);
-}
-
 }  // namespace
 
 void DrawFullScreenQuad(ShaderSet* set) {
+    if (!set) return;
     gpu::DeviceContext* context = renderer.context.get();
-    gpu::Buffer* quad = renderer.fullScreenQuad.get();
+    gpu::Buffer* quad = draw2d.fullScreenQuad.get();
     gpu::IASetVertexBuffers(context, 0, 1, &quad, &kStride, &kOffset);
     gpu::IASetInputLayout(context, set->inputLayout.get());
     gpu::IASetPrimitiveTopology(context, gpu::PrimitiveTopology::TRIANGLESTRIP);
@@ -75,8 +66,9 @@ void DrawFullScreenQuad(ShaderSet* set) {
 
 void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
                 float height, float uLeft, float vTop, float uRight, float vBottom) {
+    if (!set) return;
     gpu::DeviceContext* context = renderer.context.get();
-    DepthOff();
+    SetDepthTest(false);
     const bool filled = FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
     gpu::IASetInputLayout(context, set->inputLayout.get());
 
@@ -88,15 +80,16 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
     gpu::PSSetShaderResources(context, 0, 1, &texture);
     if (filled) gpu::Draw(context, 4, 0);
-    DepthOn();
+    SetDepthTest(true);
 }
 
 void DrawRect(float x, float y, float width, float height, const float colour[4]) {
+    ShaderSet* set = draw2d.colorSet.get();
+    if (!set) return;
     gpu::DeviceContext* context = renderer.context.get();
-    ShaderSet* set = renderer.colorSet;
-    DepthOff();
+    SetDepthTest(false);
     const bool filled = FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
-    gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
+    WriteConstants(set, colour);
 
     gpu::Buffer* constants = set->constantBuffer.get();
     gpu::IASetInputLayout(context, set->inputLayout.get());
@@ -104,22 +97,32 @@ void DrawRect(float x, float y, float width, float height, const float colour[4]
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
     if (filled) gpu::Draw(context, 4, 0);
-    DepthOn();
+    SetDepthTest(true);
 }
 
-void DrawFade(uint32_t fromMs, uint32_t toMs, const float colourFrom[4], const float colourTo[4]) {
-    const uint32_t now = demoClock.elapsedMs;
+void DrawPicture(gpu::ShaderResourceView* texture, LayoutRect rect, const float colour[4],
+                 TextureRect part) {
+    ShaderSet* set = draw2d.textureSet.get();
+    if (!set) return;
+    WriteConstants(set, colour);
+    DrawSprite(set, texture, rect.x, rect.y, rect.width, rect.height, part.uLeft, part.vTop,
+               part.uRight, part.vBottom);
+}
+
+void DrawFade(const DemoFrame& frame, uint32_t fromMs, uint32_t toMs, const float colourFrom[4],
+              const float colourTo[4]) {
+    ShaderSet* set = draw2d.colorSet.get();
+    if (!set) return;
+    const uint32_t now = frame.elapsedMs;
     if (now < fromMs || now >= toMs) return;  // also covers fromMs == toMs: no division by 0
     const float f = float(now - fromMs) / float(toMs - fromMs);
     float colour[4];
     for (int i = 0; i < 4; ++i) colour[i] = colourFrom[i] + (colourTo[i] - colourFrom[i]) * f;
 
-    gpu::DeviceContext* context = renderer.context.get();
-    ShaderSet* set = renderer.colorSet;
-    DepthOff();
-    gpu::OMSetBlendState(context, renderer.alphaBlend.get(), kNoBlendFactor, kAllSamples);
-    gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
+    SetDepthTest(false);
+    SetAlphaBlend(true);
+    WriteConstants(set, colour);
     DrawFullScreenQuad(set);
-    DepthOn();
-    gpu::OMSetBlendState(context, renderer.opaqueBlend.get(), kNoBlendFactor, kAllSamples);
+    SetDepthTest(true);
+    SetAlphaBlend(false);
 }

@@ -6,14 +6,12 @@
 
 #include <cmath>
 
+#include "draw2d/draw2d.h"
 #include "draw2d/primitives.h"
-#include "gfx/renderer.h"
 #include "gfx/shader_set.h"
 
 namespace {
 
-constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
-constexpr uint32_t kAllSamples = 0xFFFFFFFF;
 constexpr float kTexelToUv = 1.0f / 2048;  // 0.00048828125: the atlas is 2048 texels square
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 127;
@@ -30,26 +28,26 @@ float MeasureText(uint8_t slot, const char* text) {
     if (slot >= fontSlotCount || !text) return 0;
     float width = 0;
     for (const char* p = text; *p; ++p)
-        if (const BakedGlyph* g = Glyph(renderer.fontSlots[slot], static_cast<unsigned char>(*p)))
+        if (const BakedGlyph* g = Glyph(draw2d.fontSlots[slot], static_cast<unsigned char>(*p)))
             width += g->xadvance;
     return width;
 }
 
 void DrawText(uint8_t slot, const char* text, float x, float y, float alpha, int32_t alignment) {
-    gpu::DeviceContext* context = renderer.context.get();
-    ShaderSet* set = renderer.textSet;
-    gpu::OMSetBlendState(context, renderer.alphaBlend.get(), kNoBlendFactor, kAllSamples);
+    ShaderSet* set = draw2d.textSet.get();
+    if (!set) return;
+    SetAlphaBlend(true);
 
-    if (slot < fontSlotCount && text && set) {
+    if (slot < fontSlotCount && text) {
         const float colour[4] = {1, 1, 1, alpha};
-        gpu::UpdateSubresource(context, set->constantBuffer.get(), 0, nullptr, colour, 0, 0);
+        WriteConstants(set, colour);
 
         float penX = alignment == textAlignCentre ? x - MeasureText(slot, text) * 0.5f : x;
         float penY = y;
-        const BakedFont* font = &renderer.fontSlots[slot];
+        const BakedFont* font = &draw2d.fontSlots[slot];
         for (const char* p = text; *p; ++p) {
             if (*p == '*') {
-                font = &renderer.fontSlots[textSecondLineSlot];
+                font = &draw2d.fontSlots[textSecondLineSlot];
                 penX = x;  // the caller's x, also for a centred string
                 penY += textLineHeight;
                 continue;
@@ -65,5 +63,5 @@ void DrawText(uint8_t slot, const char* text, float x, float y, float alpha, int
                        g->y0 * kTexelToUv, g->x1 * kTexelToUv, g->y1 * kTexelToUv);
         }
     }
-    gpu::OMSetBlendState(context, renderer.opaqueBlend.get(), kNoBlendFactor, kAllSamples);
+    SetAlphaBlend(false);
 }

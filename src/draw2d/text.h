@@ -2,9 +2,10 @@
 // slots, white at the given opacity, starting at x or centred on it; "*"
 // breaks the line and switches the rest of the string to slot 10.
 //
-// One sprite per character through renderer.textSet and the slot's atlas,
+// One sprite per character through draw2d.textSet and the slot's atlas,
 // no batching. Sets alphaBlend before drawing and opaqueBlend after, never
-// restoring what was bound. Render thread only.
+// restoring what was bound; with no text set it draws nothing and binds
+// nothing, as every primitive does. Render thread only.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 
 #include "gfx/renderer.h"
 
-void UploadFrameConstants() {
+void UploadFrameConstants(const float* bands) {
     FrameConstants block{};
     block.frameFlags[0] = 1;
-    for (int i = 0; i < 32; ++i) block.bands[i][0] = SpectrumBands[i];
+    for (int i = 0; i < spectrumBandCount; ++i) block.bands[i][0] = bands[i];
 
     gpu::DeviceContext* context = renderer.context.get();
     gpu::Buffer* buffer = renderer.frameConstantBuffer.get();

@@ -1,12 +1,14 @@
 // LoadPictureTexture: a picture file (PNG or JPEG) to a shader-resource view
 // through the platform's picture loader, with the renderer's device. The
-// wide file name is turned into UTF-8 first. Start-up only, on the
+// wide file name is turned into UTF-8 first. A file that cannot be loaded
+// leaves the view empty and says so on the debug output. Start-up only, on the
 // program's one thread.
 
 #include <string>
 
 #include "gfx/renderer.h"
 #include "gfx/textures.h"
+#include "platform/os/os.h"
 #include "platform/picture/picture.h"
 
 namespace {
@@ -46,5 +48,10 @@ int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResource
     view->release();
     std::string path;
     if (!fileName || !WideToUtf8(fileName, &path)) return gpu::E_INVALIDARG;
-    return picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    const gpu::HRESULT result = picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    if (gpu::Failed(result)) {
+        const std::string line = "picture: " + path + " is missing or unreadable; left empty\n";
+        os::OutputDebugString(line.c_str());
+    }
+    return result;
 }

@@ -14,10 +14,7 @@ void CreateRenderTarget(int32_t width, int32_t height, RenderTarget& target) {
     gpu::Texture2DDesc desc{};
     desc.width = uint32_t(width);
     desc.height = uint32_t(height);
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = gpu::Format::R8G8B8A8_UNORM;
-    desc.sampleDesc = {1, 0};
     desc.usage = gpu::Usage::DEFAULT;
     desc.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
     if (gpu::Failed(gpu::CreateTexture2D(device, &desc, nullptr, &target.texture))) return;

@@ -2,15 +2,13 @@
 //
 // create runs once at start-up, right after the window exists with its final
 // size: device and swap chain, back-buffer and depth views, the letterbox
-// viewport, the two quad buffers, the frame-constant buffer, the fixed
-// states and the three 2D shader sets. A failure in a step the program
+// viewport, the frame-constant buffer and the two samplers. A failure in a step the program
 // cannot draw without ends it with false; the other steps go on regardless,
 // leaving their field empty (binding an empty state gives the pipeline
 // default). release gives everything back in a fixed order.
 
 #include "gfx/renderer.h"
 
-#include "gfx/shader_set.h"
 #include "platform/os/os.h"
 
 Renderer renderer;
@@ -22,43 +20,6 @@ const gpu::InputElementDesc quadLayout[2] = {
 
 namespace {
 
-// Top-left, top-right, bottom-left, bottom-right: clockwise on screen.
-// v is 1 at the top edge and 0 at the bottom edge.
-const QuadVertex kQuad[4] = {
-    {-1, 1, 0, 0, 1},
-    {1, 1, 0, 1, 1},
-    {-1, -1, 0, 0, 0},
-    {1, -1, 0, 1, 0},
-};
-
-gpu::DepthStencilDesc DepthStencil(bool depthTest) {
-    gpu::DepthStencilDesc d{};
-    d.depthEnable = depthTest;
-    d.depthWriteMask = gpu::DepthWriteMask::ALL;
-    d.depthFunc = gpu::ComparisonFunc::LESS;
-    d.stencilEnable = true;
-    d.stencilReadMask = 0xFF;
-    d.stencilWriteMask = 0xFF;
-    d.frontFace = {gpu::StencilOp::KEEP, gpu::StencilOp::INCR, gpu::StencilOp::KEEP,
-                   gpu::ComparisonFunc::ALWAYS};
-    d.backFace = {gpu::StencilOp::KEEP, gpu::StencilOp::DECR, gpu::StencilOp::KEEP,
-                  gpu::ComparisonFunc::ALWAYS};
-    return d;
-}
-
-gpu::BlendDesc Blending(bool on) {
-    gpu::BlendDesc d{};
-    d.renderTarget[0].blendEnable = on;
-    d.renderTarget[0].srcBlend = gpu::Blend::SRC_ALPHA;
-    d.renderTarget[0].destBlend = gpu::Blend::INV_SRC_ALPHA;
-    d.renderTarget[0].blendOp = gpu::BlendOp::ADD;
-    d.renderTarget[0].srcBlendAlpha = gpu::Blend::ZERO;
-    d.renderTarget[0].destBlendAlpha = gpu::Blend::ZERO;
-    d.renderTarget[0].blendOpAlpha = gpu::BlendOp::ADD;
-    d.renderTarget[0].renderTargetWriteMask = gpu::COLOR_WRITE_ENABLE_ALL;
-    return d;
-}
-
 gpu::SamplerDesc Sampling(gpu::TextureAddressMode mode) {
     gpu::SamplerDesc d{};
     d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
@@ -69,13 +30,6 @@ gpu::SamplerDesc Sampling(gpu::TextureAddressMode mode) {
     d.minLOD = 0;
     d.maxLOD = 3.402823466e38f;
     return d;
-}
-
-void FreeSet(ShaderSet*& set) {
-    if (!set) return;
-    set->release();
-    delete set;
-    set = nullptr;
 }
 
 }  // namespace
@@ -109,7 +63,6 @@ bool Renderer::create(os::Window* window, bool windowed) {
     sc.height = uint32_t(clientHeight);
     sc.refreshRate = {60, 1};
     sc.format = gpu::Format::R8G8B8A8_UNORM;
-    sc.sampleDesc = {1, 0};
     sc.bufferUsage = 0x20;  // render-target output
     sc.bufferCount = 2;
     sc.outputWindow = window;
@@ -137,10 +90,7 @@ bool Renderer::create(os::Window* window, bool windowed) {
     gpu::Texture2DDesc depthDesc{};
     depthDesc.width = uint32_t(clientWidth);
     depthDesc.height = uint32_t(clientHeight);
-    depthDesc.mipLevels = 1;
-    depthDesc.arraySize = 1;
     depthDesc.format = gpu::Format::R24G8_TYPELESS;
-    depthDesc.sampleDesc = {1, 0};
     depthDesc.usage = gpu::Usage::DEFAULT;
     depthDesc.bindFlags = gpu::BIND_DEPTH_STENCIL | gpu::BIND_SHADER_RESOURCE;
     if (gpu::Failed(gpu::CreateTexture2D(device.get(), &depthDesc, nullptr, &depthBuffer)))
@@ -156,27 +106,8 @@ bool Renderer::create(os::Window* window, bool windowed) {
     letterboxViewport = LetterboxViewport(clientWidth, clientHeight);
     gpu::RSSetViewports(context.get(), 1, &letterboxViewport);
 
-    const gpu::SubresourceData quadData{kQuad, 0, 0};
-    const gpu::BufferDesc fullDesc{80, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
-    gpu::CreateBuffer(device.get(), &fullDesc, &quadData, &fullScreenQuad);
     const gpu::BufferDesc frameDesc{528, gpu::Usage::DEFAULT, gpu::BIND_CONSTANT_BUFFER, 0, 0, 0};
     gpu::CreateBuffer(device.get(), &frameDesc, nullptr, &frameConstantBuffer);
-    const gpu::BufferDesc spriteDesc{80, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER,
-                                     gpu::CPU_ACCESS_WRITE, 0, 0};
-    if (gpu::Failed(gpu::CreateBuffer(device.get(), &spriteDesc, &quadData, &spriteQuad)))
-        return false;
-
-    const gpu::DepthStencilDesc depthOn = DepthStencil(true), depthOff = DepthStencil(false);
-    gpu::CreateDepthStencilState(device.get(), &depthOn, &depthOnState);
-    gpu::CreateDepthStencilState(device.get(), &depthOff, &depthOffState);
-    const gpu::BlendDesc opaque = Blending(false), alpha = Blending(true);
-    gpu::CreateBlendState(device.get(), &opaque, &opaqueBlend);
-    gpu::CreateBlendState(device.get(), &alpha, &alphaBlend);
-
-    textSet = LoadShaderSet("Shaders/Shaders2D.fx", "TTFPS", "VS", quadLayout, 2, 16);
-    colorSet = LoadShaderSet("Shaders/Shaders2D.fx", "ColorPS", "VS", quadLayout, 2, 16);
-    textureSet = LoadShaderSet("Shaders/Shaders2D.fx", "Texture2DPS", "VS", quadLayout, 2, 16);
-
     const gpu::SamplerDesc wrap = Sampling(gpu::TextureAddressMode::WRAP);
     const gpu::SamplerDesc clamp = Sampling(gpu::TextureAddressMode::CLAMP);
     if (gpu::Failed(gpu::CreateSamplerState(device.get(), &wrap, &wrapSampler))) return false;
@@ -184,24 +115,7 @@ bool Renderer::create(os::Window* window, bool windowed) {
     return true;
 }
 
-void Renderer::enableDepth() {
-    gpu::OMSetDepthStencilState(context.get(), depthOnState.get(), 1);
-}
-
 void Renderer::release() {
-    FreeSet(colorSet);
-    FreeSet(textSet);
-    FreeSet(textureSet);
-    for (BakedFont& slot : fontSlots) {
-        slot.atlas.release();
-        for (BakedGlyph& glyph : slot.glyphs) glyph = {};
-    }
-    depthOnState.release();
-    depthOffState.release();
-    opaqueBlend.release();
-    alphaBlend.release();
-    fullScreenQuad.release();
-    spriteQuad.release();
     frameConstantBuffer.release();
     wrapSampler.release();
     clampSampler.release();

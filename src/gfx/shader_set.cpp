@@ -96,6 +96,17 @@ void ShaderSet::release() {
     inputLayout.release();
 }
 
+void ShaderSetRelease::operator()(ShaderSet* set) const {
+    set->release();
+    delete set;
+}
+
+void WriteConstants(ShaderSet* set, const void* block) {
+    if (!set) return;
+    gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, block, 0,
+                           0);
+}
+
 int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char* target,
                           hlsl::BlobPtr* code) {
     if (code) code->reset();
@@ -137,10 +148,10 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     return result;
 }
 
-ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
                          const gpu::InputElementDesc* elements, uint32_t elementCount,
                          uint32_t constantSize) {
-    auto* set = new ShaderSet;
+    ShaderSetPtr set(new ShaderSet);
     gpu::Device* device = renderer.device.get();
 
     hlsl::BlobPtr code;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/gpu/gpu.h"
 #include "platform/hlsl/hlsl.h"
@@ -22,11 +23,22 @@ struct ShaderSet {
     void release();  // releases the four interfaces in field order, emptying each
 };
 
-// Builds a set on the heap, never null; the caller owns it, calls release()
-// and deletes it. elementCount is at most 16; constantSize a multiple of 16.
-ShaderSet* LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
+// Releases a set's interfaces and frees it: the owner of a set holds a
+// ShaderSetPtr, and resetting it gives everything back.
+struct ShaderSetRelease {
+    void operator()(ShaderSet* set) const;
+};
+using ShaderSetPtr = std::unique_ptr<ShaderSet, ShaderSetRelease>;
+
+// Builds a set, never empty. elementCount is at most 16; constantSize a
+// multiple of 16.
+ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const char* vertexEntry,
                          const gpu::InputElementDesc* elements, uint32_t elementCount,
                          uint32_t constantSize);
+
+// One whole-buffer update of the set's constant buffer from block; nothing
+// for a null set.
+void WriteConstants(ShaderSet* set, const void* block);
 
 // Reads, inflates and compiles one entry of sourcePath's compressed twin.
 // Returns 0 with *code set, or a failure code with *code empty.

@@ -18,7 +18,7 @@ void ReducedPass(ShaderSet* set, const RenderTarget& source, const RenderTarget&
                  int32_t width, int32_t height, const SampleConstants* constants) {
     BindPassTarget(target.targetView.get(), false);
     SetReducedViewport(width, height);
-    if (constants) UploadPassConstants(set, constants);
+    if (constants) WriteConstants(set, constants);
     FullScreenPass(set, source.resourceView.get());
 }
 
@@ -35,29 +35,29 @@ void ApplyBloom(PostProcessor& post) {
     DownScaleOffsets(qw, qh, samples);
     BindPassTarget(post.quarterScene.targetView.get(), false);
     SetReducedViewport(qw, qh);
-    UploadPassConstants(post.downScale4x4Set, &samples);
-    FullScreenPass(post.downScale4x4Set, current);
+    WriteConstants(post.downScale4x4Set.get(), &samples);
+    FullScreenPass(post.downScale4x4Set.get(), current);
     // 2: bright pass.
-    ReducedPass(post.brightPassSet, post.quarterScene, post.brightTarget, qw, qh, nullptr);
+    ReducedPass(post.brightPassSet.get(), post.quarterScene, post.brightTarget, qw, qh, nullptr);
     // 3: 5x5 blur (13 taps).
     DiamondKernel(1.0f / float(qw), 1.0f / float(qh), samples);
-    ReducedPass(post.gaussBlur5x5Set, post.brightTarget, post.blurredBright, qw, qh, &samples);
+    ReducedPass(post.gaussBlur5x5Set.get(), post.brightTarget, post.blurredBright, qw, qh, &samples);
     // 4 and 5: the separable Gaussian at eighth size.
     GaussianKernel(false, ew, eh, samples);
-    ReducedPass(post.gaussBlur15x1Set, post.blurredBright, post.bloomHorizontal, ew, eh, &samples);
+    ReducedPass(post.gaussBlur15x1Set.get(), post.blurredBright, post.bloomHorizontal, ew, eh, &samples);
     GaussianKernel(true, ew, eh, samples);
-    ReducedPass(post.gaussBlur15x1Set, post.bloomHorizontal, post.bloomVertical, ew, eh, &samples);
+    ReducedPass(post.gaussBlur15x1Set.get(), post.bloomHorizontal, post.bloomVertical, ew, eh, &samples);
     // 6 to 10: one pass per star ray.
     for (int ray = 0; ray < starRayCount; ++ray) {
         StarRay(ray, qw, qh, samples);
-        ReducedPass(post.starSet, post.blurredBright, post.starTargets[ray], qw, qh, &samples);
+        ReducedPass(post.starSet.get(), post.blurredBright, post.starTargets[ray], qw, qh, &samples);
     }
     // 11: hexagonal blur of the unblurred bright pass.
-    ReducedPass(post.hexablurSet, post.brightTarget, post.hexTarget, qw, qh, nullptr);
+    ReducedPass(post.hexablurSet.get(), post.brightTarget, post.hexTarget, qw, qh, nullptr);
 
     // 12: the final pass.
     const FinalPassConstants finalConstants{{1, 1, 1}, {}};
-    UploadPassConstants(post.finalPassSet, &finalConstants);
+    WriteConstants(post.finalPassSet.get(), &finalConstants);
     BindPassTarget(post.chainTargetViews[post.chainPosition + 1].get(), true);
     SetClientViewport();
     gpu::DeviceContext* context = renderer.context.get();
@@ -69,7 +69,7 @@ void ApplyBloom(PostProcessor& post) {
     }
     gpu::ShaderResourceView* hex = post.hexTarget.resourceView.get();
     gpu::PSSetShaderResources(context, 7, 1, &hex);
-    FullScreenPass(post.finalPassSet, current);
+    FullScreenPass(post.finalPassSet.get(), current);
 
     gpu::ShaderResourceView* none[8] = {};
     gpu::PSSetShaderResources(context, 0, 8, none);

@@ -1,14 +1,18 @@
-// BindSceneTarget and PostProcessor::apply: the picture chain's frame
-// protocol and the twelve effects other than the bloom (bloom.cpp).
+// BindSceneTarget, PostProcessor::apply and PostProcessor::composite: the
+// picture chain's frame protocol and the twelve effects other than the bloom
+// (bloom.cpp).
 //
 // Each applied effect reads the chain target at chainPosition, writes the
 // next one, advances chainPosition and leaves that target bound, so that
 // what the script draws afterwards lands on top of the processed picture.
 // Render thread only; nothing is allocated per call.
 
-#include "gfx/demo_clock.h"
+#include "draw2d/draw2d.h"
+#include "draw2d/layout.h"
+#include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
+#include "gfx/shader_set.h"
 #include "post/constants.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
@@ -18,16 +22,16 @@ namespace {
 // The effect's own set, for the single-pass effects; null for the others.
 ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect) {
     switch (effect) {
-    case PostEffect::ChromaticAberration: return post.chromaticAberrationSet;
-    case PostEffect::Bokeh: return post.bokehSet;
-    case PostEffect::RGB: return post.rgbSet;
-    case PostEffect::Glitch: return post.glitchSet;
-    case PostEffect::Pixelate: return post.pixelateSet;
-    case PostEffect::MPEGArtifact: return post.mpegArtifactSet;
-    case PostEffect::LensDistort: return post.lensDistortSet;
-    case PostEffect::Kaleidoscope: return post.kaleidoscopeSet;
-    case PostEffect::DhDof: return post.dhDofSet;
-    case PostEffect::VHS: return post.vhsSet;
+    case PostEffect::ChromaticAberration: return post.chromaticAberrationSet.get();
+    case PostEffect::Bokeh: return post.bokehSet.get();
+    case PostEffect::RGB: return post.rgbSet.get();
+    case PostEffect::Glitch: return post.glitchSet.get();
+    case PostEffect::Pixelate: return post.pixelateSet.get();
+    case PostEffect::MPEGArtifact: return post.mpegArtifactSet.get();
+    case PostEffect::LensDistort: return post.lensDistortSet.get();
+    case PostEffect::Kaleidoscope: return post.kaleidoscopeSet.get();
+    case PostEffect::DhDof: return post.dhDofSet.get();
+    case PostEffect::VHS: return post.vhsSet.get();
     default: return nullptr;
     }
 }
@@ -45,20 +49,20 @@ void ApplyDepthOfField(PostProcessor& post, gpu::ShaderResourceView* current) {
     DiamondKernel(1.0f / float(halfWidth), 1.0f / float(halfHeight), kernel);
     BindPassTarget(post.halfTarget.targetView.get(), false);
     SetReducedViewport(halfWidth, halfHeight);
-    UploadPassConstants(post.dofBlurSet, &kernel);
-    FullScreenPass(post.dofBlurSet, current);
+    WriteConstants(post.dofBlurSet.get(), &kernel);
+    FullScreenPass(post.dofBlurSet.get(), current);
 
     BindPassTarget(post.chainTargetViews[post.chainPosition + 1].get(), true);
     SetClientViewport();
     BindTextureSlot(1, post.halfTarget.resourceView.get());
-    FullScreenPass(post.dofSet, current);
+    FullScreenPass(post.dofSet.get(), current);
 }
 
 void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
     SampleConstants kernel;
     DiamondKernel(1.0f / float(post.alignedWidth), 1.0f / float(post.alignedHeight), kernel);
-    UploadPassConstants(post.dofBlurSet, &kernel);
-    FullScreenPass(post.dofBlurSet, current);
+    WriteConstants(post.dofBlurSet.get(), &kernel);
+    FullScreenPass(post.dofBlurSet.get(), current);
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ void BindSceneTarget() {
     post.chainOpen = true;
 }
 
-void PostProcessor::apply(uint32_t number) {
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -90,13 +94,13 @@ void PostProcessor::apply(uint32_t number) {
     gpu::PSSetShaderResources(context, 0, 2, none);
     gpu::SamplerState* wrap = renderer.wrapSampler.get();
     for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
-    UploadFrameConstants();
-    const EffectConstants constants = MakeEffectConstants(demoClock.elapsedMs, SpectrumBands[0]);
-    gpu::OMSetDepthStencilState(context, renderer.depthOffState.get(), 1);
+    UploadFrameConstants(frame.bands);
+    const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
+    SetDepthTest(false);
 
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
     if (ShaderSet* set = SinglePassSet(*this, effect)) {
-        UploadPassConstants(set, &constants);
+        WriteConstants(set, &constants);
         if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
         if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
         FullScreenPass(set, current);
@@ -109,6 +113,16 @@ void PostProcessor::apply(uint32_t number) {
     }
 
     // Common end.
-    gpu::OMSetDepthStencilState(context, renderer.depthOnState.get(), 1);
+    SetDepthTest(true);
     ++chainPosition;
+}
+
+void PostProcessor::composite() {
+    chainOpen = false;
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
+    gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
+    gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    DrawSprite(compositeSet.get(), chainResourceViews[chainPosition].get(), 0, 0, layoutWidth,
+               layoutHeight, 0, 0, 1, 1);
 }

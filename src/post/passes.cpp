@@ -1,5 +1,5 @@
-// Shared pass helpers of the post-processor: target binding, viewports,
-// constant uploads and the full-screen pass. Render thread only.
+// Shared pass helpers of the post-processor: target binding, viewports and
+// the full-screen pass. Render thread only.
 
 #include "post/passes.h"
 
@@ -28,13 +28,6 @@ void SetReducedViewport(int32_t width, int32_t height) {
     gpu::RSSetViewports(renderer.context.get(), 1, &viewport);
 }
 
-void UploadPassConstants(ShaderSet* set, const void* block) {
-    if (!set) return;
-    gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, block, 0,
-                           0);
-}
-
 void FullScreenPass(ShaderSet* set, gpu::ShaderResourceView* source) {
-    if (!set) return;
     DrawSprite(set, source, 0, 0, layoutWidth, layoutHeight, 0, 0, 1, 1);
 }

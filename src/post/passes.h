@@ -1,6 +1,5 @@
 // The building blocks that every post-processing pass shares: binding one
-// target, the two viewports, a whole-block constant upload and the
-// full-screen pass itself (a sprite over the whole layout space). Used by
+// target, the two viewports and the full-screen pass itself (a sprite over the whole layout space). Used by
 // effects.cpp and bloom.cpp on the render thread.
 #pragma once
 
@@ -17,8 +16,6 @@ void BindPassTarget(gpu::RenderTargetView* target, bool withDepth);
 void SetClientViewport();
 // Origin (0, 0), width x height, depth 0..1; the client size when either is 0.
 void SetReducedViewport(int32_t width, int32_t height);
-// One whole-buffer update of the set's constant buffer; skipped for an empty set.
-void UploadPassConstants(ShaderSet* set, const void* block);
 // DrawSprite over 1280 x 720 layout units with texture rectangle (0, 0)-(1, 1).
 void FullScreenPass(ShaderSet* set, gpu::ShaderResourceView* source);
 

@@ -25,7 +25,7 @@ constexpr const char* kBloomSource = "Shaders\\Bloom.hlsl";
 constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
 
 struct ShaderTableRow {
-    ShaderSet* PostProcessor::*field;
+    ShaderSetPtr PostProcessor::*field;
     const char* source;
     const char* pixelEntry;
     uint32_t constantSize;
@@ -83,10 +83,7 @@ bool CreateChain(PostProcessor& post) {
     gpu::Texture2DDesc desc{};
     desc.width = uint32_t(renderer.clientWidth);
     desc.height = uint32_t(renderer.clientHeight);
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = gpu::Format::R32G32B32A32_FLOAT;
-    desc.sampleDesc = {1, 0};
     desc.usage = gpu::Usage::DEFAULT;
     desc.bindFlags = gpu::BIND_RENDER_TARGET | gpu::BIND_SHADER_RESOURCE;
     for (auto& texture : post.chainTextures)
@@ -144,14 +141,7 @@ void PostProcessor::release() {
         chainTargetViews[i].release();
         chainResourceViews[i].release();
     }
-    for (const ShaderTableRow& row : kShaderTable) {
-        ShaderSet*& set = this->*row.field;
-        if (set) {
-            set->release();
-            delete set;
-            set = nullptr;
-        }
-    }
+    for (const ShaderTableRow& row : kShaderTable) (this->*row.field).reset();
     ReleaseTarget(quarterScene);
     ReleaseTarget(brightTarget);
     ReleaseTarget(blurredBright);

@@ -3,20 +3,19 @@
 // need.
 //
 // Order of calls: PostProcessor::create once at start-up, right after
-// Renderer::create. Per frame: UploadFrameConstants, BindSceneTarget (opens
+// Draw2DState::create. Per frame: UploadFrameConstants, BindSceneTarget (opens
 // the chain at target 0), the demo script draws and calls apply as often as
-// it likes, then the frame loop sets chainOpen to false and copies
-// chainResourceViews[chainPosition] to the back buffer with compositeSet.
-// PostProcessor::release once at shutdown, before Renderer::release.
-// Everything runs on the render thread.
+// it likes, then composite closes the chain and copies its current picture
+// to the back buffer. PostProcessor::release once at shutdown, before
+// Draw2DState::release. Everything runs on the render thread.
 #pragma once
 
 #include <cstdint>
 
+#include "gfx/frame.h"
+#include "gfx/shader_set.h"
 #include "gfx/textures.h"
 #include "platform/gpu/gpu.h"
-
-struct ShaderSet;
 
 // Effect numbers passed to PostProcessor::apply.
 enum class PostEffect : uint32_t {
@@ -40,28 +39,28 @@ constexpr int starRayCount = 5;
 
 // The post-processor's state. Written by create and release at start-up and
 // shutdown; chainPosition and chainOpen change every frame (BindSceneTarget,
-// apply, and the frame loop's close). Empty references mean "not created".
+// apply and composite). Empty references mean "not created".
 struct PostProcessor {
-    ShaderSet* compositeSet = nullptr;             // "PS": copies a chain picture
-    ShaderSet* glitchSet = nullptr;                // "GlitchPS"
-    ShaderSet* pixelateSet = nullptr;              // "PixelatePS"
-    ShaderSet* chromaticAberrationSet = nullptr;   // "ChromaticAberrationPS"
-    ShaderSet* bokehSet = nullptr;                 // "BokehPS"
-    ShaderSet* rgbSet = nullptr;                   // "RGBPS"
-    ShaderSet* mpegArtifactSet = nullptr;          // "MPEGArtifactPS"
-    ShaderSet* lensDistortSet = nullptr;           // "LensDistortPS"
-    ShaderSet* kaleidoscopeSet = nullptr;          // "KaleidoscopePS"
-    ShaderSet* hexablurSet = nullptr;              // "HexablurPS"
-    ShaderSet* dhDofSet = nullptr;                 // "Dh_Dof_PS"
-    ShaderSet* vhsSet = nullptr;                   // "VHSPS"
-    ShaderSet* dofSet = nullptr;                   // "DOFPS"
-    ShaderSet* dofBlurSet = nullptr;               // "DOFBlurPS"
-    ShaderSet* downScale4x4Set = nullptr;          // "DownScale4x4PS"
-    ShaderSet* brightPassSet = nullptr;            // "BrightPassPS"
-    ShaderSet* gaussBlur5x5Set = nullptr;          // "GaussBlur5x5PS"
-    ShaderSet* gaussBlur15x1Set = nullptr;         // "GaussBlur15x1PS"
-    ShaderSet* finalPassSet = nullptr;             // "FinalPassPS"
-    ShaderSet* starSet = nullptr;                  // "StarPS"
+    ShaderSetPtr compositeSet;                     // "PS": copies a chain picture
+    ShaderSetPtr glitchSet;                        // "GlitchPS"
+    ShaderSetPtr pixelateSet;                      // "PixelatePS"
+    ShaderSetPtr chromaticAberrationSet;           // "ChromaticAberrationPS"
+    ShaderSetPtr bokehSet;                         // "BokehPS"
+    ShaderSetPtr rgbSet;                           // "RGBPS"
+    ShaderSetPtr mpegArtifactSet;                  // "MPEGArtifactPS"
+    ShaderSetPtr lensDistortSet;                   // "LensDistortPS"
+    ShaderSetPtr kaleidoscopeSet;                  // "KaleidoscopePS"
+    ShaderSetPtr hexablurSet;                      // "HexablurPS"
+    ShaderSetPtr dhDofSet;                         // "Dh_Dof_PS"
+    ShaderSetPtr vhsSet;                           // "VHSPS"
+    ShaderSetPtr dofSet;                           // "DOFPS"
+    ShaderSetPtr dofBlurSet;                       // "DOFBlurPS"
+    ShaderSetPtr downScale4x4Set;                  // "DownScale4x4PS"
+    ShaderSetPtr brightPassSet;                    // "BrightPassPS"
+    ShaderSetPtr gaussBlur5x5Set;                  // "GaussBlur5x5PS"
+    ShaderSetPtr gaussBlur15x1Set;                 // "GaussBlur15x1PS"
+    ShaderSetPtr finalPassSet;                     // "FinalPassPS"
+    ShaderSetPtr starSet;                          // "StarPS"
     gpu::Ptr<gpu::ShaderResourceView> grainView;   // the film grain; read by the MPEG effect
     gpu::Ptr<gpu::ShaderResourceView> glitchView;  // bound for the glitch effect; nothing loads it
     gpu::Ptr<gpu::Texture2D> chainTextures[chainLength];  // client size, RGBA32F
@@ -78,11 +77,16 @@ struct PostProcessor {
     RenderTarget hexTarget;      // aligned / 4: hexagonal blur
     RenderTarget halfTarget;     // aligned / 2: blurred picture for depth of field
     int32_t chainPosition = 0;   // chain target holding the current picture; 0..13
-    bool chainOpen = false;      // true from BindSceneTarget until the frame loop's composite
+    bool chainOpen = false;      // true from BindSceneTarget until composite
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     void release();  // gives everything back and empties every field; safe twice
-    void apply(uint32_t effect);  // one effect (a PostEffect number), while the chain is open
+    // One effect (a PostEffect number) at the frame's time and bands, while
+    // the chain is open.
+    void apply(uint32_t effect, const DemoFrame& frame);
+    // Closes the chain and draws its current picture over the back buffer in
+    // the letterbox viewport, with the renderer's depth view bound.
+    void composite();
 };
 
 // The one instance.

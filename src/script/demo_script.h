@@ -1,24 +1,34 @@
-// The show: a fixed, hand-timed timeline drawn from the demo clock alone.
+// The show: a fixed, hand-timed timeline drawn from the frame's time alone.
 //
+// The script owns what it draws with: the shell calls LoadShowBackground and
+// LoadShowPictures during the loading screen and ReleaseShow at shutdown.
 // RunDemoScript is called once per frame by the frame loop while the
-// post-processing chain is open (after BindSceneTarget, before the copy to
-// the back buffer). It keeps no state between frames: any moment of the show
-// can be drawn directly from its time. Render thread only.
+// post-processing chain is open (after BindSceneTarget, before composite).
+// It keeps no state between frames: any moment of the show can be drawn
+// directly from its frame record. Render thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "gfx/frame.h"
+#include "gfx/shader_set.h"
 #include "platform/gpu/gpu.h"
 #include "script/release_table.h"
 
-struct ShaderSet;
-
-// What the show draws with. Loaded by the shell during the loading screen,
-// released by it at shutdown; empty views draw as transparent black.
-extern ShaderSet* backgroundSet;  // "Shaders/Effects.hlsl", "Effect3PS"
+// What the show draws with. Written by the loading calls below and emptied
+// by ReleaseShow; empty views draw as transparent black.
+extern ShaderSetPtr backgroundSet;  // "Shaders/Effects.hlsl", "Effect3PS"
 extern gpu::Ptr<gpu::ShaderResourceView> logoTexture;
 extern gpu::Ptr<gpu::ShaderResourceView> filmStripTexture;
 extern gpu::Ptr<gpu::ShaderResourceView> pictureTextures[kReleaseCount];
+
+// The background shader set.
+void LoadShowBackground();
+// The logo, the film-strip frame and the release pictures named by the
+// release table; a file that cannot be loaded leaves its view empty.
+void LoadShowPictures();
+// Gives back everything the two loads made; safe twice.
+void ReleaseShow();
 
 struct Float2 {
     float x, y;
@@ -32,9 +42,9 @@ struct Float4 {
 float ScrollOffset(float s);
 
 // One full-layout picture whose colour, position and zoom ease out from the
-// "from" to the "to" values while start < s < end (seconds).
-void DrawEasedPicture(float start, float end, gpu::ShaderResourceView* texture, Float4 colourFrom,
-                      Float4 colourTo, Float2 positionFrom, Float2 positionTo, float zoomFrom,
-                      float zoomTo);
+// "from" to the "to" values while start < frame.elapsedSeconds < end.
+void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::ShaderResourceView* texture,
+                      Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
+                      float zoomFrom, float zoomTo);
 
-void RunDemoScript();
+void RunDemoScript(const DemoFrame& frame);

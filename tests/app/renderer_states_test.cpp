@@ -1,11 +1,13 @@
 // The fixed states that the program's start-up made, read back from the
-// renderer's own objects: the two depth-stencil states with their wrapping
+// objects it made: draw2d's two depth-stencil states with their wrapping
 // stencil increment (front faces) and decrement (back faces) when the depth
-// test fails, and the two samplers. Then the increment seen on screen.
+// test fails, and the renderer's two samplers. Then the increment seen on
+// screen.
 
 #include <gtest/gtest.h>
 
 #include "app/frame_at_time.h"
+#include "draw2d/draw2d.h"
 #include "draw2d/primitives.h"
 
 namespace {
@@ -20,8 +22,8 @@ TEST_F(RendererStates, DepthStencilStatesCountWithWrapWhereTheDepthTestFails) {
         gpu::DepthStencilState* state;
         bool depthTest;
         const char* name;
-    } cases[] = {{renderer.depthOnState.get(), true, "depthOnState"},
-                 {renderer.depthOffState.get(), false, "depthOffState"}};
+    } cases[] = {{draw2d.depthOnState.get(), true, "depthOnState"},
+                 {draw2d.depthOffState.get(), false, "depthOffState"}};
     for (const auto& c : cases) {
         ASSERT_NE(c.state, nullptr) << c.name;
         const gpu::DepthStencilDesc d = gpu::GetDesc(c.state);
@@ -85,7 +87,7 @@ TEST_F(RendererStates, TheFrontFaceIncrementWrapsOnScreen) {
                                0.0f, 255);
     // The rectangle's own draw binds depthOffState; draw the strip again with depthOnState.
     DrawRect(100, 100, 200, 200, white);
-    gpu::OMSetDepthStencilState(context, renderer.depthOnState.get(), 1);
+    gpu::OMSetDepthStencilState(context, draw2d.depthOnState.get(), 1);
     gpu::Draw(context, 4, 0);
     gpu::OMSetDepthStencilState(context, probe.get(), 0);
     gpu::Draw(context, 4, 0);  // white where the stencil came round to 0
@@ -98,7 +100,7 @@ TEST_F(RendererStates, TheFrontFaceIncrementWrapsOnScreen) {
     const size_t inside = (size_t(200) * 1280 + 200) * 4;
     EXPECT_EQ(wrapped[inside], 255) << "255 + 1 wrapped to 0";
     EXPECT_EQ(stayed[inside], 0) << "not held at 255";
-    gpu::OMSetDepthStencilState(context, renderer.depthOnState.get(), 1);
+    SetDepthTest(true);
 }
 
 }  // namespace

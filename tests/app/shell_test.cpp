@@ -88,7 +88,7 @@ TEST_F(Shell, EscapeDuringLoadingEndsTheLoopOnALaterPass) {
     int passes = 1;
     while (RunPass() && passes < 10) ++passes;
     EXPECT_LT(passes, 10) << "the quit message ends the loop";
-    started = false;
+    session.started = false;
     EXPECT_EQ(ShutDown(), 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Shell, ClosingTheWindowEndsTheLoopWithExitCodeZero) {
     int passes = 0;
     while (RunPass() && passes < 10) ++passes;
     EXPECT_LT(passes, 10);
-    started = false;
+    session.started = false;
     EXPECT_EQ(ShutDown(), 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(Shell, TheLoopEndsAfterTheFirstFramePast71Seconds) {
     EXPECT_EQ(demoClock.elapsedMs, 71000u);
     EXPECT_TRUE(PassAt(71001)) << "the first frame past the end is drawn";
     EXPECT_FALSE(RunPass());
-    started = false;
+    session.started = false;
     EXPECT_EQ(ShutDown(), 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(Shell, AShowThatRunsToItsEndExitsWithZeroWhateverKeyCameLast) {
     int passes = 0;
     while (PassAt(30000 + uint32_t(passes) * 1000) && passes < 100) ++passes;
     EXPECT_GT(demoClock.elapsedMs, showLengthMs) << "the show ran to its end";
-    started = false;
+    session.started = false;
     EXPECT_EQ(ShutDown(), 0) << "not the key's code (65 for A, 16 for Shift)";
 }
 
@@ -135,12 +135,9 @@ TEST_F(Shell, AFastVirtualClockRunsTheWholeShowToItsEnd) {
 }
 
 TEST_F(Shell, TheTickCountMayWrapDuringTheShow) {
-    startTick = 0;  // unused: restart with a clock just before the wrap
-    ShutDown();
-    os::Shutdown();
-    ASSERT_TRUE(os::Init(os::Backend::offscreen));
-    os::SetTickCount(0xFFFFFFFFu - 500);
-    ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
+    EndSession();  // restart with a clock just before the wrap
+    startTick = 0xFFFFFFFFu - 500;
+    Start(0, 0);
     EXPECT_TRUE(PassAt(1000));
     EXPECT_EQ(demoClock.elapsedMs, 1000u);
     EXPECT_LT(os::GetTickCount(), demoClock.startTick) << "the tick count wrapped";

@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "app/frame_at_time.h"
+#include "app/offscreen_session.h"
 #include "audio/soundtrack.h"
+#include "draw2d/draw2d.h"
 #include "gfx/shader_set.h"
 #include "post/post_processor.h"
 #include "script/demo_script.h"
 
 namespace {
 
-// What one presented loading frame showed, and what was loaded by then.
+// What was loaded by one presented loading frame, and its bar.
 struct Stage {
     int barPixels;  // white pixels of the bar's middle row inside the frame
     bool fonts, background, logo, pictures, music;
@@ -27,16 +29,10 @@ struct Stage {
 
 std::vector<Stage> stages;
 
-void OnPresent(gpu::SwapChain* swapChain, void*) {
-    gpu::Ptr<gpu::Texture2D> buffer;
-    std::vector<uint8_t> pixels;
-    if (gpu::Failed(gpu::GetBuffer(swapChain, 0, &buffer)) ||
-        !gpu::ReadBack(renderer.context.get(), buffer.get(), &pixels) || pixels.size() != 1280 * 720 * 4)
-        return;
+void NoteStage() {
     Stage s{};
-    for (int x = 52; x < 1228; ++x) s.barPixels += pixels[(260 * 1280 + size_t(x)) * 4] == 255;
-    s.fonts = renderer.fontSlots[3].atlas && renderer.fontSlots[8].atlas &&
-              renderer.fontSlots[10].atlas && renderer.fontSlots[4].atlas;
+    s.fonts = draw2d.fontSlots[3].atlas && draw2d.fontSlots[8].atlas &&
+              draw2d.fontSlots[10].atlas && draw2d.fontSlots[4].atlas;
     s.background = backgroundSet && backgroundSet->pixelShader;
     s.logo = bool(logoTexture) && bool(filmStripTexture);
     s.pictures = bool(pictureTextures[0]) && bool(pictureTextures[kReleaseCount - 1]);
@@ -45,18 +41,18 @@ void OnPresent(gpu::SwapChain* swapChain, void*) {
 }
 
 TEST(StartUp, TheLoadingScreenShowsSixStagesInStartUpOrder) {
-    ASSERT_TRUE(os::Init(os::Backend::offscreen));
-    sound::SelectOutput(sound::Output::pullSink);
     stages.clear();
-    gpu::SetPresentHook(OnPresent, nullptr);
-    ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
-    gpu::SetPresentHook(nullptr, nullptr);
+    onSessionPresent = NoteStage;
+    std::string error;
+    ASSERT_TRUE(StartSession({0, 0, 1000, true}, &error)) << error;
     EXPECT_TRUE(sound::ChannelIsPlaying(soundtrackStream)) << "the music starts after the last stage";
-    ShutDown();
-    sound::Free();
-    soundtrackStream = 0;
-    sound::SelectOutput(sound::Output::audioDevice);
-    os::Shutdown();
+    const std::vector<std::vector<uint8_t>> frames = session.loadingFrames;
+    EndSession();
+    ASSERT_EQ(frames.size(), stages.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].size(), size_t(1280) * 720 * 4);
+        for (int x = 52; x < 1228; ++x) stages[i].barPixels += frames[i][(260 * 1280 + size_t(x)) * 4] == 255;
+    }
 
     // progress x 11.76 wide: 117.6 at 10, the whole 1176-pixel inside at 100.
     const struct {
@@ -104,7 +100,7 @@ protected:
     }
 
     void TearDown() override {
-        if (started) FrameAtTime::TearDown();
+        if (session.started) FrameAtTime::TearDown();
         if (!original.empty()) std::filesystem::current_path(original);
         if (!root.empty()) std::filesystem::remove_all(root);
     }
@@ -123,16 +119,15 @@ TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoi
     };
     for (const auto& c : cases) {
         StartIn(c.bytes);
-        ASSERT_TRUE(started) << c.what;
+        ASSERT_TRUE(session.started) << c.what;
         EXPECT_FALSE(postProcessor.grainView) << c.what;
         EXPECT_TRUE(postProcessor.chainResourceViews[13]) << c.what << ": the rest was made";
         BindSceneTarget();
-        postProcessor.apply(uint32_t(PostEffect::MPEGArtifact));
+        postProcessor.apply(uint32_t(PostEffect::MPEGArtifact), DemoFrame{});
         EXPECT_EQ(postProcessor.chainPosition, 1) << c.what;
         EXPECT_TRUE(PassAt(30000)) << c.what << ": the show runs";
         EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4) << c.what;
         TearDown();
-        started = false;
         root.clear();
         original.clear();
     }

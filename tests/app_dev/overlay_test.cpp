@@ -2,8 +2,9 @@
 // frame rate, camera, music position and level, bands) it must show the
 // lines and bars written out here, and the bar heights at silence and at
 // saturation. Built twice: with all switches on (the test-mode lines) and
-// with the overlay alone (the "demo mode" line). The music plays on the pull
-// sink, so its position is the one the test moves it to.
+// with the overlay alone (the "demo mode" line). The music plays on the
+// offscreen session's pull sink, so its position is the one the test moves
+// it to.
 
 #include <cmath>
 #include <cstdio>
@@ -21,17 +22,8 @@ namespace {
 
 class Overlay : public FrameAtTime {
 protected:
-    void SetUp() override {
-        sound::SelectOutput(sound::Output::pullSink);
-        FrameAtTime::SetUp();
-    }
-    void TearDown() override {
-        FrameAtTime::TearDown();
-        sound::Free();
-        soundtrackStream = 0;
-        sound::SelectOutput(sound::Output::audioDevice);
-    }
-    std::vector<uint8_t> Draw(void (*draw)()) {
+    template <class Drawing>
+    std::vector<uint8_t> Draw(Drawing draw) {
         const float black[4] = {0, 0, 0, 1};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
         gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
@@ -59,8 +51,9 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 }
 
 TEST_F(Overlay, SilenceDrawsNoBarsAndPrintsMinusTwo) {
-    for (float& band : SpectrumBands) band = -3.0f / 127;
-    const auto overlay = Draw(DrawMusicOverlay);
+    DemoFrame frame{};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    const auto overlay = Draw([&] { DrawMusicOverlay(frame); });
     const auto expected = Draw([] {
         for (int i = 0; i < 32; ++i) {
             Print(40.0f * i, 700, " -2");
@@ -71,9 +64,10 @@ TEST_F(Overlay, SilenceDrawsNoBarsAndPrintsMinusTwo) {
 }
 
 TEST_F(Overlay, ASaturatedBandPrints100WithItsBarTopNear478) {
-    for (float& band : SpectrumBands) band = -3.0f / 127;
-    SpectrumBands[5] = 128.0f / 127;
-    const auto overlay = Draw(DrawMusicOverlay);
+    DemoFrame frame{};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    frame.bands[5] = 128.0f / 127;
+    const auto overlay = Draw([&] { DrawMusicOverlay(frame); });
     const int x = 40 * 5 + 20;
     EXPECT_GT(Lit(overlay, x, 480), 200) << "inside the bar";
     EXPECT_GT(Lit(overlay, x, 679), 200);
@@ -89,14 +83,14 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     ASSERT_NE(soundtrackStream, 0u) << "Data/ferrowind.mp3 is staged by the build";
     ASSERT_TRUE(sound::AdvanceTo(3.5));
     musicLevel = 0.25f;
-    for (float& band : SpectrumBands) band = -3.0f / 127;
-    SpectrumBands[0] = 0.5f;
-    SpectrumBands[6] = 0.25f;
-    SpectrumBands[31] = 1.0f;
-    demoClock.elapsedMs = 12345;
+    DemoFrame frame{12345, 12.345f, {}};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    frame.bands[0] = 0.5f;
+    frame.bands[6] = 0.25f;
+    frame.bands[31] = 1.0f;
     frameRateCounter.framesPerSecond = 59.5f;
     freeCamera.position = {1.25f, -2.5f, 3.0f, 0};
-    const auto overlay = Draw(DrawDevOverlay);
+    const auto overlay = Draw([&] { DrawDevOverlay(frame); });
 
     const auto expected = Draw([] {
         Print(0, 50, "music time: 3.50 level: 0.25");

@@ -1,6 +1,7 @@
 // Test mode leaves the music alone: through the closing seconds, where the
 // delivered show fades it out, what is heard keeps the stream's own level.
-// The music plays on the pull sink, so the test hears exactly what plays.
+// The music plays on the offscreen session's pull sink, so the test hears
+// exactly what plays.
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ namespace {
 
 class TestModeMusic : public FrameAtTime {
 protected:
-    void SetUp() override {
-        sound::SelectOutput(sound::Output::pullSink);
-        FrameAtTime::SetUp();
-    }
-    void TearDown() override {
-        FrameAtTime::TearDown();
-        sound::Free();
-        soundtrackStream = 0;
-        sound::SelectOutput(sound::Output::audioDevice);
-    }
-
     // What is heard over the next 0.1 s, as a share of the stream's own
     // level (before the volume): the volume in force.
     static double HeardShare() {

@@ -15,14 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/setup_dialog.h"
-#include "app/shell.h"
-#include "gfx/renderer.h"
-#include "platform/gpu/gpu.h"
-#include "platform/os/dialog.h"
-#include "platform/os/os.h"
+#include "app/offscreen_session.h"
 #include "platform/picture/picture.h"
-#include "platform/sound/sound.h"
 
 namespace {
 
@@ -131,47 +125,28 @@ TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {
     EXPECT_LT(rmsOver(70.05, 71.0), 1e-4);
 }
 
-// The program's own start-up on the offscreen backend at 320x180, chosen
-// in its setup dialog, with its music on the pull sink.
+// The program on the offscreen session at 320x180, chosen in its setup
+// dialog, with its music on the pull sink.
 class FrameAtTimeWithSound : public Capturing {
 protected:
     void SetUp() override {
         Capturing::SetUp();
-        ASSERT_TRUE(os::Init(os::Backend::offscreen));
-        os::SetTickCount(1000);
-        os::SetOffscreenDisplayModes({{320, 180, 32, 60}});
-        os::SetOffscreenDialogScript([](os::Dialog* d) {
-            os::SendDlgItemMessage(d, idWindowed, os::BM_SETCHECK, os::BST_CHECKED, 0);
-            os::PressDialogButton(d, os::IDOK);
-        });
-        sound::SelectOutput(sound::Output::pullSink);
-        ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
-        started = true;
+        std::string error;
+        ASSERT_TRUE(StartSession({320, 180, 1000, false}, &error)) << error;
     }
     void TearDown() override {
-        if (started) ShutDown();
-        sound::Free();
-        sound::SelectOutput(sound::Output::audioDevice);
-        os::Shutdown();
+        EndSession();
         Capturing::TearDown();
     }
 
     // The frame at ms, its sound heard up to the sample before that moment.
     std::vector<uint8_t> FrameAt(uint32_t ms) {
-        const uint64_t sample = uint64_t(ms) * 44100 / 1000;
-        sound::PullSamples(nullptr, uint32_t(sample - pulled));
-        pulled = sample;
-        os::SetTickCount(demoClock.startTick + ms);
-        EXPECT_TRUE(RunPass());
-        gpu::Ptr<gpu::Texture2D> buffer;
+        PullSoundTo(int64_t(ms) * 44100 / 1000, nullptr);
+        EXPECT_TRUE(RunPassAt(ms));
         std::vector<uint8_t> pixels;
-        if (!gpu::Failed(gpu::GetBuffer(renderer.swapChain.get(), 0, &buffer)))
-            gpu::ReadBack(renderer.context.get(), buffer.get(), &pixels);
+        ReadPicture(&pixels);
         return pixels;
     }
-
-    uint64_t pulled = 0;
-    bool started = false;
 };
 
 TEST_F(FrameAtTimeWithSound, MomentsEqualTheProgramsOwnFrames) {

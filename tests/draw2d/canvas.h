@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame_at_time.h"
-#include "gfx/frame_constants.h"
+#include "draw2d/draw2d.h"
 
 class Canvas : public FrameAtTime {
 protected:
@@ -15,15 +15,10 @@ protected:
         FrameAtTime::SetUp();
         ASSERT_EQ(renderer.letterboxViewport.width, 1280);
         ASSERT_EQ(renderer.letterboxViewport.height, 720);
-        // The renderer is one global instance: glyph records of an earlier
+        // draw2d is one global instance: glyph records of an earlier
         // test's run would outlive its release.
-        for (BakedFont& slot : renderer.fontSlots) std::memset(slot.glyphs, 0, sizeof slot.glyphs);
+        for (BakedFont& slot : draw2d.fontSlots) std::memset(slot.glyphs, 0, sizeof slot.glyphs);
         Clear();
-    }
-
-    void TearDown() override {
-        demoClock = {};
-        FrameAtTime::TearDown();
     }
 
     void Clear() {

@@ -42,7 +42,7 @@ protected:
     // Start-up bakes the program's fonts; these tests start from empty slots.
     void SetUp() override {
         Canvas::SetUp();
-        for (BakedFont& slot : renderer.fontSlots) {
+        for (BakedFont& slot : draw2d.fontSlots) {
             slot.atlas.release();
             std::memset(slot.glyphs, 0, sizeof slot.glyphs);
         }
@@ -55,21 +55,24 @@ protected:
 };
 
 TEST_F(Fonts, MissingFileOrRefusedCallLeavesTheSlotAsItWas) {
-    BakedFont& slot = renderer.fontSlots[3];
+    BakedFont& slot = draw2d.fontSlots[3];
     slot.glyphs[5].xadvance = 12.5f;  // a mark that must survive
+    testing::internal::CaptureStderr();
     LoadFont("no-such-font.ttf", 32, 3);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no-such-font.ttf"), std::string::npos) << "a debug line names it: " << said;
     LoadFont("segoeui.ttf", 0, 3);    // no pixel height
     LoadFont("segoeui.ttf", 32, 11);  // no such slot
     LoadFont(std::string(300, 'x').c_str(), 32, 3);  // path too long for its buffer
     EXPECT_FALSE(slot.atlas);
     EXPECT_EQ(slot.glyphs[5].xadvance, 12.5f);
     for (int i = 0; i < fontSlotCount; ++i)
-        EXPECT_TRUE(i == 3 || SlotIsEmpty(renderer.fontSlots[i])) << i;
+        EXPECT_TRUE(i == 3 || SlotIsEmpty(draw2d.fontSlots[i])) << i;
 }
 
 TEST_F(Fonts, GoodLoadFillsRecordsAndAnR8AtlasAtTheMappedPitch) {
     LoadFont("segoeui.ttf", 32, 3);
-    const BakedFont& slot = renderer.fontSlots[3];
+    const BakedFont& slot = draw2d.fontSlots[3];
     ASSERT_TRUE(slot.atlas);
     const BakedGlyph& space = slot.glyphs[0];
     EXPECT_EQ(space.x0, space.x1);
@@ -105,8 +108,8 @@ TEST_F(Fonts, GoodLoadFillsRecordsAndAnR8AtlasAtTheMappedPitch) {
 TEST_F(Fonts, SameFileAtTwoHeightsGivesTwoIndependentAtlases) {
     LoadFont("seguibli.ttf", 32, 5);
     LoadFont("seguibli.ttf", 64, 6);
-    const BakedFont& small = renderer.fontSlots[5];
-    const BakedFont& large = renderer.fontSlots[6];
+    const BakedFont& small = draw2d.fontSlots[5];
+    const BakedFont& large = draw2d.fontSlots[6];
     ASSERT_TRUE(small.atlas);
     ASSERT_TRUE(large.atlas);
     EXPECT_NE(gpu::GetTexture(small.atlas.get()), gpu::GetTexture(large.atlas.get()));
@@ -137,9 +140,9 @@ TEST_F(Fonts, DamagedFontsEmptyTheSlot) {
         WriteAll(c.path, c.bytes);
         written.push_back(c.path);
         LoadFont("segoeui.ttf", 32, 8);
-        ASSERT_TRUE(renderer.fontSlots[8].atlas);
+        ASSERT_TRUE(draw2d.fontSlots[8].atlas);
         LoadFont(c.name, 32, 8);
-        EXPECT_TRUE(SlotIsEmpty(renderer.fontSlots[8])) << c.name;
+        EXPECT_TRUE(SlotIsEmpty(draw2d.fontSlots[8])) << c.name;
     }
 }
 

@@ -20,15 +20,8 @@ protected:
     void SetUp() override {}  // each test starts at its own size
 
     void Start(int32_t width, int32_t height) {
-        ASSERT_TRUE(os::Init(os::Backend::offscreen));
-        os::SetOffscreenDisplayModes({{width, height, 32, 60}});
-        os::SetOffscreenDialogScript([](os::Dialog* dialog) {
-            os::SendDlgItemMessage(dialog, 1003, os::BM_SETCHECK, os::BST_CHECKED, 0);
-            os::PressDialogButton(dialog, os::IDOK);
-        });
-        os::SetTickCount(startTick);
-        ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
-        started = true;
+        FrameAtTime::Start(width, height);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(renderer.clientWidth, width);
         ASSERT_EQ(renderer.clientHeight, height);
     }
@@ -79,8 +72,7 @@ TEST_F(ClientSize, SpritesRepeatTheEdgeTexelsOutsideTheTexture) {
     ASSERT_EQ(gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr, &view), gpu::S_OK);
     const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
     gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
-    gpu::UpdateSubresource(renderer.context.get(), renderer.textureSet->constantBuffer.get(), 0, nullptr, white, 0, 0);
-    DrawSprite(renderer.textureSet, view.get(), 0, 0, 1200, 100, -1, 0, 2, 1);
+    DrawPicture(view.get(), {0, 0, 1200, 100}, white, {-1, 0, 2, 1});
     const auto px = Presented();
     auto at = [&](int x, int c) { return int(px[(size_t(50) * 1280 + x) * 4 + c]); };
     for (int x : {5, 200, 390}) {

@@ -47,9 +47,7 @@ protected:
     int SampledRed() {
         Clear();
         const float white[4] = {1, 1, 1, 1};
-        gpu::UpdateSubresource(renderer.context.get(), renderer.textureSet->constantBuffer.get(), 0,
-                               nullptr, white, 0, 0);
-        DrawSprite(renderer.textureSet, view.get(), 100, 100, 64, 64, 0, 0, 1, 1);
+        DrawPicture(view.get(), {100, 100, 64, 64}, white);
         Read();
         return At(132, 132);
     }
@@ -100,9 +98,14 @@ TEST_F(PictureTexture, MissingAndDamagedFilesLeaveTheViewEmpty) {
         {"text.jpg", Bytes{'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
         ASSERT_EQ(Load("good.png", png), 0);  // the view holds something beforehand
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a good load says nothing";
+        testing::internal::CaptureStderr();
         EXPECT_NE(Load(c.name, c.file), 0) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(view) << c.name;
+        EXPECT_NE(said.find(c.name), std::string::npos) << "one debug line names the file: " << said;
     }
 }
 

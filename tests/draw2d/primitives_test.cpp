@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/frame_at_time.h"
+#include "draw2d/draw2d.h"
+#include "draw2d/fonts.h"
 #include "draw2d/layout.h"
 #include "draw2d/primitives.h"
+#include "draw2d/text.h"
 #include "gfx/frame_constants.h"
 #include "gfx/shader_set.h"
 #include "platform/hlsl/hlsl.h"
@@ -40,11 +43,7 @@ protected:
                                    gpu::CLEAR_DEPTH, 1.0f, 0);
     }
 
-    void TearDown() override {
-        for (float& band : SpectrumBands) band = 0;
-        demoClock = {};
-        FrameAtTime::TearDown();
-    }
+    void TearDown() override { FrameAtTime::TearDown(); }
 
     void Read() { pixels = Presented(); }
 
@@ -102,9 +101,8 @@ TEST_F(Draw2D, SpriteMapsTheTextureRectangleUprightOntoItsBox) {
     ASSERT_FALSE(gpu::Failed(
         gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr, &view)));
     const float white[4] = {1, 1, 1, 1};
-    ShaderSet* set = renderer.textureSet;
-    gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, white,
-                           0, 0);
+    ShaderSet* set = draw2d.textureSet.get();
+    WriteConstants(set, white);
 
     DrawSprite(set, view.get(), 10, 20, 64, 32, 0, 0, 1, 1);
     Read();
@@ -127,9 +125,8 @@ TEST_F(Draw2D, NegativeSizesDrawNothing) {
     const struct {
         float x, y, width, height;
     } cases[] = {{200, 200, -50, 40}, {200, 200, 50, -40}};
-    ShaderSet* set = renderer.colorSet;
-    gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, white,
-                           0, 0);
+    ShaderSet* set = draw2d.colorSet.get();
+    WriteConstants(set, white);
     for (const auto& c : cases) {
         DrawRect(c.x, c.y, c.width, c.height, white);
         DrawSprite(set, nullptr, c.x, c.y, c.width, c.height, 0, 0, 1, 1);
@@ -149,16 +146,51 @@ TEST_F(Draw2D, AQuadThatCannotBeMappedIsNotDrawn) {
     const gpu::SubresourceData data{stale, 0, 0};
     gpu::Ptr<gpu::Buffer> unmappable;
     ASSERT_FALSE(gpu::Failed(gpu::CreateBuffer(renderer.device.get(), &desc, &data, &unmappable)));
-    std::swap(renderer.spriteQuad, unmappable);
+    std::swap(draw2d.spriteQuad, unmappable);
 
     const float white[4] = {1, 1, 1, 1};
     DrawRect(600, 400, 100, 100, white);
-    DrawSprite(renderer.colorSet, nullptr, 600, 400, 100, 100, 0, 0, 1, 1);
+    DrawSprite(draw2d.colorSet.get(), nullptr, 600, 400, 100, 100, 0, 0, 1, 1);
     Read();
-    std::swap(renderer.spriteQuad, unmappable);
+    std::swap(draw2d.spriteQuad, unmappable);
     EXPECT_EQ(At(150, 150), kBlack) << "the earlier rectangle is not drawn again";
     EXPECT_EQ(At(650, 450), kBlack);
     EXPECT_TRUE(AllZero());
+}
+
+TEST_F(Draw2D, EveryPrimitiveWithoutItsShaderSetDrawsNothing) {
+    const float white[4] = {1, 1, 1, 1};
+    const DemoFrame frame{1500, 1.5f, {}};
+    const struct {
+        const char* what;
+        void (*draw)(const float* colour, const DemoFrame& frame);
+    } cases[] = {
+        {"full-screen quad", [](const float*, const DemoFrame&) { DrawFullScreenQuad(nullptr); }},
+        {"sprite", [](const float*, const DemoFrame&) {
+             DrawSprite(nullptr, nullptr, 0, 0, 1280, 720, 0, 0, 1, 1);
+         }},
+        {"rectangle", [](const float* c, const DemoFrame&) { DrawRect(0, 0, 1280, 720, c); }},
+        {"picture", [](const float* c, const DemoFrame&) { DrawPicture(nullptr, {0, 0, 1280, 720}, c); }},
+        {"fade", [](const float* c, const DemoFrame& f) { DrawFade(f, 1000, 2000, c, c); }},
+        {"text", [](const float*, const DemoFrame&) {
+             DrawText(3, "MMMM", 100, 100, 1, textAlignLeft);
+         }},
+    };
+    // Without the sets draw2d made: as if "Shaders/Shaders2D.fx" had not loaded.
+    ShaderSetPtr text = std::move(draw2d.textSet), colour = std::move(draw2d.colorSet),
+                 texture = std::move(draw2d.textureSet);
+    LoadFont("segoeui.ttf", 32, 3);
+    for (const auto& c : cases) {
+        c.draw(white, frame);
+        Read();
+        EXPECT_TRUE(AllZero()) << c.what;
+    }
+    draw2d.textSet = std::move(text);
+    draw2d.colorSet = std::move(colour);
+    draw2d.textureSet = std::move(texture);
+    DrawRect(0, 0, 10, 10, white);
+    Read();
+    EXPECT_EQ(At(5, 5), kWhite) << "the sets given back draw again";
 }
 
 TEST_F(Draw2D, FadeDrawsOnlyWithinItsHalfOpenSpan) {
@@ -178,8 +210,8 @@ TEST_F(Draw2D, FadeDrawsOnlyWithinItsHalfOpenSpan) {
     for (const auto& c : cases) {
         const float black[4] = {0, 0, 0, 0};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
-        demoClock.elapsedMs = c.now;
-        DrawFade(c.fromMs, c.toMs, from, to);
+        const DemoFrame frame{c.now, float(c.now) / 1000, {}};
+        DrawFade(frame, c.fromMs, c.toMs, from, to);
         Read();
         const Rgba got = At(640, 360);
         EXPECT_NEAR(got.r, c.colour.r, 1) << c.now << " in [" << c.fromMs << ", " << c.toMs << ")";
@@ -193,8 +225,8 @@ TEST_F(Draw2D, FadeDrawsOnlyWithinItsHalfOpenSpan) {
 TEST_F(Draw2D, FadeAtItsStartDrawsColourFromExactlyAndLeavesBlendingOff) {
     const float from[4] = {0.2f, 0.4f, 0.6f, 1};
     const float to[4] = {1, 1, 1, 0};
-    demoClock.elapsedMs = 5000;
-    DrawFade(5000, 6000, from, to);
+    const DemoFrame frame{5000, 5, {}};
+    DrawFade(frame, 5000, 6000, from, to);
     Read();
     EXPECT_EQ(At(300, 300), (Rgba{51, 102, 153, 0}));
 
@@ -288,12 +320,13 @@ TEST_F(Draw2D, FrameConstantsReachPixelRegisterB2) {
         {-3.0f / 127, 128.0f / 127, 0, {255, 255, 0, 121}},  // negative bands pass unchanged
     };
     for (const auto& c : cases) {
-        SpectrumBands[0] = 0.5f;  // a first upload in the same frame leaves nothing behind
-        UploadFrameConstants();
-        SpectrumBands[0] = c.band0;
-        SpectrumBands[3] = c.band3;
-        SpectrumBands[31] = c.band31;
-        UploadFrameConstants();
+        float bands[spectrumBandCount] = {};
+        bands[0] = 0.5f;  // a first upload in the same frame leaves nothing behind
+        UploadFrameConstants(bands);
+        bands[0] = c.band0;
+        bands[3] = c.band3;
+        bands[31] = c.band31;
+        UploadFrameConstants(bands);
         gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(),
                                    gpu::CLEAR_DEPTH, 1.0f, 0);
         DrawFullScreenQuad(&probe);

@@ -27,18 +27,18 @@ protected:
         Canvas::SetUp();
         LoadFont("seguibli.ttf", 64, 8);
         LoadFont("seguili.ttf", 64, 10);
-        ASSERT_TRUE(renderer.fontSlots[8].atlas);
-        ASSERT_TRUE(renderer.fontSlots[10].atlas);
+        ASSERT_TRUE(draw2d.fontSlots[8].atlas);
+        ASSERT_TRUE(draw2d.fontSlots[10].atlas);
     }
 
     // Where the baked-quad rule puts c with the pen at (penX, penY).
     static Box Place(int slot, char c, float penX, float penY) {
-        const BakedGlyph& g = renderer.fontSlots[slot].glyphs[c - 32];
+        const BakedGlyph& g = draw2d.fontSlots[slot].glyphs[c - 32];
         const int left = int(std::floor(penX + g.xoff + 0.5f));
         const int top = int(std::floor(penY + g.yoff + 0.5f));
         return {left, top, left + g.x1 - g.x0, top + g.y1 - g.y0};
     }
-    static float Advance(int slot, char c) { return renderer.fontSlots[slot].glyphs[c - 32].xadvance; }
+    static float Advance(int slot, char c) { return draw2d.fontSlots[slot].glyphs[c - 32].xadvance; }
 
     // Every lit pixel lies in one of the boxes, and every box has lit pixels.
     void ExpectInkExactlyIn(const std::vector<Box>& boxes) {

@@ -62,11 +62,7 @@ protected:
     }
 
     void ReleaseAll() override {
-        for (ShaderSet* set : sets_) {
-            set->release();
-            delete set;
-        }
-        sets_.clear();
+        sets_.clear();  // each set's release, then its memory
         sampler_.release();
         texture_.release();
         renderer.context.release();
@@ -103,14 +99,14 @@ protected:
     ShaderSet* Load(const std::string& sourceName, const char* pixelEntry,
                     const gpu::InputElementDesc* elements = quadLayout, uint32_t count = 2) {
         sets_.push_back(LoadShaderSet(sourceName.c_str(), pixelEntry, "VS", elements, count, 16));
-        return sets_.back();
+        return sets_.back().get();
     }
 
     static int Boxes() { return os::OffscreenMessageBoxes().count; }
 
     std::vector<gpu::FeatureLevel> levels_;  // empty: the device's default
     fs::path dir_;
-    std::vector<ShaderSet*> sets_;
+    std::vector<ShaderSetPtr> sets_;
     gpu::Ptr<gpu::ShaderResourceView> texture_;
     gpu::Ptr<gpu::SamplerState> sampler_;
 };

@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-#include "app/setup_dialog.h"
-#include "platform/os/dialog.h"
 #include "post_fixture.h"
 
 namespace {
@@ -28,7 +26,7 @@ TEST_F(PostTest, ABrightEdgeLeavesTheOppositeEdgeDark) {
             BindSceneTarget();
             Rect(0, 0, 1280, 720, 0, 0, 0);
             Rect(band.x, band.y, band.w, band.h, 1, 1, 1);
-            postProcessor.apply(uint32_t(effect));
+            postProcessor.apply(uint32_t(effect), frame);
             const std::vector<float> t = Chain(1);
             float most = 0;
             for (int i = 0; i < (band.row ? 1280 : 720); ++i) {
@@ -47,21 +45,13 @@ protected:
     static constexpr int kWidth = 1001, kHeight = 563;
 
     void SetUp() override {
-        ASSERT_TRUE(os::Init(os::Backend::offscreen));
-        os::SetTickCount(startTick);
-        os::SetOffscreenDisplayModes({{kWidth, kHeight, 32, 60}});
-        os::SetOffscreenDialogScript([](os::Dialog* dialog) {
-            os::SendDlgItemMessage(dialog, idResolution, os::CB_SETCURSEL, 0, 0);
-            os::SendDlgItemMessage(dialog, idWindowed, os::BM_SETCHECK, os::BST_CHECKED, 0);
-            os::PressDialogButton(dialog, os::IDOK);
-        });
-        ASSERT_EQ(StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT), 0);
-        started = true;
+        Start(kWidth, kHeight);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(renderer.clientWidth, kWidth);
         ASSERT_EQ(renderer.clientHeight, kHeight);
+        if (!postProcessor.compositeSet) postProcessor.create();
         ASSERT_TRUE(postProcessor.chainResourceViews[13]);
-        demoClock.elapsedMs = 12345;
-        demoClock.elapsedSeconds = 12.345f;
+        frame = {12345, 12.345f, {}};
     }
 
     static const float* At(const std::vector<float>& t, int x, int y) {
@@ -81,7 +71,7 @@ TEST_F(OddSize, EveryEffectGivesAWholePictureWithinSaneBounds) {
     for (uint32_t effect = 1; effect <= 13; ++effect) {
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(effect);
+        postProcessor.apply(effect, frame);
         const std::vector<float> t = Chain(1);
         ASSERT_EQ(t.size(), size_t(kWidth) * kHeight * 4);
         int insane = 0;
@@ -103,7 +93,7 @@ TEST_F(OddSize, FlatPicturesStayFlatThroughTheReducedTargets) {
     for (PostEffect effect : {PostEffect::DepthOfField, PostEffect::Blur, PostEffect::Bloom}) {
         BindSceneTarget();
         Rect(0, 0, 1280, 720, 0.3f, 0.3f, 0.3f);
-        postProcessor.apply(uint32_t(effect));
+        postProcessor.apply(uint32_t(effect), frame);
         const std::vector<float> t = Chain(1);
         float worst = 0;
         for (int y = 0; y < kHeight; ++y)
@@ -116,7 +106,7 @@ TEST_F(OddSize, TheBloomStaysCentredOnItsSpot) {
     BindSceneTarget();
     Rect(0, 0, 1280, 720, 0, 0, 0);
     Rect(620, 340, 40, 40, 1, 1, 1);  // layout units: the client's middle
-    postProcessor.apply(uint32_t(PostEffect::Bloom));
+    postProcessor.apply(uint32_t(PostEffect::Bloom), frame);
     const std::vector<float> t = Chain(1);
     // Rays 0 and 180 degrees make the glow symmetric up and down (left and
     // right it is not: no ray at 300 degrees).

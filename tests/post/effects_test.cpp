@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "draw2d/draw2d.h"
 #include "platform/hlsl/hlsl.h"
 #include "post/passes.h"
 #include "post_fixture.h"
@@ -22,9 +24,9 @@ TEST_F(PostTest, ChainOpensAtTargetZeroClearedAndEachEffectAdvancesIt) {
     EXPECT_EQ(Chain(0)[0], 0.0f) << "cleared to transparent black";
 
     DrawTestPicture();
-    postProcessor.apply(1);
+    postProcessor.apply(1, frame);
     Rect(10, 10, 20, 20, 0, 1, 0);  // drawn after effect 1: lands on chain target 1
-    postProcessor.apply(13);
+    postProcessor.apply(13, frame);
     Rect(40, 10, 20, 20, 1, 0, 1);  // after effect 13: on target 2
     EXPECT_EQ(postProcessor.chainPosition, 2);
     const std::vector<float> two = Chain(2);
@@ -36,14 +38,9 @@ TEST_F(PostTest, ChainOpensAtTargetZeroClearedAndEachEffectAdvancesIt) {
     EXPECT_GT(green[1], green[0]);
     EXPECT_GT(green[1], green[2]);
 
-    // The composite the frame loop draws: the chain target at chainPosition.
-    postProcessor.chainOpen = false;
-    gpu::RenderTargetView* back = renderer.backBufferView.get();
-    gpu::OMSetRenderTargets(renderer.context.get(), 1, &back, renderer.depthView.get());
-    gpu::RSSetViewports(renderer.context.get(), 1, &renderer.letterboxViewport);
-    DrawSprite(postProcessor.compositeSet,
-               postProcessor.chainResourceViews[postProcessor.chainPosition].get(), 0, 0, 1280,
-               720, 0, 0, 1, 1);
+    // The composite that closes the chain: the chain target at chainPosition.
+    postProcessor.composite();
+    EXPECT_FALSE(postProcessor.chainOpen);
     const std::vector<uint8_t> shown = Presented();
     for (const auto& [x, y] : {std::pair{50, 20}, {20, 20}, {640, 300}, {1000, 650}})
         for (int c = 0; c < 3; ++c)
@@ -64,7 +61,7 @@ TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
                  {"far outside", true, 0xFFFFFFFF}};
     for (const auto& c : cases) {
         postProcessor.chainOpen = c.open;
-        postProcessor.apply(c.effect);
+        postProcessor.apply(c.effect, frame);
         EXPECT_EQ(postProcessor.chainPosition, 0) << c.why;
         EXPECT_EQ(Chain(1)[0], 0.25f) << c.why;
     }
@@ -73,10 +70,10 @@ TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
 TEST_F(PostTest, AFourteenthEffectIsIgnored) {
     BindSceneTarget();
     DrawTestPicture();
-    for (uint32_t i = 0; i < 13; ++i) postProcessor.apply(10);
+    for (uint32_t i = 0; i < 13; ++i) postProcessor.apply(10, frame);
     EXPECT_EQ(postProcessor.chainPosition, 13);
     const std::vector<float> last = Chain(13);
-    postProcessor.apply(10);
+    postProcessor.apply(10, frame);
     EXPECT_EQ(postProcessor.chainPosition, 13);
     EXPECT_EQ(Chain(13), last);
 }
@@ -85,7 +82,7 @@ TEST_F(PostTest, CopyPassReproducesThePictureExactly) {
     BindSceneTarget();
     DrawTestPicture();
     BindPassTarget(postProcessor.chainTargetViews[1].get(), false);
-    FullScreenPass(postProcessor.compositeSet, postProcessor.chainResourceViews[0].get());
+    FullScreenPass(postProcessor.compositeSet.get(), postProcessor.chainResourceViews[0].get());
     const std::vector<float> copy = Chain(1), picture = Chain(0);
     ASSERT_EQ(copy.size(), picture.size());
     size_t differ = 0;
@@ -98,11 +95,11 @@ TEST_F(PostTest, CopyPassReproducesThePictureExactly) {
 }
 
 TEST_F(PostTest, EveryEffectChangesThePictureWithinSaneBounds) {
-    SpectrumBands[0] = 0.3f;
+    frame.bands[0] = 0.3f;
     for (uint32_t effect = 1; effect <= kEffects; ++effect) {
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(effect);
+        postProcessor.apply(effect, frame);
         ASSERT_EQ(postProcessor.chainPosition, 1);
         const std::vector<float> before = Chain(0), after = Chain(1);
         size_t changed = 0, black = 0, white = 0, bad = 0;
@@ -128,7 +125,7 @@ TEST_F(PostTest, BlurLowersTheVariance) {
     for (uint32_t effect : {uint32_t(PostEffect::Blur), uint32_t(PostEffect::DepthOfField)}) {
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(effect);
+        postProcessor.apply(effect, frame);
         EXPECT_LT(Variance(Chain(1)), Variance(Chain(0)) * 0.995) << "effect " << effect;
     }
 }
@@ -136,7 +133,7 @@ TEST_F(PostTest, BlurLowersTheVariance) {
 TEST_F(PostTest, PixelateMakesConstantSixteenPixelBlocks) {
     BindSceneTarget();
     DrawTestPicture();
-    postProcessor.apply(uint32_t(PostEffect::Pixelate));
+    postProcessor.apply(uint32_t(PostEffect::Pixelate), frame);
     const std::vector<float> t = Chain(1);
     size_t uneven = 0;
     for (int by = 0; by < 720; by += 16)
@@ -167,7 +164,7 @@ TEST_F(PostTest, MPEGArtifactsKeepTheHueOfFlatColours) {
     for (const auto& c : colours) {
         BindSceneTarget();
         Rect(0, 0, 1280, 720, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
-        postProcessor.apply(uint32_t(PostEffect::MPEGArtifact));
+        postProcessor.apply(uint32_t(PostEffect::MPEGArtifact), frame);
         const std::vector<float> t = Chain(1);
         double sum[3] = {0, 0, 0};
         for (size_t i = 0; i < t.size(); i += 4)
@@ -181,7 +178,7 @@ TEST_F(PostTest, MPEGArtifactsKeepTheHueOfFlatColours) {
 TEST_F(PostTest, KaleidoscopeIsSymmetricAboutTheHorizontalAxis) {
     BindSceneTarget();
     DrawTestPicture();
-    postProcessor.apply(uint32_t(PostEffect::Kaleidoscope));
+    postProcessor.apply(uint32_t(PostEffect::Kaleidoscope), frame);
     const std::vector<float> t = Chain(1);
     size_t asymmetric = 0;
     for (int y = 0; y < 360; y += 7)
@@ -196,7 +193,7 @@ TEST_F(PostTest, BloomLightsTheSurroundingsOfABrightSpotAndKeepsDarkDark) {
     BindSceneTarget();
     Rect(0, 0, 1280, 720, 0.05f, 0.05f, 0.05f);
     Rect(620, 340, 40, 40, 1, 1, 1);
-    postProcessor.apply(uint32_t(PostEffect::Bloom));
+    postProcessor.apply(uint32_t(PostEffect::Bloom), frame);
     const std::vector<float> lit = Chain(1);
     for (const auto& [x, y] : {std::pair{600, 360}, {680, 360}, {640, 320}, {640, 400}})
         EXPECT_GT(Texel(lit, x, y)[0], 0.05f + 0.05f) << x << ", " << y;
@@ -204,7 +201,7 @@ TEST_F(PostTest, BloomLightsTheSurroundingsOfABrightSpotAndKeepsDarkDark) {
 
     BindSceneTarget();
     Rect(0, 0, 1280, 720, 0.2f, 0.2f, 0.25f);
-    postProcessor.apply(uint32_t(PostEffect::Bloom));
+    postProcessor.apply(uint32_t(PostEffect::Bloom), frame);
     const std::vector<float> dark = Chain(1), source = Chain(0);
     float most = 0;
     for (size_t i = 0; i < dark.size(); ++i) most = std::fmax(most, std::fabs(dark[i] - source[i]));
@@ -245,11 +242,11 @@ TEST_F(PostTest, AfterBloomAllEightTextureSlotsAreEmpty) {
 
     BindSceneTarget();
     DrawTestPicture();
-    postProcessor.apply(uint32_t(PostEffect::Bloom));
+    postProcessor.apply(uint32_t(PostEffect::Bloom), frame);
     // Left bound: chain target 1 with the depth view. Draw the probe into it.
     gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(), gpu::CLEAR_DEPTH,
                                1.0f, 0);
-    gpu::OMSetDepthStencilState(renderer.context.get(), renderer.depthOffState.get(), 1);
+    SetDepthTest(false);
     DrawFullScreenQuad(&probe);
     const std::vector<float> probed = Chain(1);
     const float* got = Texel(probed, 640, 360);
@@ -261,7 +258,7 @@ TEST_F(PostTest, AfterBloomAllEightTextureSlotsAreEmpty) {
 }
 
 TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {
-    ShaderSet* working = postProcessor.vhsSet;
+    ShaderSetPtr working = std::move(postProcessor.vhsSet);
     postProcessor.vhsSet =
         LoadShaderSet("Shaders/PostProcess.hlsl", "NoSuchEntryPS", "VS", quadLayout, 2, 32);
     EXPECT_FALSE(postProcessor.vhsSet->pixelShader);
@@ -269,22 +266,20 @@ TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {
     BindSceneTarget();
     DrawTestPicture();
     Fill(1, 0.25f);
-    postProcessor.apply(uint32_t(PostEffect::VHS));
+    postProcessor.apply(uint32_t(PostEffect::VHS), frame);
     EXPECT_EQ(postProcessor.chainPosition, 1) << "the chain still advances";
     EXPECT_EQ(Chain(1)[4 * 1280 * 100], 0.25f) << "the target keeps its old content";
 
-    postProcessor.apply(uint32_t(PostEffect::ChromaticAberration));
+    postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
     EXPECT_NE(Chain(2)[4 * 1280 * 100], 0.25f) << "the other sets keep working";
 
-    postProcessor.vhsSet->release();
-    delete postProcessor.vhsSet;
-    postProcessor.vhsSet = working;
+    postProcessor.vhsSet = std::move(working);
 }
 
 TEST_F(PostTest, ReleaseEmptiesEveryObject) {
     postProcessor.release();
-    EXPECT_EQ(postProcessor.compositeSet, nullptr);
-    EXPECT_EQ(postProcessor.starSet, nullptr);
+    EXPECT_FALSE(postProcessor.compositeSet);
+    EXPECT_FALSE(postProcessor.starSet);
     for (int i = 0; i < chainLength; ++i) {
         EXPECT_FALSE(postProcessor.chainTextures[i]);
         EXPECT_FALSE(postProcessor.chainTargetViews[i]);

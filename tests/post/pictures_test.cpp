@@ -10,13 +10,7 @@
 
 #include "post_fixture.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -43,11 +37,11 @@ TEST_F(PostTest, DISABLED_EffectPictures) {
                              "04-glitch", "05-pixelate", "06-depth-of-field", "07-mpeg-artifact",
                              "08-lens-distort", "09-kaleidoscope", "10-blur", "11-bloom",
                              "12-dh-dof", "13-vhs"};
-    SpectrumBands[0] = 0.3f;
+    frame.bands[0] = 0.3f;
     for (uint32_t effect = 0; effect <= 13; ++effect) {
         BindSceneTarget();
         DrawTestPicture();
-        if (effect) postProcessor.apply(effect);
+        if (effect) postProcessor.apply(effect, frame);
         WriteHalfSize(out + "/" + names[effect] + ".png", Chain(postProcessor.chainPosition));
     }
 }

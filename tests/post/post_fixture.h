@@ -22,16 +22,15 @@ protected:
         if (HasFatalFailure()) return;
         if (!postProcessor.compositeSet) postProcessor.create();
         ASSERT_TRUE(postProcessor.chainResourceViews[13]);
-        demoClock.elapsedMs = 12345;
-        demoClock.elapsedSeconds = 12.345f;
+        frame = {12345, 12.345f, {}};
     }
 
     void TearDown() override {
         postProcessor.release();
-        for (float& band : SpectrumBands) band = 0;
-        demoClock = {};
         FrameAtTime::TearDown();
     }
+
+    DemoFrame frame{};  // the frame the effects are applied at
 
     static void Rect(float x, float y, float w, float h, float r, float g, float b) {
         const float colour[4] = {r, g, b, 1};

@@ -15,7 +15,7 @@
 namespace {
 
 // A shader set whose pixel shader copies texture slot `slot`; no constants.
-ShaderSet* SlotCopy(int slot) {
+ShaderSetPtr SlotCopy(int slot) {
     const std::string n = std::to_string(slot);
     const std::string source =
         "Texture2D copied : register(t" + n + ");\n"
@@ -26,7 +26,7 @@ ShaderSet* SlotCopy(int slot) {
     hlsl::BlobPtr vs, ps;
     EXPECT_EQ(hlsl::Compile(source.data(), source.size(), "probe", "VS", "vs_4_0", 0, 0, &vs, nullptr), 0);
     EXPECT_EQ(hlsl::Compile(source.data(), source.size(), "probe", "PS", "ps_5_0", 0, 0, &ps, nullptr), 0);
-    auto* set = new ShaderSet;
+    ShaderSetPtr set(new ShaderSet);
     if (!vs || !ps) return set;
     gpu::Device* device = renderer.device.get();
     gpu::CreateVertexShader(device, vs->data(), vs->size(), nullptr, &set->vertexShader);
@@ -35,23 +35,17 @@ ShaderSet* SlotCopy(int slot) {
     return set;
 }
 
-void Free(ShaderSet* set) {
-    set->release();
-    delete set;
-}
-
 class Wiring : public PostTest {
 protected:
     // Runs `effect` on the test picture with `slot` copied instead of the
     // pass whose set is `pass`; the copy lands in chain target 1.
-    std::vector<float> CopyDuring(ShaderSet*& pass, uint32_t effect, int slot) {
-        ShaderSet* probe = SlotCopy(slot);
+    std::vector<float> CopyDuring(ShaderSetPtr& pass, uint32_t effect, int slot) {
+        ShaderSetPtr probe = SlotCopy(slot);
         std::swap(pass, probe);
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(effect);
+        postProcessor.apply(effect, frame);
         std::swap(pass, probe);
-        Free(probe);
         return Chain(1);
     }
 
@@ -126,7 +120,7 @@ TEST_F(Wiring, FiveStarRaysAtZeroTo240DegreesAndNoneAt300) {
     BindSceneTarget();
     Rect(0, 0, 1280, 720, 0, 0, 0);
     Rect(624, 344, 32, 32, 1, 1, 1);
-    postProcessor.apply(uint32_t(PostEffect::Bloom));
+    postProcessor.apply(uint32_t(PostEffect::Bloom), frame);
 
     const int qw = 320;
     const double cx = 160, cy = 90;  // the spot's centre in quarter texels

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "app/offscreen_session.h"
 #include "image_files.h"
 #include "platform/picture/picture.h"
 #include "regression/frame_compare.h"
-#include "session.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +92,7 @@ class ShowAtMoments : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(StartSession(kWidth, kHeight, false, &error)) << error;
+        ASSERT_TRUE(StartSession({kWidth, kHeight, 1000, false}, &error)) << error;
     }
     void TearDown() override { EndSession(); }
 

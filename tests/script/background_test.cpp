@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/frame_at_time.h"
-#include "audio/analysis.h"
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
@@ -24,25 +23,22 @@ protected:
     }
 
     void TearDown() override {
-        if (set) {
-            set->release();
-            delete set;
-        }
-        for (float& band : SpectrumBands) band = 0;
+        set.reset();
         FrameAtTime::TearDown();
     }
 
     // The background at demo time ms with every band at level.
     std::vector<uint8_t> Draw(uint32_t ms, float level) {
-        for (float& band : SpectrumBands) band = level;
-        UploadFrameConstants();
+        float bands[spectrumBandCount];
+        for (float& band : bands) band = level;
+        UploadFrameConstants(bands);
         const float black[4] = {0, 0, 0, 0};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
         gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(), gpu::CLEAR_DEPTH,
                                    1.0f, 0);
         const float params[4] = {float(ms) / 5000.0f, 0, 0, 0};
-        gpu::UpdateSubresource(renderer.context.get(), set->constantBuffer.get(), 0, nullptr, params, 0, 0);
-        DrawFullScreenQuad(set);
+        WriteConstants(set.get(), params);
+        DrawFullScreenQuad(set.get());
         return Presented();
     }
 
@@ -58,7 +54,7 @@ protected:
         return sum / double(a.size());
     }
 
-    ShaderSet* set = nullptr;
+    ShaderSetPtr set;
 };
 
 TEST_F(Background, LoadsWholeAndStaysDarkWhileMovingWithTimeAndMusic) {

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_WARNINGS
 #include <stb/stb_image_write.h>
 
 namespace {

@@ -1,8 +1,9 @@
 // brevantis-capture: the show rendered to a video file, deterministically.
 //
 // main parses the options, finds the program's files, starts the program
-// (session.h) and runs one of three jobs: the loading screen's frames, single
-// moments as PNG, or a part of the show (all of it by default) as an MP4.
+// (app/offscreen_session.h) and runs one of three jobs: the loading
+// screen's frames, single moments as PNG, or a part of the show (all of it
+// by default) as an MP4.
 // For the video, each frame's sound is pulled up to the frame's moment before
 // the frame is drawn, so the spectrum the picture reacts to is the sound
 // heard at that moment, and the program's closing fade is in what is
@@ -24,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/offscreen_session.h"
 #include "app/shell.h"
 #include "audio/soundtrack.h"
 #include "ffmpeg.h"
@@ -31,11 +33,12 @@
 #include "image_files.h"
 #include "options.h"
 #include "progress.h"
-#include "session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr uint32_t kStartTick = 1000;  // the virtual tick count during start-up
 
 volatile sig_atomic_t stopWanted = 0;  // set by the first Ctrl-C
 
@@ -262,7 +265,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write
     signal(SIGINT, OnInterrupt);
 
-    if (!StartSession(options.width, options.height, !loadingDir.empty(), &error)) {
+    if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty()}, &error)) {
         Fail(error);
         return 1;
     }

@@ -3,7 +3,9 @@
 // CreateDeviceAndSwapChain makes a GL 4.5 core context on the window's SDL
 // surface, puts GL into Direct3D's conventions (upper-left origin, depth 0..1,
 // clockwise front faces, back faces culled) and makes the back buffer: an
-// ordinary texture that Present copies, flipped, to the window.
+// ordinary texture that Present copies, flipped, to the window. In debug
+// builds the context is a debug context and GL's own messages (errors,
+// undefined behaviour, performance warnings) reach the debug output.
 
 #include <SDL2/SDL.h>
 
@@ -43,6 +45,24 @@ void SetDirect3DDefaults() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
+#ifndef NDEBUG
+// GL's debug messages, notifications left out; each distinct one once.
+void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLenum severity,
+                            GLsizei /*length*/, const GLchar* message, const void* /*user*/) {
+    if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
+    Warn("GL: %s", message);
+}
+
+void EnableDebugOutput() {
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    if (!(flags & GL_CONTEXT_FLAG_DEBUG_BIT)) return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(OnGlMessage, nullptr);
+}
+#endif
+
 bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     // The software rasterizer is Mesa's, chosen through its environment
     // switch for the time of the context's creation.
@@ -68,6 +88,9 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     }
     device->glContext = context;
     device->window = window;
+#ifndef NDEBUG
+    EnableDebugOutput();
+#endif
     return true;
 }
 
@@ -127,7 +150,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     SDL_Window* window = os::SdlWindowOf(desc->outputWindow);
     if (!window) return E_INVALIDARG;
     if ((desc->format != Format::R8G8B8A8_UNORM && desc->format != Format::R8G8B8A8_UNORM_SRGB) ||
-        desc->sampleDesc.count != 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
+        desc->sampleDesc.count > 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
         return E_INVALIDARG;
 
     auto* newDevice = new Device;
@@ -157,10 +180,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     Texture2DDesc bufferDesc{};
     bufferDesc.width = chain->desc.width;
     bufferDesc.height = chain->desc.height;
-    bufferDesc.mipLevels = 1;
-    bufferDesc.arraySize = 1;
     bufferDesc.format = desc->format;
-    bufferDesc.sampleDesc = {1, 0};
     bufferDesc.bindFlags = BIND_RENDER_TARGET | BIND_SHADER_RESOURCE;
     Ptr<Texture2D> backBuffer;
     HRESULT hr = CreateTexture2D(newDevice, &bufferDesc, nullptr, &backBuffer);

@@ -21,20 +21,22 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace os {
 struct Window;
 }
 
 namespace gpu {
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = int32_t(0x80004005);
-constexpr HRESULT E_INVALIDARG = int32_t(0x80070057);
-constexpr HRESULT E_OUTOFMEMORY = int32_t(0x8007000E);
-constexpr HRESULT E_NOTIMPL = int32_t(0x80004001);
-constexpr HRESULT DXGI_ERROR_UNSUPPORTED = int32_t(0x887A0004);
-inline bool Failed(HRESULT hr) { return hr < 0; }
+using platform::DXGI_ERROR_UNSUPPORTED;
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::E_NOTIMPL;
+using platform::E_OUTOFMEMORY;
+using platform::Failed;
+using platform::HRESULT;
+using platform::S_OK;
 
 struct Device;
 struct DeviceContext;
@@ -153,13 +155,16 @@ struct SampleDesc {
     uint32_t quality;
 };
 
+// Zero in mipLevels, arraySize or sampleDesc.count means 1, the only value
+// this layer supports, so a zeroed description plus size, format, usage and
+// binding is a whole one. (Direct3D reads mipLevels 0 as a full chain.)
 struct Texture2DDesc {
     uint32_t width;
     uint32_t height;
-    uint32_t mipLevels;  // 1 (0 means a full chain, not supported here)
-    uint32_t arraySize;  // 1
+    uint32_t mipLevels;  // 1; 0 means 1
+    uint32_t arraySize;  // 1; 0 means 1
     Format format;
-    SampleDesc sampleDesc;  // count 1
+    SampleDesc sampleDesc;  // count 1; 0 means 1
     Usage usage;
     uint32_t bindFlags;
     uint32_t cpuAccessFlags;
@@ -284,7 +289,7 @@ struct SwapChainDesc {
     uint32_t height;
     Rational refreshRate;
     Format format;
-    SampleDesc sampleDesc;
+    SampleDesc sampleDesc;  // count 1; 0 means 1
     uint32_t bufferUsage;  // informational
     uint32_t bufferCount;
     os::Window* outputWindow;

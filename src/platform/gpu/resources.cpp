@@ -46,6 +46,12 @@ T* NewObject(Kind kind) {
 HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const SubresourceData* initial,
                         Ptr<Texture2D>* texture) {
     if (!device || !desc || !texture) return E_INVALIDARG;
+    // Zero in the three counts means the common case: one of each.
+    Texture2DDesc checked = *desc;
+    if (checked.mipLevels == 0) checked.mipLevels = 1;
+    if (checked.arraySize == 0) checked.arraySize = 1;
+    if (checked.sampleDesc.count == 0) checked.sampleDesc.count = 1;
+    desc = &checked;
     const FormatInfo info = InfoOf(desc->format);
     const uint32_t maxSize = MaxTexture2DDimension(device);
     if (info.internalFormat == 0 || desc->width == 0 || desc->height == 0 ||

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace hlsl {
 
 // An owned block of bytes: compiled code or message text (not terminated).
@@ -21,10 +23,10 @@ struct Blob {
 };
 using BlobPtr = std::unique_ptr<Blob>;
 
-// Result codes, HRESULT-shaped: 0 success, negative failure.
-constexpr int32_t S_OK = 0;
-constexpr int32_t E_FAIL = int32_t(0x80004005);
-constexpr int32_t E_INVALIDARG = int32_t(0x80070057);
+// Result codes: the platform layer's one set (platform/result.h).
+using platform::E_FAIL;
+using platform::E_INVALIDARG;
+using platform::S_OK;
 
 enum class Stage : uint32_t { vertex = 0, pixel = 1 };
 

@@ -14,19 +14,19 @@
 namespace os {
 namespace {
 
-// Frame of a decorated window as Win32 reports it at 96 DPI: sizing border
+// DemoFrame of a decorated window as Win32 reports it at 96 DPI: sizing border
 // plus padding on three sides, that and the caption on top, a menu bar below.
 constexpr int32_t kBorder = 8;
 constexpr int32_t kCaption = 23;
 constexpr int32_t kMenuBar = 20;
 
-struct Frame {
+struct DemoFrame {
     int32_t left, top, right, bottom;
 };
 
-Frame FrameOf(uint32_t style, bool hasMenu) {
-    if (style & WS_POPUP) return Frame{0, hasMenu ? kMenuBar : 0, 0, 0};
-    return Frame{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
+DemoFrame FrameOf(uint32_t style, bool hasMenu) {
+    if (style & WS_POPUP) return DemoFrame{0, hasMenu ? kMenuBar : 0, 0, 0};
+    return DemoFrame{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
 }
 
 constexpr int kMaxWindows = 8;
@@ -99,7 +99,7 @@ void detail::DestroyAllWindows() {
 
 bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu) {
     if (!rect) return false;
-    Frame frame = FrameOf(style, hasMenu);
+    DemoFrame frame = FrameOf(style, hasMenu);
     rect->left -= frame.left;
     rect->top -= frame.top;
     rect->right += frame.right;
@@ -117,7 +117,7 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
     if (!window) return nullptr;
 
     // Menus are never drawn, but their bar is taken off as Win32 would.
-    Frame frame = FrameOf(style, menu != nullptr);
+    DemoFrame frame = FrameOf(style, menu != nullptr);
     int clientWidth = std::max(1, width - frame.left - frame.right);
     int clientHeight = std::max(1, height - frame.top - frame.bottom);
     int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + frame.left;

@@ -131,10 +131,7 @@ gpu::HRESULT CreateTexture(gpu::Device* device, const Image& image,
     gpu::Texture2DDesc desc{};
     desc.width = image.width;
     desc.height = image.height;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
     desc.format = image.srgb ? gpu::Format::R8G8B8A8_UNORM_SRGB : gpu::Format::R8G8B8A8_UNORM;
-    desc.sampleDesc = {1, 0};
     desc.usage = gpu::Usage::DEFAULT;
     desc.bindFlags = gpu::BIND_SHADER_RESOURCE;
     const gpu::SubresourceData initial{image.pixels.data(), image.width * 4,

@@ -36,6 +36,25 @@ TEST_F(BadInput, TextureDescriptionsAreChecked) {
     EXPECT_TRUE(gpu::Failed(gpu::CreateTexture2D(nullptr, &good, nullptr, &texture)));
 }
 
+TEST_F(BadInput, ZeroCountsInATextureDescriptionMeanOne) {
+    gpu::Texture2DDesc zeroed{};
+    zeroed.width = 4;
+    zeroed.height = 2;
+    zeroed.format = Format::R8G8B8A8_UNORM;
+    zeroed.bindFlags = gpu::BIND_SHADER_RESOURCE;
+    const gpu::Texture2DDesc explicitOnes{4, 2, 1, 1, Format::R8G8B8A8_UNORM, {1, 0},
+                                          gpu::Usage::DEFAULT, gpu::BIND_SHADER_RESOURCE, 0, 0};
+    for (const gpu::Texture2DDesc& desc : {zeroed, explicitOnes}) {
+        gpu::Ptr<gpu::Texture2D> texture;
+        ASSERT_EQ(gpu::CreateTexture2D(device.get(), &desc, nullptr, &texture), gpu::S_OK);
+        const gpu::Texture2DDesc made = gpu::GetDesc(texture.get());
+        EXPECT_EQ(made.mipLevels, 1u);
+        EXPECT_EQ(made.arraySize, 1u);
+        EXPECT_EQ(made.sampleDesc.count, 1u);
+        EXPECT_EQ(made.width, 4u);
+    }
+}
+
 TEST_F(BadInput, BufferDescriptionsAreChecked) {
     struct Case {
         const char* what;

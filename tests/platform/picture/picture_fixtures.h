@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <cstdlib>
+
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+
+// Two functions of the stb_image_write library that its header declares
+// only in its implementation part.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int strideBytes, int x,
+                                                int y, int n, int* outLength);
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength, int* outLength,
+                                             int quality);
 
 namespace fixtures {
 
@@ -50,7 +53,7 @@ inline Bytes Png(int width, int height, int channels, const Bytes& pixels) {
     unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * channels, width, height,
                                                channels, &length);
     Bytes out(png, png + length);
-    STBIW_FREE(png);
+    std::free(png);
     return out;
 }
 
@@ -76,7 +79,7 @@ inline Bytes PalettePng(int width, int height, const Bytes& rgbPalette, const By
     int zlength = 0;
     unsigned char* z = stbi_zlib_compress(raw.data(), int(raw.size()), &zlength, 8);
     const Bytes idat(z, z + zlength);
-    STBIW_FREE(z);
+    std::free(z);
     for (const Bytes& c : {Chunk("IHDR", header), Chunk("PLTE", rgbPalette), Chunk("IDAT", idat),
                            Chunk("IEND", {})})
         out.insert(out.end(), c.begin(), c.end());

@@ -1,32 +1,34 @@
-// Running the program for the capture. The setup dialog is answered by a
-// script (one display mode, the chosen size, "Windowed" ticked, Run), so the
+// Running the program offscreen. With a size, the setup dialog is answered
+// by a script (one display mode, that size, "Windowed" ticked, Run), so the
 // program sizes its window, swap chain and letterbox exactly as it does for
-// a user who picks that size. Presents are counted through the gpu layer's
-// present hook, which also keeps the loading screen's frames.
+// a user who picks that size; without one, the dialog cannot be shown and
+// the program takes its defaults. Presents are counted through the gpu
+// layer's present hook, which also keeps the loading screen's frames.
 
-#include "session.h"
+#include "app/offscreen_session.h"
 
 #include "app/setup_dialog.h"
 #include "app/shell.h"
-#include "audio/soundtrack.h"
 #include "gfx/renderer.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/dialog.h"
 #include "platform/os/os.h"
 #include "platform/sound/sound.h"
 
-CaptureSession session;
+OffscreenSession session;
+void (*onSessionPresent)() = nullptr;
 
 namespace {
 
-constexpr uint32_t kStartTick = 1000;  // the virtual tick count during start-up
-constexpr int kMessagePasses = 1000;   // passes that may handle messages before a frame
+constexpr int kMessagePasses = 1000;  // passes that may handle messages before a frame
 
 void OnPresent(gpu::SwapChain* /*swapChain*/, void* /*user*/) {
     session.presents += 1;
-    if (!session.keepLoadingFrames) return;
-    std::vector<uint8_t> rgba;
-    if (ReadPicture(&rgba)) session.loadingFrames.push_back(std::move(rgba));
+    if (session.keepLoadingFrames) {
+        std::vector<uint8_t> rgba;
+        if (ReadPicture(&rgba)) session.loadingFrames.push_back(std::move(rgba));
+    }
+    if (onSessionPresent) onSessionPresent();
 }
 
 void AnswerSetupDialog(os::Dialog* dialog) {
@@ -37,18 +39,19 @@ void AnswerSetupDialog(os::Dialog* dialog) {
 
 }  // namespace
 
-bool StartSession(int32_t width, int32_t height, bool keepLoadingFrames, std::string* error) {
+bool StartSession(const SessionStart& start, std::string* error) {
     session = {};
-    session.width = width;
-    session.height = height;
-    session.keepLoadingFrames = keepLoadingFrames;
+    session.keepLoadingFrames = start.keepLoadingFrames;
     if (!os::Init(os::Backend::offscreen)) {
         *error = "the offscreen backend did not start";
         return false;
     }
-    os::SetTickCount(kStartTick);
-    os::SetOffscreenDisplayModes({{width, height, 32, 60}});
-    os::SetOffscreenDialogScript(AnswerSetupDialog);
+    os::SetTickCount(start.startTick);
+    const bool sizeChosen = start.width != 0 || start.height != 0;
+    if (sizeChosen) {
+        os::SetOffscreenDisplayModes({{start.width, start.height, 32, 60}});
+        os::SetOffscreenDialogScript(AnswerSetupDialog);
+    }
     sound::SelectOutput(sound::Output::pullSink);
     gpu::SetPresentHook(OnPresent, nullptr);
 
@@ -61,14 +64,14 @@ bool StartSession(int32_t width, int32_t height, bool keepLoadingFrames, std::st
         return false;
     }
     session.started = true;
-    if (displaySettings.width != width || displaySettings.height != height) {
-        *error = "the program did not take the size " + std::to_string(width) + "x" +
-                 std::to_string(height);
+    session.width = displaySettings.width;
+    session.height = displaySettings.height;
+    if (sizeChosen && (session.width != start.width || session.height != start.height)) {
+        *error = "the program did not take the size " + std::to_string(start.width) + "x" +
+                 std::to_string(start.height);
         EndSession();
         return false;
     }
-    if (soundtrackStream == 0)
-        std::fprintf(stderr, "brevantis-capture: no soundtrack (Data/ferrowind.mp3): silent\n");
     return true;
 }
 
@@ -97,17 +100,24 @@ bool DrawShowFrame(int64_t ms) {
     return false;
 }
 
+bool RunPassAt(uint32_t ms) {
+    os::SetTickCount(demoClock.startTick + ms);
+    return RunPass();
+}
+
 bool ReadPicture(std::vector<uint8_t>* rgba) {
     gpu::Ptr<gpu::Texture2D> buffer;
     if (gpu::Failed(gpu::GetBuffer(renderer.swapChain.get(), 0, &buffer))) return false;
     if (!gpu::ReadBack(renderer.context.get(), buffer.get(), rgba)) return false;
-    return rgba->size() == size_t(session.width) * size_t(session.height) * 4;
+    return rgba->size() == size_t(renderer.clientWidth) * size_t(renderer.clientHeight) * 4;
 }
 
 void EndSession() {
     if (session.started) ShutDown();
     session.started = false;
     sound::Free();
+    sound::SelectOutput(sound::Output::audioDevice);
     gpu::SetPresentHook(nullptr, nullptr);
+    onSessionPresent = nullptr;
     os::Shutdown();
 }

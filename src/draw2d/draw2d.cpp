@@ -1,0 +1,105 @@
+// Draw2DState::create and Draw2DState::release, and the depth and blend
+// toggles.
+//
+// create makes the two quad buffers, the depth-stencil and blend states and
+// the three 2D shader sets from "Shaders/Shaders2D.fx"; release gives them
+// back in reverse order and empties the font slots that LoadFont filled.
+
+#include "draw2d/draw2d.h"
+
+#include "gfx/renderer.h"
+
+Draw2DState draw2d;
+
+namespace {
+
+// Top-left, top-right, bottom-left, bottom-right: clockwise on screen.
+// v is 1 at the top edge and 0 at the bottom edge.
+const QuadVertex kQuad[4] = {
+    {-1, 1, 0, 0, 1},
+    {1, 1, 0, 1, 1},
+    {-1, -1, 0, 0, 0},
+    {1, -1, 0, 1, 0},
+};
+
+constexpr const char* k2DSource = "Shaders/Shaders2D.fx";
+constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
+constexpr uint32_t kAllSamples = 0xFFFFFFFF;
+
+gpu::DepthStencilDesc DepthStencil(bool depthTest) {
+    gpu::DepthStencilDesc d{};
+    d.depthEnable = depthTest;
+    d.depthWriteMask = gpu::DepthWriteMask::ALL;
+    d.depthFunc = gpu::ComparisonFunc::LESS;
+    d.stencilEnable = true;
+    d.stencilReadMask = 0xFF;
+    d.stencilWriteMask = 0xFF;
+    d.frontFace = {gpu::StencilOp::KEEP, gpu::StencilOp::INCR, gpu::StencilOp::KEEP,
+                   gpu::ComparisonFunc::ALWAYS};
+    d.backFace = {gpu::StencilOp::KEEP, gpu::StencilOp::DECR, gpu::StencilOp::KEEP,
+                  gpu::ComparisonFunc::ALWAYS};
+    return d;
+}
+
+gpu::BlendDesc Blending(bool on) {
+    gpu::BlendDesc d{};
+    d.renderTarget[0].blendEnable = on;
+    d.renderTarget[0].srcBlend = gpu::Blend::SRC_ALPHA;
+    d.renderTarget[0].destBlend = gpu::Blend::INV_SRC_ALPHA;
+    d.renderTarget[0].blendOp = gpu::BlendOp::ADD;
+    d.renderTarget[0].srcBlendAlpha = gpu::Blend::ZERO;
+    d.renderTarget[0].destBlendAlpha = gpu::Blend::ZERO;
+    d.renderTarget[0].blendOpAlpha = gpu::BlendOp::ADD;
+    d.renderTarget[0].renderTargetWriteMask = gpu::COLOR_WRITE_ENABLE_ALL;
+    return d;
+}
+
+}  // namespace
+
+bool Draw2DState::create() {
+    gpu::Device* device = renderer.device.get();
+    const gpu::SubresourceData quadData{kQuad, 0, 0};
+    const gpu::BufferDesc fullDesc{80, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
+    gpu::CreateBuffer(device, &fullDesc, &quadData, &fullScreenQuad);
+    const gpu::BufferDesc spriteDesc{80, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER,
+                                     gpu::CPU_ACCESS_WRITE, 0, 0};
+    if (gpu::Failed(gpu::CreateBuffer(device, &spriteDesc, &quadData, &spriteQuad))) return false;
+
+    const gpu::DepthStencilDesc depthOn = DepthStencil(true), depthOff = DepthStencil(false);
+    gpu::CreateDepthStencilState(device, &depthOn, &depthOnState);
+    gpu::CreateDepthStencilState(device, &depthOff, &depthOffState);
+    const gpu::BlendDesc opaque = Blending(false), alpha = Blending(true);
+    gpu::CreateBlendState(device, &opaque, &opaqueBlend);
+    gpu::CreateBlendState(device, &alpha, &alphaBlend);
+
+    textSet = LoadShaderSet(k2DSource, "TTFPS", "VS", quadLayout, 2, 16);
+    colorSet = LoadShaderSet(k2DSource, "ColorPS", "VS", quadLayout, 2, 16);
+    textureSet = LoadShaderSet(k2DSource, "Texture2DPS", "VS", quadLayout, 2, 16);
+    return true;
+}
+
+void Draw2DState::release() {
+    textureSet.reset();
+    colorSet.reset();
+    textSet.reset();
+    for (BakedFont& slot : fontSlots) {
+        slot.atlas.release();
+        for (BakedGlyph& glyph : slot.glyphs) glyph = {};
+    }
+    alphaBlend.release();
+    opaqueBlend.release();
+    depthOffState.release();
+    depthOnState.release();
+    spriteQuad.release();
+    fullScreenQuad.release();
+}
+
+void SetDepthTest(bool on) {
+    gpu::DepthStencilState* state = on ? draw2d.depthOnState.get() : draw2d.depthOffState.get();
+    gpu::OMSetDepthStencilState(renderer.context.get(), state, 1);
+}
+
+void SetAlphaBlend(bool on) {
+    gpu::BlendState* state = on ? draw2d.alphaBlend.get() : draw2d.opaqueBlend.get();
+    gpu::OMSetBlendState(renderer.context.get(), state, kNoBlendFactor, kAllSamples);
+}
