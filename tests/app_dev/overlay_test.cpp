@@ -12,6 +12,7 @@
 
 #include "app/dev_mode.h"
 #include "app/frame_at_time.h"
+#include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/primitives.h"
@@ -92,7 +93,7 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     freeCamera.position = {1.25f, -2.5f, 3.0f, 0};
     const auto overlay = Draw([&] { DrawDevOverlay(frame); });
 
-    const auto expected = Draw([] {
+    const auto expected = Draw([&] {
         Print(0, 50, "music time: 3.50 level: 0.25");
         const float red[4] = {1, 0.9f, 0.9f, 0}, blue[4] = {0.9f, 0.9f, 1, 0}, white[4] = {1, 1, 1, 0};
         DrawRect(0, 580, 40, 100, red);     // band 0 at 0.5: 100 tall, standing on 680
@@ -110,6 +111,7 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
         } else {
             Print(780, 50, "demo mode");
         }
+        DrawWorkbenchOverlay(frame);
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
     EXPECT_FALSE(SameRows(overlay, Draw([] {}), 0, 100)) << "the lines were drawn";

@@ -95,20 +95,22 @@ TEST_F(RealWindow, SpaceInTheDialogRunsAndTabThenSpaceCancels) {
     }
 }
 
-// The device cannot be made (Mesa limited to GL 3.3): the "Error" box, then
-// status 5 (E_FAIL's low byte) once it is closed.
-TEST_F(RealWindow, NoGraphicsDeviceShowsAnErrorBoxAndExitsWith5) {
+// On a driver that offers only OpenGL 3.3 the demo's box says what it needs
+// and what the driver offers (its text is checked offscreen, in the capture
+// tests); after OK the program ends with E_FAIL's status.
+TEST_F(RealWindow, OldOpenGlShowsTheDeviceBoxAndExitsWith5) {
     programEnvironment = {"MESA_GL_VERSION_OVERRIDE=3.3"};
     const std::string dialog = StartProgram();
     ASSERT_FALSE(dialog.empty());
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
     const std::string box = WaitForWindow("Error");
-    ASSERT_FALSE(box.empty()) << "no box titled \"Error\"";
+    ASSERT_FALSE(box.empty()) << "no message box titled \"Error\"";
     int status = 0;
     EXPECT_EQ(waitpid(program, &status, WNOHANG), 0) << "the box waits for the user";
     Shell("xdotool windowactivate --sync " + box + " key Return", display);
-    EXPECT_EQ(WaitFor(program, 20s), 5);
+    status = WaitFor(program, 20s);
     program = -1;
+    EXPECT_EQ(status, 5);
 }
 
 }  // namespace
