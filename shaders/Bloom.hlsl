@@ -10,7 +10,9 @@
 //   FinalPassPS      picture + bloom (t1) + stars (t2..t6) + hexagonal glow (t7),
 //                    each part switched by one integer of FinalPassConstants
 //
-// t0/s0 is the source (clamp); t1..t7 with s1..s7 (wrap) in the final pass.
+// t0/s0 is the source (clamp). The final pass reads t1..t7 with s0 as well:
+// through the wrap samplers bound at s1..s7 a bright edge of the reduced
+// pictures would light the opposite edge, so the shader declares none.
 
 cbuffer SampleConstants : register(b0)
 {
@@ -27,19 +29,12 @@ cbuffer FinalPassConstants : register(b0)
 Texture2D source : register(t0);
 SamplerState sourceSampler : register(s0);
 Texture2D bloom : register(t1);
-SamplerState bloomSampler : register(s1);
 Texture2D star0 : register(t2);
-SamplerState star0Sampler : register(s2);
 Texture2D star1 : register(t3);
-SamplerState star1Sampler : register(s3);
 Texture2D star2 : register(t4);
-SamplerState star2Sampler : register(s4);
 Texture2D star3 : register(t5);
-SamplerState star3Sampler : register(s5);
 Texture2D star4 : register(t6);
-SamplerState star4Sampler : register(s6);
 Texture2D hexGlow : register(t7);
-SamplerState hexSampler : register(s7);
 
 struct VSInput
 {
@@ -109,15 +104,15 @@ float4 FinalPassPS(PSInput input) : SV_Target
     float4 picture = Source(uv);
     float3 glow = 0;
     if (finalSwitches.x != 0)
-        glow += bloom.Sample(bloomSampler, uv).rgb * 0.8;
+        glow += bloom.Sample(sourceSampler, uv).rgb * 0.8;
     if (finalSwitches.y != 0)
     {
-        float3 stars = star0.Sample(star0Sampler, uv).rgb + star1.Sample(star1Sampler, uv).rgb +
-                       star2.Sample(star2Sampler, uv).rgb + star3.Sample(star3Sampler, uv).rgb +
-                       star4.Sample(star4Sampler, uv).rgb;
+        float3 stars = star0.Sample(sourceSampler, uv).rgb + star1.Sample(sourceSampler, uv).rgb +
+                       star2.Sample(sourceSampler, uv).rgb + star3.Sample(sourceSampler, uv).rgb +
+                       star4.Sample(sourceSampler, uv).rgb;
         glow += stars * 0.35;
     }
     if (finalSwitches.z != 0)
-        glow += hexGlow.Sample(hexSampler, uv).rgb * 0.5;
+        glow += hexGlow.Sample(sourceSampler, uv).rgb * 0.5;
     return float4(picture.rgb + glow, picture.a);
 }

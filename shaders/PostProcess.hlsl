@@ -4,7 +4,9 @@
 // Inputs every effect may read:
 //   t0/s0  the current chain picture, clamp addressing
 //   t1/s1  an extra picture where the effect has one (grain for the MPEG
-//          effect, the glitch picture, the half-size blur for DOFPS); wrap
+//          effect, the glitch picture, the half-size blur for DOFPS); wrap.
+//          The half-size blur is read with s0 (clamp): wrapped, one edge
+//          would bleed into the opposite one.
 //   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
 //   b2     the frame constants: the 32 music bands, x components
 //
@@ -256,7 +258,7 @@ float4 DOFBlurPS(PSInput input) : SV_Target
 float4 DOFPS(PSInput input) : SV_Target
 {
     float4 sharp = Picture(input.uv);
-    float4 blurred = extra.Sample(extraSampler, input.uv);
+    float4 blurred = extra.Sample(pictureSampler, input.uv);  // clamp
     float away = smoothstep(0.06, 0.32, abs(input.uv.y - 0.5));
     return lerp(sharp, blurred, away);
 }
@@ -289,8 +291,13 @@ float4 MPEGArtifactPS(PSInput input) : SV_Target
     float grain = extra.Sample(extraSampler, px / 256.0).r - 0.5;
     float steps = 20.0 - 12.0 * beat;
     y = floor(y * steps + 0.5 + grain * 0.6) / steps;
-    cb = floor(cb * 10.0 + 0.5) / 10.0;
-    cr = floor(cr * 10.0 + 0.5) / 10.0;
+    // Chroma is quantised in strength only, in steps of 0.05 along its own
+    // direction: rounding cb and cr apart would turn the hue (navy to violet).
+    float2 chroma = float2(cb, cr);
+    float strength = length(chroma);
+    chroma *= strength > 0.0 ? floor(strength * 20.0 + 0.5) / 20.0 / strength : 0.0;
+    cb = chroma.x;
+    cr = chroma.y;
     float3 colour = float3(y + 1.402 * cr, y - 0.344 * cb - 0.714 * cr, y + 1.772 * cb);
     // Block edges show faintly.
     float2 edge = step(frac(px / 8.0), 1.0 / 8.0);

@@ -1,19 +1,26 @@
 // The development mode: keys, a free camera, a test-mode frame and an
 // overlay with timing values and the music readout, for the people who make
 // the show. Three switches fixed when the program is built turn the pieces
-// on; the delivered program is built with all three off (the switches come
-// from the build option BREVANTIS_DEVELOPMENT). Program thread only.
+// on, each from its own build option (BREVANTIS_DEV_KEYS, BREVANTIS_SHOW_HUD,
+// BREVANTIS_TEST_MODE); the delivered program is built with all three off.
+// Program thread only.
 #pragma once
 
 #include "gfx/frame.h"
 
-#ifndef BREVANTIS_DEVELOPMENT
-#define BREVANTIS_DEVELOPMENT 0
+#ifndef BREVANTIS_DEV_KEYS
+#define BREVANTIS_DEV_KEYS 0
+#endif
+#ifndef BREVANTIS_SHOW_HUD
+#define BREVANTIS_SHOW_HUD 0
+#endif
+#ifndef BREVANTIS_TEST_MODE
+#define BREVANTIS_TEST_MODE 0
 #endif
 
-constexpr bool enableDevKeys = BREVANTIS_DEVELOPMENT != 0;
-constexpr bool showHud = BREVANTIS_DEVELOPMENT != 0;
-constexpr bool testMode = BREVANTIS_DEVELOPMENT != 0;
+constexpr bool enableDevKeys = BREVANTIS_DEV_KEYS != 0;  // PollDevKeys reads the keys
+constexpr bool showHud = BREVANTIS_SHOW_HUD != 0;        // the overlay after the composite
+constexpr bool testMode = BREVANTIS_TEST_MODE != 0;      // RunTestFrame; the volume left alone
 
 struct Float4Vector {
     float x, y, z, w;

@@ -16,6 +16,7 @@
 #include "platform/sound/sound.h"
 
 OffscreenSession session;
+void (*onSessionPresent)() = nullptr;
 
 namespace {
 
@@ -23,9 +24,11 @@ constexpr int kMessagePasses = 1000;  // passes that may handle messages before 
 
 void OnPresent(gpu::SwapChain* /*swapChain*/, void* /*user*/) {
     session.presents += 1;
-    if (!session.keepLoadingFrames) return;
-    std::vector<uint8_t> rgba;
-    if (ReadPicture(&rgba)) session.loadingFrames.push_back(std::move(rgba));
+    if (session.keepLoadingFrames) {
+        std::vector<uint8_t> rgba;
+        if (ReadPicture(&rgba)) session.loadingFrames.push_back(std::move(rgba));
+    }
+    if (onSessionPresent) onSessionPresent();
 }
 
 void AnswerSetupDialog(os::Dialog* dialog) {
@@ -115,5 +118,6 @@ void EndSession() {
     sound::Free();
     sound::SelectOutput(sound::Output::audioDevice);
     gpu::SetPresentHook(nullptr, nullptr);
+    onSessionPresent = nullptr;
     os::Shutdown();
 }

@@ -35,6 +35,11 @@ struct OffscreenSession {
 
 extern OffscreenSession session;
 
+// Called at every present of the session, start-up's included, after it is
+// counted and kept: for a test that watches what start-up has done by each
+// loading frame. Set before StartSession; EndSession clears it. Null: none.
+extern void (*onSessionPresent)();
+
 // Starts the program. False with a reason when it cannot start; the
 // platform is then shut down again.
 bool StartSession(const SessionStart& start, std::string* error);

@@ -36,7 +36,7 @@ constexpr const char* kClassName = "D3D11Class";
 constexpr const char* kTitle = "Morvane - Brevantis";
 
 bool rendererReady = false;      // Renderer::create succeeded
-os::WParam lastWParam = 0;       // wParam of the last message the loop retrieved
+os::WParam lastWParam = 0;       // wParam of the last message retrieved; 0 after the show's end
 
 void DrawFrame() {
     const uint32_t now = os::GetTickCount();
@@ -141,7 +141,10 @@ int32_t StartUp(os::Module* instance, int showCommand) {
 }
 
 bool RunPass() {
-    if (demoClock.elapsedMs > showLengthMs) return false;
+    if (demoClock.elapsedMs > showLengthMs) {
+        lastWParam = 0;  // the show ran to its end: a success, whatever key came last
+        return false;
+    }
     os::Message message{};
     if (os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE)) {
         lastWParam = message.wParam;

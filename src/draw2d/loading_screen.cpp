@@ -2,9 +2,8 @@
 // once. The shell calls it between the loading steps, while the back buffer
 // and the letterbox viewport are bound as Renderer::create left them.
 //
-// The bar's width is progress x 11.76 - 104, as it has always been drawn: it
-// is culled below about 8.84 percent and ends at x = 1124 at 100 percent,
-// short of the inside's right edge at 1228.
+// The bar is progress x 11.76 wide: from the inside's left edge at x = 52,
+// 117.6 units at 10 percent, the whole 1176-unit inside at 100.
 
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
@@ -22,7 +21,7 @@ void DrawLoadingScreen(float progress) {
     const float black[4] = {0, 0, 0, 1};
     DrawRect(50, 235, 1180, 50, white);
     DrawRect(52, 237, 1176, 46, black);
-    DrawRect(52, 237, progress * 1176 / 100 - 52 - 52, 46, white);
+    DrawRect(52, 237, progress * 1176 / 100, 46, white);
 
     gpu::Present(renderer.swapChain.get(), 1, 0);
 }

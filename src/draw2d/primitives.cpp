@@ -2,8 +2,9 @@
 //
 // Sprites and rectangles rewrite draw2d.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
-// between calls. A rectangle is a four-vertex strip in the order bottom-left,
-// top-left, bottom-right, top-right: clockwise on screen for a positive size.
+// between calls; a quad that cannot be mapped is not drawn. A rectangle is a
+// four-vertex strip in the order bottom-left, top-left, bottom-right,
+// top-right: clockwise on screen for a positive size.
 
 #include "draw2d/primitives.h"
 
@@ -18,7 +19,9 @@ constexpr uint32_t kStride = sizeof(QuadVertex);
 constexpr uint32_t kOffset = 0;
 
 // Writes the rectangle's strip into spriteQuad and binds it for drawing.
-void FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
+// False when the buffer cannot be mapped: it still holds the previous quad's
+// corners, so the caller must not draw.
+bool FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
                     float uRight, float vBottom) {
     const float left = LayoutToClipX(x);
     const float right = LayoutToClipX(x + width);
@@ -28,7 +31,9 @@ void FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     gpu::DeviceContext* context = renderer.context.get();
     gpu::Buffer* quad = draw2d.spriteQuad.get();
     gpu::MappedSubresource mapped{};
-    if (!gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped))) {
+    const bool filled =
+        !gpu::Failed(gpu::Map(context, quad, 0, gpu::MapType::WRITE_DISCARD, 0, &mapped));
+    if (filled) {
         QuadVertex* v = static_cast<QuadVertex*>(mapped.data);
         v[0] = {left, bottom, 0, uLeft, vBottom};
         v[1] = {left, top, 0, uLeft, vTop};
@@ -38,6 +43,7 @@ void FillSpriteQuad(float x, float y, float width, float height, float uLeft, fl
     }
     gpu::IASetVertexBuffers(context, 0, 1, &quad, &kStride, &kOffset);
     gpu::IASetPrimitiveTopology(context, gpu::PrimitiveTopology::TRIANGLESTRIP);
+    return filled;
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
     if (!set) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
-    FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
+    const bool filled = FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
     gpu::IASetInputLayout(context, set->inputLayout.get());
 
     gpu::SamplerState* sampler = renderer.clampSampler.get();
@@ -73,7 +79,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
     gpu::PSSetShaderResources(context, 0, 1, &texture);
-    gpu::Draw(context, 4, 0);
+    if (filled) gpu::Draw(context, 4, 0);
     SetDepthTest(true);
 }
 
@@ -82,7 +88,7 @@ void DrawRect(float x, float y, float width, float height, const float colour[4]
     if (!set) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
-    FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
+    const bool filled = FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
     WriteConstants(set, colour);
 
     gpu::Buffer* constants = set->constantBuffer.get();
@@ -90,7 +96,7 @@ void DrawRect(float x, float y, float width, float height, const float colour[4]
     gpu::VSSetShader(context, set->vertexShader.get());
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
-    gpu::Draw(context, 4, 0);
+    if (filled) gpu::Draw(context, 4, 0);
     SetDepthTest(true);
 }
 

@@ -113,6 +113,17 @@ TEST_F(Shell, TheLoopEndsAfterTheFirstFramePast71Seconds) {
     EXPECT_EQ(ShutDown(), 0);
 }
 
+TEST_F(Shell, AShowThatRunsToItsEndExitsWithZeroWhateverKeyCameLast) {
+    EXPECT_TRUE(PassAt(30000));
+    os::InjectKey('A', true);
+    os::InjectKey(os::VK_SHIFT, true);
+    int passes = 0;
+    while (PassAt(30000 + uint32_t(passes) * 1000) && passes < 100) ++passes;
+    EXPECT_GT(demoClock.elapsedMs, showLengthMs) << "the show ran to its end";
+    session.started = false;
+    EXPECT_EQ(ShutDown(), 0) << "not the key's code (65 for A, 16 for Shift)";
+}
+
 // No audio device at all: the show runs silently on its own clock, frame
 // for frame as with sound.
 class ShellWithoutAudio : public FrameAtTime {

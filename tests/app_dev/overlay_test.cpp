@@ -1,6 +1,10 @@
-// The development overlay on read-back frames: its lines of text and the
-// music readout's bars and values, compared with the same strings drawn on
-// their own, and the bar heights at silence and at saturation.
+// The development overlay on read-back frames: from a known state (clock,
+// frame rate, camera, music position and level, bands) it must show the
+// lines and bars written out here, and the bar heights at silence and at
+// saturation. Built twice: with all switches on (the test-mode lines) and
+// with the overlay alone (the "demo mode" line). The music plays on the
+// offscreen session's pull sink, so its position is the one the test moves
+// it to.
 
 #include <cmath>
 #include <cstdio>
@@ -9,8 +13,11 @@
 #include "app/dev_mode.h"
 #include "app/frame_at_time.h"
 #include "app/workbench.h"
+#include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "draw2d/primitives.h"
 #include "draw2d/text.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
@@ -73,21 +80,42 @@ TEST_F(Overlay, ASaturatedBandPrints100WithItsBarTopNear478) {
             ASSERT_EQ(Lit(overlay, px, y), Lit(expected, px, y)) << px << "," << y;
 }
 
-TEST_F(Overlay, TimingAndModeLines) {
-    const DemoFrame frame{12345, 12.345f, {}};
+TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
+    ASSERT_NE(soundtrackStream, 0u) << "Data/ferrowind.mp3 is staged by the build";
+    ASSERT_TRUE(sound::AdvanceTo(3.5));
+    musicLevel = 0.25f;
+    DemoFrame frame{12345, 12.345f, {}};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    frame.bands[0] = 0.5f;
+    frame.bands[6] = 0.25f;
+    frame.bands[31] = 1.0f;
     frameRateCounter.framesPerSecond = 59.5f;
     freeCamera.position = {1.25f, -2.5f, 3.0f, 0};
     const auto overlay = Draw([&] { DrawDevOverlay(frame); });
+
     const auto expected = Draw([&] {
-        DrawMusicOverlay(frame);
+        Print(0, 50, "music time: 3.50 level: 0.25");
+        const float red[4] = {1, 0.9f, 0.9f, 0}, blue[4] = {0.9f, 0.9f, 1, 0}, white[4] = {1, 1, 1, 0};
+        DrawRect(0, 580, 40, 100, red);     // band 0 at 0.5: 100 tall, standing on 680
+        DrawRect(240, 630, 40, 50, blue);   // band 6 at 0.25
+        DrawRect(1240, 480, 40, 200, white);  // band 31 at 1
+        for (int i = 0; i < 32; ++i) {
+            const char* value = i == 0 ? " 50" : i == 6 ? " 25" : i == 31 ? "100" : " -2";
+            Print(40.0f * i, 700, value);
+            Print(40.0f * i, 720, Format("%3.0f", i));
+        }
         Print(780, 30, "time: 12.35 fps: 59.50 debugfloat: 0.00");
-        Print(780, 50, "test mode: 1 ");
-        Print(780, 70, "cam pos: (1.25, -2.50, 3.00)");
+        if (testMode) {
+            Print(780, 50, "test mode: 1 ");
+            Print(780, 70, "cam pos: (1.25, -2.50, 3.00)");
+        } else {
+            Print(780, 50, "demo mode");
+        }
         DrawWorkbenchOverlay(frame);
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
-    const auto blank = Draw([&] { DrawMusicOverlay(frame); });
-    EXPECT_FALSE(SameRows(overlay, blank, 0, 80)) << "the lines were drawn";
+    EXPECT_FALSE(SameRows(overlay, Draw([] {}), 0, 100)) << "the lines were drawn";
+    musicLevel = 0;
 }
 
 }  // namespace

@@ -135,6 +135,29 @@ TEST_F(Draw2D, NegativeSizesDrawNothing) {
     EXPECT_TRUE(AllZero());
 }
 
+TEST_F(Draw2D, AQuadThatCannotBeMappedIsNotDrawn) {
+    // A quad buffer that refuses to be mapped (not dynamic), still holding
+    // the corners of an earlier rectangle at (100, 100), 200 x 100.
+    const float left = LayoutToClipX(100), right = LayoutToClipX(300);
+    const float top = LayoutToClipY(100), bottom = LayoutToClipY(200);
+    const QuadVertex stale[4] = {{left, bottom, 0, 0, 0}, {left, top, 0, 0, 0},
+                                 {right, bottom, 0, 0, 0}, {right, top, 0, 0, 0}};
+    const gpu::BufferDesc desc{sizeof stale, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
+    const gpu::SubresourceData data{stale, 0, 0};
+    gpu::Ptr<gpu::Buffer> unmappable;
+    ASSERT_FALSE(gpu::Failed(gpu::CreateBuffer(renderer.device.get(), &desc, &data, &unmappable)));
+    std::swap(draw2d.spriteQuad, unmappable);
+
+    const float white[4] = {1, 1, 1, 1};
+    DrawRect(600, 400, 100, 100, white);
+    DrawSprite(draw2d.colorSet.get(), nullptr, 600, 400, 100, 100, 0, 0, 1, 1);
+    Read();
+    std::swap(draw2d.spriteQuad, unmappable);
+    EXPECT_EQ(At(150, 150), kBlack) << "the earlier rectangle is not drawn again";
+    EXPECT_EQ(At(650, 450), kBlack);
+    EXPECT_TRUE(AllZero());
+}
+
 TEST_F(Draw2D, EveryPrimitiveWithoutItsShaderSetDrawsNothing) {
     const float white[4] = {1, 1, 1, 1};
     const DemoFrame frame{1500, 1.5f, {}};
@@ -223,7 +246,7 @@ TEST_F(Draw2D, LoadingScreenFrameInsideAndBar) {
     } cases[] = {
         {0, 50, 260, kWhite, "frame, left"},
         {0, 51, 260, kWhite, "frame, left"},
-        {0, 52, 260, {0, 0, 0, 255}, "inside, no bar below 8.84"},
+        {0, 52, 260, {0, 0, 0, 255}, "inside, no bar at 0"},
         {0, 1227, 260, {0, 0, 0, 255}, "inside, right"},
         {0, 1228, 260, kWhite, "frame, right"},
         {0, 1230, 260, kBlack, "outside"},
@@ -231,13 +254,16 @@ TEST_F(Draw2D, LoadingScreenFrameInsideAndBar) {
         {0, 640, 234, kBlack, "outside"},
         {0, 640, 284, kWhite, "frame, bottom"},
         {0, 640, 285, kBlack, "outside"},
-        {10, 52, 260, kWhite, "bar, 13.6 wide"},
-        {10, 65, 260, kWhite, "bar, 13.6 wide"},
-        {10, 66, 260, {0, 0, 0, 255}, "past the bar"},
+        {5, 52, 260, kWhite, "bar, 58.8 wide"},
+        {5, 110, 260, kWhite, "bar's last column"},
+        {5, 111, 260, {0, 0, 0, 255}, "past the bar"},
+        {10, 52, 260, kWhite, "bar, 117.6 wide"},
+        {10, 169, 260, kWhite, "bar's last column"},
+        {10, 170, 260, {0, 0, 0, 255}, "past the bar"},
         {100, 52, 237, kWhite, "bar"},
-        {100, 1123, 282, kWhite, "bar's last column"},
-        {100, 1124, 260, {0, 0, 0, 255}, "the bar ends at 1124"},
-        {100, 1227, 260, {0, 0, 0, 255}, "inside, right"},
+        {100, 1227, 282, kWhite, "the full bar fills the inside"},
+        {100, 640, 260, kWhite, "the full bar fills the inside"},
+        {100, 1230, 260, kBlack, "outside"},
     };
     for (const auto& c : cases) {
         DrawLoadingScreen(c.progress);

@@ -2,6 +2,7 @@
 // driver standing in for the sound card: the driver writes what the device
 // plays to a file (raw 32-bit float stereo at 44100 Hz, at real-time pace),
 // which the test reads afterwards to hear the music and its closing fade.
+// Keys pressed during the show must not change the exit status of its end.
 //
 // The file begins when the program opens its audio device, a little before
 // the show's clock starts, and ends when the program closes it, just after
@@ -62,6 +63,12 @@ TEST_F(ShowMusic, MusicPlaysThroughTheShowAndFadesOutAtItsEnd) {
     const std::string dialog = StartProgram();
     ASSERT_FALSE(dialog.empty()) << "no setup dialog titled \"Morvane\"";
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
+    // Keys other than Escape during the show change nothing: a show that ran
+    // to its end has succeeded, whatever key came last (not 65 for A, 16 for Shift).
+    const std::string window = WaitForWindow("Morvane - Brevantis");
+    ASSERT_FALSE(window.empty()) << "no window titled \"Morvane - Brevantis\"";
+    std::this_thread::sleep_for(1s);
+    Shell("xdotool windowactivate --sync " + window + " key a shift", display);
     const int status = WaitFor(program, 150s);
     program = -1;
     ASSERT_EQ(status, 0) << "-1: the show did not end by itself within 150 s";

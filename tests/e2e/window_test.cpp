@@ -69,6 +69,32 @@ TEST_F(RealWindow, EscapeInTheDialogExitsWith255BeforeAnyWindow) {
     EXPECT_TRUE(FindWindow("Morvane - Brevantis").empty());
 }
 
+// The dialog's first tab stop is "Run": Space presses it. Tab goes on in the
+// template's order, to "Cancel".
+TEST_F(RealWindow, SpaceInTheDialogRunsAndTabThenSpaceCancels) {
+    const struct {
+        const char* keys;
+        bool runs;
+    } cases[] = {{"space", true}, {"Tab space", false}};
+    for (const auto& c : cases) {
+        const std::string dialog = StartProgram();
+        ASSERT_FALSE(dialog.empty()) << c.keys;
+        Shell("xdotool windowactivate --sync " + dialog + " key " + c.keys, display);
+        if (c.runs) {
+            const std::string window = WaitForWindow("Morvane - Brevantis");
+            EXPECT_FALSE(window.empty()) << c.keys << ": the show started";
+            if (!window.empty()) {
+                std::this_thread::sleep_for(500ms);
+                Shell("xdotool windowactivate --sync " + window + " key Escape", display);
+            }
+            EXPECT_EQ(WaitFor(program, 20s), 0) << c.keys;
+        } else {
+            EXPECT_EQ(WaitFor(program, 20s), 255) << c.keys << ": cancelled";
+        }
+        program = -1;
+    }
+}
+
 // On a driver that offers only OpenGL 3.3 the demo's box says what it needs
 // and what the driver offers (its text is checked offscreen, in the capture
 // tests); after OK the program ends with E_FAIL's status.
@@ -79,8 +105,10 @@ TEST_F(RealWindow, OldOpenGlShowsTheDeviceBoxAndExitsWith5) {
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
     const std::string box = WaitForWindow("Error");
     ASSERT_FALSE(box.empty()) << "no message box titled \"Error\"";
+    int status = 0;
+    EXPECT_EQ(waitpid(program, &status, WNOHANG), 0) << "the box waits for the user";
     Shell("xdotool windowactivate --sync " + box + " key Return", display);
-    const int status = WaitFor(program, 20s);
+    status = WaitFor(program, 20s);
     program = -1;
     EXPECT_EQ(status, 5);
 }

@@ -147,6 +147,34 @@ TEST_F(PostTest, PixelateMakesConstantSixteenPixelBlocks) {
     EXPECT_NE(std::memcmp(Texel(t, 0, 0), Texel(t, 16 * 40, 16 * 28), 16), 0);
 }
 
+// Hue angle in degrees of a colour's mean, as HSV measures it.
+double Hue(double r, double g, double b) {
+    const double top = std::fmax(r, std::fmax(g, b)), span = top - std::fmin(r, std::fmin(g, b));
+    if (span <= 0) return 0;
+    double h = top == r ? (g - b) / span : top == g ? 2 + (b - r) / span : 4 + (r - g) / span;
+    return std::fmod(h * 60 + 360, 360);
+}
+
+TEST_F(PostTest, MPEGArtifactsKeepTheHueOfFlatColours) {
+    const struct {
+        int r, g, b;
+        const char* name;
+    } colours[] = {{31, 41, 82, "navy"},   {110, 30, 35, "maroon"}, {100, 100, 30, "olive"},
+                   {20, 90, 90, "teal"},   {230, 180, 190, "pink"}, {200, 120, 40, "orange"}};
+    for (const auto& c : colours) {
+        BindSceneTarget();
+        Rect(0, 0, 1280, 720, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
+        postProcessor.apply(uint32_t(PostEffect::MPEGArtifact), frame);
+        const std::vector<float> t = Chain(1);
+        double sum[3] = {0, 0, 0};
+        for (size_t i = 0; i < t.size(); i += 4)
+            for (int k = 0; k < 3; ++k) sum[k] += t[i + size_t(k)];
+        const double before = Hue(c.r, c.g, c.b), after = Hue(sum[0], sum[1], sum[2]);
+        const double turn = std::fabs(std::remainder(after - before, 360.0));
+        EXPECT_LT(turn, 6) << c.name << ": hue " << before << " became " << after;
+    }
+}
+
 TEST_F(PostTest, KaleidoscopeIsSymmetricAboutTheHorizontalAxis) {
     BindSceneTarget();
     DrawTestPicture();

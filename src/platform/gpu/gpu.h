@@ -344,6 +344,10 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
                           const void* code, size_t size, Ptr<InputLayout>* layout);
 
 Texture2DDesc GetDesc(Texture2D* texture);
+// The state's description; zeroed for null. A sampler's filter, addressing,
+// LOD bias and range and border colour are read back from its GL object.
+DepthStencilDesc GetDesc(DepthStencilState* state);
+SamplerDesc GetDesc(SamplerState* state);
 Texture2D* GetTexture(ShaderResourceView* view);  // borrowed; null for null
 
 // Immediate context. Null objects unbind (the pipeline default).

@@ -82,6 +82,7 @@ struct BlendState {
 struct SamplerState {
     ObjectHeader header{1, Kind::samplerState};
     GLuint name = 0;
+    SamplerDesc desc{};  // as created; GetDesc reads what GL holds back from the sampler
 };
 
 // A texture/sampler pair that a shader samples, and the GL unit it reads.

@@ -36,6 +36,16 @@ GLenum WrapOf(TextureAddressMode mode) {
     return 0;
 }
 
+TextureAddressMode AddressOf(GLint wrap) {
+    switch (wrap) {
+        case GL_REPEAT: return TextureAddressMode::WRAP;
+        case GL_MIRRORED_REPEAT: return TextureAddressMode::MIRROR;
+        case GL_CLAMP_TO_EDGE: return TextureAddressMode::CLAMP;
+        case GL_CLAMP_TO_BORDER: return TextureAddressMode::BORDER;
+    }
+    return TextureAddressMode(0);
+}
+
 }  // namespace
 
 HRESULT CreateDepthStencilState(Device* device, const DepthStencilDesc* desc,
@@ -90,8 +100,36 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
     glSamplerParameterf(object->name, GL_TEXTURE_MIN_LOD, desc->minLOD);
     glSamplerParameterf(object->name, GL_TEXTURE_MAX_LOD, desc->maxLOD);
     glSamplerParameterfv(object->name, GL_TEXTURE_BORDER_COLOR, desc->borderColor);
+    object->desc = *desc;
     *state->put() = object;
     return S_OK;
+}
+
+DepthStencilDesc GetDesc(DepthStencilState* state) { return state ? state->desc : DepthStencilDesc{}; }
+
+SamplerDesc GetDesc(SamplerState* state) {
+    if (!state) return SamplerDesc{};
+    SamplerDesc d = state->desc;
+    GLint minFilter = 0, magFilter = 0, wrap[3] = {};
+    glGetSamplerParameteriv(state->name, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetSamplerParameteriv(state->name, GL_TEXTURE_MAG_FILTER, &magFilter);
+    glGetSamplerParameteriv(state->name, GL_TEXTURE_WRAP_S, &wrap[0]);
+    glGetSamplerParameteriv(state->name, GL_TEXTURE_WRAP_T, &wrap[1]);
+    glGetSamplerParameteriv(state->name, GL_TEXTURE_WRAP_R, &wrap[2]);
+    if (minFilter == GL_LINEAR_MIPMAP_LINEAR && magFilter == GL_LINEAR)
+        d.filter = Filter::MIN_MAG_MIP_LINEAR;
+    else if (minFilter == GL_NEAREST_MIPMAP_NEAREST && magFilter == GL_NEAREST)
+        d.filter = Filter::MIN_MAG_MIP_POINT;
+    else
+        d.filter = Filter(~0u);  // nothing this layer makes
+    d.addressU = AddressOf(wrap[0]);
+    d.addressV = AddressOf(wrap[1]);
+    d.addressW = AddressOf(wrap[2]);
+    glGetSamplerParameterfv(state->name, GL_TEXTURE_LOD_BIAS, &d.mipLODBias);
+    glGetSamplerParameterfv(state->name, GL_TEXTURE_MIN_LOD, &d.minLOD);
+    glGetSamplerParameterfv(state->name, GL_TEXTURE_MAX_LOD, &d.maxLOD);
+    glGetSamplerParameterfv(state->name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
+    return d;
 }
 
 }  // namespace gpu

@@ -5,10 +5,15 @@
 // default button), Escape and the close box become WM_COMMAND for the dialog
 // procedure; the modal loop runs until the procedure calls EndDialog. The
 // window is destroyed, and its events drained, before DialogBoxParam returns.
+//
+// Focus follows the template, not the layout: when WM_INITDIALOG returns
+// TRUE the first visible tab stop gets it, and Tab and Shift+Tab go through
+// the visible tab stops in the template's order.
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/os/dialog_internal.h"
 
@@ -75,9 +80,34 @@ GtkWidget* MakeWidget(Dialog* dialog, DialogItemState& state) {
     return nullptr;
 }
 
+// The widgets of the visible tab stops, in the template's order.
+std::vector<GtkWidget*> TabStops(const Dialog* dialog) {
+    std::vector<GtkWidget*> stops;
+    for (const DialogItemState& state : dialog->items)
+        if ((state.item->style & WS_TABSTOP) && (state.item->style & WS_VISIBLE) && state.widget)
+            stops.push_back(GTK_WIDGET(state.widget));
+    return stops;
+}
+
+// Focus to the next (or previous) tab stop after the one holding it; the
+// first one when none does. A combo box holds it through a child.
+void MoveFocus(const Dialog* dialog, bool forward) {
+    const std::vector<GtkWidget*> stops = TabStops(dialog);
+    if (stops.empty()) return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->window));
+    size_t at = stops.size();
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (focus && (focus == stops[i] || gtk_widget_is_ancestor(focus, stops[i]))) at = i;
+    const size_t n = stops.size();
+    const size_t next = at == n ? 0 : forward ? (at + 1) % n : (at + n - 1) % n;
+    gtk_widget_grab_focus(stops[next]);
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* dialog = static_cast<Dialog*>(data);
     switch (event->keyval) {
+        case GDK_KEY_Tab: MoveFocus(dialog, !(event->state & GDK_SHIFT_MASK)); return TRUE;
+        case GDK_KEY_ISO_Left_Tab: MoveFocus(dialog, false); return TRUE;
         case GDK_KEY_Escape: Command(dialog, IDCANCEL); return TRUE;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter: Command(dialog, DefaultButton(dialog)); return TRUE;
@@ -139,8 +169,10 @@ intptr_t detail::RunGtkDialog(Dialog* dialog, LParam initParam) {
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), dialog);
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), dialog);
 
-    dialog->proc(dialog, WM_INITDIALOG, 0, initParam);
+    const intptr_t focusFirst = dialog->proc(dialog, WM_INITDIALOG, 0, initParam);
     gtk_widget_show_all(window);
+    const std::vector<GtkWidget*> stops = TabStops(dialog);
+    if (focusFirst && !stops.empty()) gtk_widget_grab_focus(stops.front());
     gtk_window_present(GTK_WINDOW(window));
     while (!dialog->ended) gtk_main_iteration();
 
