@@ -46,8 +46,11 @@ void DrawFrame() {
     const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
 
     gpu::DeviceContext* context = renderer.context.get();
+    // Only the bars of a letterbox keep this clear's black: where the
+    // composite below covers the whole back buffer, it is skipped.
     const float black[4] = {0, 0, 0, 0};
-    gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
+    if (!postProcessor.compositeFillsBackBuffer())
+        gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     UploadFrameConstants(frame.bands);
     BindSceneTarget();

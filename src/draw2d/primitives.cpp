@@ -2,10 +2,14 @@
 //
 // Sprites and rectangles rewrite draw2d.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
-// between calls. A rectangle is a four-vertex strip in the order bottom-left,
+// between calls. One that lies wholly outside the clip square (the film
+// strip's pictures and captions above and below the screen) cannot touch a
+// pixel, so it is not drawn and binds nothing. A rectangle is a four-vertex strip in the order bottom-left,
 // top-left, bottom-right, top-right: clockwise on screen for a positive size.
 
 #include "draw2d/primitives.h"
+
+#include <algorithm>
 
 #include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
@@ -16,6 +20,15 @@ namespace {
 
 constexpr uint32_t kStride = sizeof(QuadVertex);
 constexpr uint32_t kOffset = 0;
+
+// True when the rectangle lies wholly beyond one edge of the clip square, so
+// that no pixel centre of any viewport can fall inside it.
+bool OutsideClip(float x, float y, float width, float height) {
+    const float left = LayoutToClipX(x), right = LayoutToClipX(x + width);
+    const float top = LayoutToClipY(y), bottom = LayoutToClipY(y + height);
+    return std::max(left, right) <= -1 || std::min(left, right) >= 1 ||
+           std::max(top, bottom) <= -1 || std::min(top, bottom) >= 1;
+}
 
 // Writes the rectangle's strip into spriteQuad and binds it for drawing.
 void FillSpriteQuad(float x, float y, float width, float height, float uLeft, float vTop,
@@ -60,7 +73,7 @@ void DrawFullScreenQuad(ShaderSet* set) {
 
 void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
                 float height, float uLeft, float vTop, float uRight, float vBottom) {
-    if (!set) return;
+    if (!set || OutsideClip(x, y, width, height)) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
     FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
@@ -79,7 +92,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
 
 void DrawRect(float x, float y, float width, float height, const float colour[4]) {
     ShaderSet* set = draw2d.colorSet.get();
-    if (!set) return;
+    if (!set || OutsideClip(x, y, width, height)) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
     FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);
