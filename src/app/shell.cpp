@@ -3,7 +3,9 @@
 // Start-up runs in a fixed order: default display settings, the setup
 // dialog, the window class and the window, the sound, the renderer and the
 // post-processor, and then the loading of everything the show draws behind
-// the loading screen, before the music and the clock start. The frame loop handles one message per pass
+// the loading screen and one drawing of the show into a single pixel (so
+// that the driver has compiled all it needs), before the music and the
+// clock start. The frame loop handles one message per pass
 // or else draws one frame, until the quit message or the first frame past
 // the show's 71 seconds. Shutdown releases in the reverse order.
 //
@@ -16,6 +18,7 @@
 #include "app/shell.h"
 #include "app/dev_mode.h"
 #include "app/setup_dialog.h"
+#include "app/warm_up.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/draw2d.h"
@@ -128,6 +131,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     LoadShowBackground();
     DrawLoadingScreen(90);
     LoadShowPictures();
+    WarmUpShow();
     DrawLoadingScreen(100);
 
     PlaySoundtrack();
