@@ -1,6 +1,7 @@
 // Music benchmarks: the per-frame analysis, the delay from PlaySoundtrack to
-// the first samples handed to the device, and the cost of opening the
-// soundtrack's stream. Reads the soundtrack the build synthesizes.
+// the first samples handed to the device, the cost of opening the
+// soundtrack's stream, and of a seek (the development build's jumps, and
+// every frame of it at speeds other than 1x). Reads the soundtrack the build synthesizes.
 //   music_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,28 @@ void BM_OpenSoundtrack(benchmark::State& state) {
     sound::SelectOutput(sound::Output::audioDevice);
 }
 BENCHMARK(BM_OpenSoundtrack)->Unit(benchmark::kMicrosecond);
+
+// A seek to a place anywhere in the soundtrack, with the analysis that reads
+// the new place right after it, as the development build does every frame
+// at speeds other than 1x.
+void BM_SeekAndAnalyse(benchmark::State& state) {
+    sound::SelectOutput(sound::Output::pullSink);
+    sound::Init(-1, 44100, 0, nullptr);
+    soundtrackStream = sound::StreamCreateFile(kSoundtrack);
+    if (!soundtrackStream) state.SkipWithError("no soundtrack");
+    PlaySoundtrack();
+    sound::ChannelPause(soundtrackStream);
+    int64_t place = 0;
+    for (auto _ : state) {
+        place = (place + 1234567 * 4) % (66 * 44100 * 4);  // spread over the track
+        sound::ChannelSetPosition(soundtrackStream, place);
+        UpdateMusicAnalysis();
+        benchmark::DoNotOptimize(SpectrumBands[0]);
+    }
+    sound::Free();
+    sound::SelectOutput(sound::Output::audioDevice);
+}
+BENCHMARK(BM_SeekAndAnalyse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,9 +4,14 @@
 //   VS          passes the position (w = 1) and the texture coordinate on
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
-// The music moves it gently: the low bands brighten and widen the flow, the
-// high bands light sparse glints. Kept cheap for software rasterizers: a few
-// sines per pixel, no loops.
+// The music moves it by the shape of the spectrum rather than its loudness
+// (the low bands sit at their top whenever the bass plays): a kick sweeps
+// through bands 3 to 7 all at once for a few hundredths of a second and
+// fades out of them over the next quarter second, so their least value
+// flashes the whole field on every beat and their mean lets it breathe out;
+// the hats and cymbals lift the top bands above the upper mids and light
+// the glints. Kept cheap for software rasterizers: a few sines per pixel,
+// no loops.
 
 cbuffer EffectConstants : register(b0)
 {
@@ -39,15 +44,40 @@ PSInput VS(VSInput input)
     return output;
 }
 
+// The kick: 1 while bands 3 to 7 (about 65 to 170 Hz) are all near their
+// top, which only the kick's pitch sweep does; the bass alone leaves gaps.
+float Kick()
+{
+    float least = min(min(bands[3].x, bands[4].x), min(min(bands[5].x, bands[6].x), bands[7].x));
+    return smoothstep(0.7, 0.98, least);
+}
+
+// The low body: the mean of bands 3 to 7, which falls from its top after a
+// kick to about a fifth by the half beat; 0..1.
+float Body()
+{
+    float mean = (bands[3].x + bands[4].x + bands[5].x + bands[6].x + bands[7].x) * 0.2;
+    return saturate((mean - 0.2) / 0.8);
+}
+
+// The highs: how far the top bands rise above the upper mids; 0..1.
+float Highs()
+{
+    float top = (bands[22].x + bands[24].x + bands[26].x + bands[28].x) * 0.25;
+    float mids = (bands[14].x + bands[16].x + bands[18].x) / 3.0;
+    return saturate((top - 0.35 * mids) * 3.0);
+}
+
 float4 Effect3PS(PSInput input) : SV_Target
 {
     float t = params.x * 5.0;  // seconds
     float2 p = (input.uv - 0.5) * float2(1.7778, 1.0);
-    float bass = saturate((bands[1].x + bands[2].x + bands[3].x) * 0.4);
-    float treble = saturate((bands[18].x + bands[22].x + bands[26].x + bands[30].x) * 0.5);
+    float kick = Kick();
+    float body = Body();
+    float highs = Highs();
 
-    // the flow: four slow sine layers, widened by the bass
-    float2 q = p * (2.4 - 0.3 * bass);
+    // the flow: four slow sine layers, drawn in a little on each kick
+    float2 q = p * (2.4 - 0.25 * body);
     float2 centre = float2(sin(t * 0.13), cos(t * 0.11)) * 0.6;
     float v = sin(q.x * 3.1 + t * 0.35) + sin(q.y * 4.3 - t * 0.27)
             + sin((q.x + q.y) * 2.6 + t * 0.22) + sin(length(q - centre) * 5.0 - t * 0.5);
@@ -59,18 +89,21 @@ float4 Effect3PS(PSInput input) : SV_Target
     float3 colour = lerp(deep, purple, saturate(v * 0.6 + 0.45));
     colour = lerp(colour, teal, saturate(sin(v * 3.0 + t * 0.2) * 0.5 + 0.2) * 0.7);
 
-    // a faint grid drifting upwards
+    // a faint grid drifting upwards, brighter on the kick
     float2 g = abs(frac(p * 7.0 + float2(0.0, t * 0.04)) - 0.5);
-    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07);
+    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * (1.0 + 2.0 * kick);
 
-    colour *= 0.85 + 0.6 * bass;
+    // the breath: the field brightens with the low body and flashes on the
+    // kick, as a wash of light that also reaches the dark corners
+    colour *= 0.8 + 0.35 * body + 0.45 * kick;
+    colour += (0.35 * body + kick) * float3(0.025, 0.02, 0.05);
 
-    // glints on a sparse set of cells, lit by the high bands
+    // glints on a sparse set of cells, lit by the highs
     float2 cell = floor(p * 90.0);
     float h = frac(sin(dot(cell, float2(12.9898, 78.233))) * 43758.5453);
-    float glint = step(0.985, h) * saturate(sin(t * 2.0 + h * 60.0)) * (0.15 + treble);
+    float glint = step(0.985, h) * saturate(sin(t * 2.0 + h * 60.0)) * (0.1 + 0.9 * highs);
     colour += glint * float3(0.35, 0.45, 0.6);
 
-    colour *= 1.0 - 0.5 * dot(p, p);
+    colour *= 1.0 - 0.4 * dot(p, p);
     return float4(colour, 1.0);
 }

@@ -391,6 +391,10 @@ float3 FromYiq(float3 c)
                   dot(c, float3(1.0, -1.106, 1.703)));
 }
 
+// A well-kept tape, as a patina over the pictures rather than damage: the
+// colour keeps its strength (the chroma bleed smears it sideways but hardly
+// dilutes it), a slow wobble, faint scanlines and grain, a narrow tracking
+// band that creeps up now and then, and a small tear in the last lines.
 float4 VHSPS(PSInput input) : SV_Target
 {
     float2 size = PictureSize();
@@ -403,42 +407,46 @@ float4 VHSPS(PSInput input) : SV_Target
     // Tape wobble: slow bends down the picture plus a fine per-line jitter.
     float tapeLine = floor(uv.y * 288.0);
     float wobble = (sin(uv.y * 5.0 + t * 1.3) * 0.6 + sin(uv.y * 23.0 + t * 3.7) * 0.3) *
-                   (0.0012 + 0.0025 * bass);
-    wobble += (Hash(float2(tapeLine, frame)) - 0.5) * (0.0009 + 0.0015 * beat);
+                   (0.0006 + 0.001 * bass);
+    wobble += (Hash(float2(tapeLine, frame)) - 0.5) * (0.0004 + 0.0006 * beat);
 
-    // The tracking line: a band of torn lines that creeps up the screen.
+    // The tracking band: a thin strip of shifted lines that creeps up the screen.
     float track = 1.0 - frac(Cycle() * 0.004 + t * 0.03);
-    float band = exp(-pow((uv.y - track) * 28.0, 2.0));
-    wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.006;
+    float band = exp(-pow((uv.y - track) * 60.0, 2.0));
+    wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.002;
 
-    // Head switching: the last lines tear sideways.
-    float head = smoothstep(0.955, 0.985, uv.y);
-    wobble += head * (0.015 + 0.02 * Hash(float2(frame, 1.0)));
+    // Head switching: the last lines lean a little sideways.
+    float head = smoothstep(0.975, 0.995, uv.y);
+    wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
     float2 at = float2(uv.x + wobble, uv.y);
     float4 here = Picture(at);
     float3 yiq = ToYiq(here.rgb);
 
-    // Chroma bleed: colour is smeared to the right and lags behind the luma.
+    // Chroma bleed: colour is smeared to the right and lags behind the luma;
+    // the smear is restored to the strength of the colour it came from.
     float2 texel = 1.0 / size;
     float2 chroma = 0;
     [unroll] for (int i = 1; i <= 4; ++i)
-        chroma += ToYiq(Picture(at - float2(texel.x * (i * 3.0 + 2.0), 0)).rgb).yz;
-    yiq.yz = lerp(yiq.yz, chroma * 0.25, 0.8) * (0.85 + 0.3 * beat);
+        chroma += ToYiq(Picture(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
+    chroma *= 0.25;
+    float2 bled = lerp(yiq.yz, chroma, 0.5);
+    float strength = max(length(yiq.yz), length(chroma));
+    yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
     // A little luma sharpening ring, as worn heads do.
     float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
-    yiq.x += (yiq.x - left) * 0.35;
+    yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);
-    // Lifted blacks and a warm cast.
-    colour = colour * float3(0.94, 0.9, 0.86) + float3(0.05, 0.04, 0.05);
+    // Slightly lifted blacks and a faint warm cast.
+    colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012);
 
-    // Scanlines, noise, and the tracking band's snow.
-    float scan = 0.88 + 0.12 * sin(uv.y * size.y * PI);
+    // Scanlines, grain, and the tracking band's snow.
+    float scan = 0.95 + 0.05 * sin(uv.y * size.y * PI);
     float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
-    colour = colour * scan + noise * (0.06 + 0.5 * band + 0.4 * head);
-    colour += band * 0.08;
-    colour *= Vignette(uv, 0.45);
+    colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head);
+    colour += band * 0.03;
+    colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
 }

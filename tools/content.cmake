@@ -6,7 +6,8 @@ add_executable(content-generator ${content_sources})
 # The screenshots take their file names from the release table itself.
 target_sources(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src/script/release_table.cpp)
 target_include_directories(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(content-generator PRIVATE stb_image_write)
+# The screenshots are drawn on one thread per core.
+target_link_libraries(content-generator PRIVATE stb_image_write Threads::Threads)
 
 set(content_dir ${CMAKE_BINARY_DIR}/Data)
 set(content_outputs ${content_dir}/PardelGrain5.png)

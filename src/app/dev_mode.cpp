@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/draw2d.h"
@@ -150,4 +151,5 @@ void DrawDevOverlay(const DemoFrame& frame) {
     } else {
         Text(780, 50, "demo mode");
     }
+    DrawWorkbenchOverlay(frame);
 }

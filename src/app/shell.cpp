@@ -19,6 +19,7 @@
 #include "app/dev_mode.h"
 #include "app/setup_dialog.h"
 #include "app/warm_up.h"
+#include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
 #include "draw2d/draw2d.h"
@@ -41,7 +42,9 @@ bool rendererReady = false;      // Renderer::create succeeded
 os::WParam lastWParam = 0;       // wParam of the last message the loop retrieved
 
 void DrawFrame() {
-    UpdateClock(demoClock, os::GetTickCount());
+    const uint32_t now = os::GetTickCount();
+    UpdateClock(demoClock, now);
+    if (enableDevKeys) StepWorkbench(demoClock, now);  // its own time, its reloads
     PollDevKeys();
     StepFreeCamera();
     CountFrame(frameRateCounter, os::GetTickCount());
@@ -112,9 +115,13 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     StartAudio(mainWindow);
     OpenSoundtrack();
 
+    if (enableDevKeys) BeginLiveReload();  // shader sets from their sources, recorded
     rendererReady = renderer.create(mainWindow, displaySettings.windowed != 0) && draw2d.create();
     if (!rendererReady) {
-        os::MessageBox(nullptr, "The graphics device could not be created.", "Error", os::MB_OK);
+        // A driver too old for the program is named, so the user knows why.
+        std::string message = "The graphics device could not be created.";
+        if (*gpu::DeviceFailureReason()) message += std::string("\n\n") + gpu::DeviceFailureReason();
+        os::MessageBox(nullptr, message.c_str(), "Error", os::MB_OK);
         return exitFailed;
     }
     postProcessor.create();
@@ -136,6 +143,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
 
     PlaySoundtrack();
     demoClock.startTick = os::GetTickCount();
+    if (enableDevKeys) StartWorkbench(demoClock.startTick);
     return 0;
 }
 
@@ -153,6 +161,7 @@ bool RunPass() {
 }
 
 int32_t ShutDown() {
+    if (enableDevKeys) StopWorkbench();
     StopSoundtrack();
     ReleaseShow();
     postProcessor.release();

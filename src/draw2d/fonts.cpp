@@ -33,24 +33,21 @@ uint8_t* BakeBitmap() {
     return bitmap.get();
 }
 
-// The file's bytes in the shared buffer; false when it cannot be opened,
-// read or is larger than the buffer (*opened tells the first case apart).
-bool ReadFontFile(const char* path, size_t* length, bool* opened) {
-    *opened = false;
-    FILE* file = os::OpenFile(path, "rb");
-    if (!file) return false;
-    *opened = true;
-    *length = std::fread(FontFileBuffer(), 1, fontFileBufferSize, file);
-    const bool whole = !std::ferror(file) && std::fgetc(file) == EOF && !std::ferror(file);
-    std::fclose(file);
-    return whole;
-}
-
 // One debug line for a font the run goes on without.
 void ReportFont(const char* path, const char* what) {
     char line[kPathCapacity + 96];
     std::snprintf(line, sizeof line, "font: %s %s\n", path, what);
     os::OutputDebugString(line);
+}
+
+// The file's bytes in the shared buffer; false when it cannot be opened, is
+// no regular file, cannot be read or is larger than the buffer (*opened is
+// false only in the first case: then the slot is left as it was).
+bool ReadFontFile(const char* path, size_t* length, bool* opened) {
+    const os::ReadStatus status =
+        os::ReadWholeFile(path, FontFileBuffer(), fontFileBufferSize, length);
+    *opened = status != os::ReadStatus::cannotOpen;
+    return status == os::ReadStatus::ok;
 }
 
 // An R8 dynamic atlas holding the bake bitmap; empty when creation or

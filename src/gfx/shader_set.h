@@ -40,7 +40,28 @@ ShaderSetPtr LoadShaderSet(const char* sourcePath, const char* pixelEntry, const
 // for a null set.
 void WriteConstants(ShaderSet* set, const void* block);
 
-// Reads, inflates and compiles one entry of sourcePath's compressed twin.
+// What LoadShaderSet was asked for, kept so that a set can be built again.
+// The pointers are the caller's, which pass constants that live for the run.
+struct ShaderRecipe {
+    const char* sourcePath;
+    const char* pixelEntry;
+    const char* vertexEntry;
+    const gpu::InputElementDesc* elements;
+    uint32_t elementCount;
+    uint32_t constantSize;
+};
+
+// How LoadShaderSet finds its sources, for the development build. Zero (the
+// delivered build): the compressed twins, and nobody is told of the sets.
+// Set before start-up.
+struct ShaderLoading {
+    bool plainSources;  // compile sourcePath's own text, not its compressed twin
+    void (*loaded)(ShaderSet* set, const ShaderRecipe& recipe);  // told of every set built
+};
+extern ShaderLoading shaderLoading;
+
+// Reads, inflates and compiles one entry of sourcePath's compressed twin
+// (or of sourcePath itself with shaderLoading.plainSources).
 // Returns 0 with *code set, or a failure code with *code empty.
 int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char* target,
                           hlsl::BlobPtr* code);

@@ -7,6 +7,7 @@
 #include "post/post_processor.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "gfx/renderer.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kPostSource = "Shaders/PostProcess.hlsl";
 constexpr const char* kBloomSource = "Shaders\\Bloom.hlsl";
 constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
+constexpr size_t kMaxGrainFileBytes = 64u << 20;  // larger files are refused unread
 
 struct ShaderTableRow {
     ShaderSetPtr PostProcessor::*field;
@@ -59,21 +61,6 @@ void ReleaseTarget(RenderTarget& target) {
     target.texture.release();
     target.targetView.release();
     target.resourceView.release();
-}
-
-// The whole file, or nothing when it is missing, empty or unreadable.
-std::vector<uint8_t> ReadWholeFile(const char* path) {
-    std::vector<uint8_t> bytes;
-    FILE* file = os::OpenFile(path, "rb");
-    if (!file) return bytes;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        bytes.resize(size_t(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-    }
-    std::fclose(file);
-    return bytes;
 }
 
 // The fourteen chain textures, then their target views, then their resource
@@ -130,9 +117,15 @@ void PostProcessor::create() {
         return;
     }
 
-    const std::vector<uint8_t> grain = ReadWholeFile(kGrainPicture);
-    if (!CreateTextureFromPng(grain.data(), grain.size(), &grainView))
-        os::OutputDebugString("post: Data/PardelGrain5.png could not be read or decoded\n");
+    std::vector<uint8_t> grain;
+    const os::ReadStatus status = os::ReadWholeFile(kGrainPicture, kMaxGrainFileBytes, &grain);
+    if (status != os::ReadStatus::ok) {
+        os::OutputDebugString((std::string("post: ") + kGrainPicture + " " +
+                               os::ReadStatusText(status) + "\n").c_str());
+    } else if (!CreateTextureFromPng(grain.data(), grain.size(), &grainView)) {
+        os::OutputDebugString((std::string("post: ") + kGrainPicture +
+                               " is no PNG this program can decode\n").c_str());
+    }
 }
 
 void PostProcessor::release() {

@@ -7,6 +7,8 @@
 
 #include "app/frame_at_time.h"
 #include "app/shell.h"
+#include "audio/soundtrack.h"
+#include "platform/sound/sound.h"
 
 // Counts every allocation made through operator new in this test program.
 namespace {
@@ -109,6 +111,29 @@ TEST_F(Shell, TheLoopEndsAfterTheFirstFramePast71Seconds) {
     EXPECT_FALSE(RunPass());
     session.started = false;
     EXPECT_EQ(ShutDown(), 0);
+}
+
+// No audio device at all: the show runs silently on its own clock, frame
+// for frame as with sound.
+class ShellWithoutAudio : public FrameAtTime {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        FrameAtTime::SetUp();
+    }
+    void TearDown() override {
+        FrameAtTime::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+};
+
+TEST_F(ShellWithoutAudio, TheShowRunsSilentlyOnItsClockToItsEnd) {
+    for (uint32_t ms : {0u, 20000u, 45000u, 71000u, 71001u}) {
+        EXPECT_TRUE(PassAt(ms)) << ms;
+        EXPECT_EQ(demoClock.elapsedMs, ms);
+    }
+    EXPECT_FALSE(RunPass()) << "the frame past 71 s was the last";
+    EXPECT_FALSE(sound::ChannelIsPlaying(soundtrackStream));
 }
 
 TEST_F(Shell, AFastVirtualClockRunsTheWholeShowToItsEnd) {

@@ -8,6 +8,7 @@
 
 #include "app/dev_mode.h"
 #include "app/frame_at_time.h"
+#include "app/workbench.h"
 #include "audio/soundtrack.h"
 #include "draw2d/text.h"
 
@@ -82,6 +83,7 @@ TEST_F(Overlay, TimingAndModeLines) {
         Print(780, 30, "time: 12.35 fps: 59.50 debugfloat: 0.00");
         Print(780, 50, "test mode: 1 ");
         Print(780, 70, "cam pos: (1.25, -2.50, 3.00)");
+        DrawWorkbenchOverlay(frame);
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
     const auto blank = Draw([&] { DrawMusicOverlay(frame); });

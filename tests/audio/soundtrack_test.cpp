@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
@@ -90,6 +91,41 @@ TEST_F(Soundtrack, MissingFileRunsSilently) {
     for (float band : SpectrumBands) EXPECT_EQ(band, -3.0f / 127);
     EXPECT_EQ(musicLevel, 0.0f);
     StopSoundtrack();
+}
+
+}  // namespace
+
+namespace {
+
+// A seek into the middle of the soundtrack: the very next analysis gives the
+// bands a decode that played from the start up to there gives, at places
+// between and on beats.
+TEST_F(Soundtrack, BandsRightAfterASeekAreThoseOfTheSamePlacePlayedTo) {
+    const double places[] = {21.3, 33.6, 47.95};
+    for (double place : places) {
+        SCOPED_TRACE(place);
+        OpenSoundtrack();
+        ASSERT_NE(soundtrackStream, 0u);
+        const sound::Stream fresh = soundtrackStream;
+        PlaySoundtrack();
+        ASSERT_TRUE(sound::PullSamples(nullptr, uint32_t(std::llround(place * 44100))));
+        ASSERT_NEAR(GetSoundtrackSeconds(), place, 1e-4);
+        UpdateMusicAnalysis();
+        const std::vector<float> expected(std::begin(SpectrumBands), std::end(SpectrumBands));
+        const float expectedLevel = musicLevel;
+        sound::StreamFree(fresh);
+
+        OpenSoundtrack();
+        PlaySoundtrack();
+        const int64_t bytes = int64_t(std::llround(place * 44100)) * 4;
+        ASSERT_TRUE(sound::ChannelSetPosition(soundtrackStream, bytes));
+        UpdateMusicAnalysis();
+        EXPECT_NEAR(GetSoundtrackSeconds(), place, 1e-4);
+        EXPECT_NEAR(musicLevel, expectedLevel, 1e-3);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_NEAR(SpectrumBands[i], expected[i], 1.01f / 127) << "band " << i;
+        sound::StreamFree(soundtrackStream);
+    }
 }
 
 }  // namespace

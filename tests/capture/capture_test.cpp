@@ -5,7 +5,10 @@
 // sound to silence between 68 and 70 s.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +127,92 @@ TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {
     EXPECT_LT(rmsOver(69.5, 69.9), 0.5 * rmsOver(68.0, 68.4));
     EXPECT_LT(rmsOver(70.05, 71.0), 1e-4);
 }
+
+// A signal halfway through a video: the frames drawn are finished into a
+// playable file, but the run says it was interrupted and ends with
+// 128 + the signal's number, as a shell reports it.
+TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
+    const struct {
+        int signal;
+        int status;
+        const char* said;
+    } cases[] = {{SIGTERM, 143, "interrupted by SIGTERM"}, {SIGINT, 130, "interrupted by Ctrl-C"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string out = dir + "/cut.mp4", log = dir + "/log.txt", printed = dir + "/out.txt";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string command = std::string("exec ") + BREVANTIS_CAPTURE +
+                                        " --size 160x90 --from 0 --to 30 --out " + out + " >" +
+                                        printed + " 2>" + log;
+            execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        // The encoder's hidden output appears with the first frames.
+        const std::string hidden = dir + "/.cut.mp4.video.mp4";
+        for (int i = 0; i < 1200 && access(hidden.c_str(), F_OK) != 0; ++i) usleep(50000);
+        usleep(1500000);
+        kill(child, c.signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        std::ifstream logFile(log);
+        const std::string said((std::istreambuf_iterator<char>(logFile)), {});
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("past the show's end"), std::string::npos) << said;
+        const double seconds = Probe(out, "v:0", "duration");
+        EXPECT_GT(seconds, 0);
+        EXPECT_LT(seconds, 29);
+        std::remove(out.c_str());
+    }
+}
+
+// Moments past the show's end are refused alike, alone or after others;
+// the ones before it are still written.
+TEST_F(Capturing, MomentsPastTheEndAreNotDrawn) {
+    const struct {
+        const char* moments;
+        std::vector<const char*> written, refused;
+    } cases[] = {
+        {"80", {}, {"at-080000.png"}},
+        {"70.5,72,80", {"at-070500.png"}, {"at-072000.png", "at-080000.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moments);
+        const std::string pngs = dir + "/" + std::string(c.moments).substr(0, 2);
+        EXPECT_EQ(WEXITSTATUS(Capture(std::string("--size 160x90 --at ") + c.moments + " --png " + pngs)), 1);
+        for (const char* name : c.written) EXPECT_EQ(access((pngs + "/" + name).c_str(), F_OK), 0) << name;
+        for (const char* name : c.refused) EXPECT_NE(access((pngs + "/" + name).c_str(), F_OK), 0) << name;
+    }
+}
+
+// When the encoder cannot write, nothing is left behind: not the hidden
+// sound file either.
+TEST_F(Capturing, FailedEncodeLeavesNoHiddenFiles) {
+    // The encoder's hidden output name is taken by a directory.
+    ASSERT_EQ(std::system(("mkdir " + dir + "/.x.mp4.video.mp4").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(Capture("--size 160x90 --from 9 --to 9.1 --out " + dir + "/x.mp4")), 1);
+    EXPECT_NE(access((dir + "/.x.mp4.wav").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/x.mp4").c_str(), F_OK), 0);
+}
+
+// A driver that offers only OpenGL 3.3: the start-up ends with E_FAIL's
+// status (5) after the device box, which says what is needed and what the
+// driver offers.
+TEST_F(Capturing, OldOpenGlIsNamedInTheDeviceBox) {
+    const std::string said = Output("MESA_GL_VERSION_OVERRIDE=3.3 " + std::string(BREVANTIS_CAPTURE) +
+                                    " --size 160x90 --at 1 --png " + dir + " 2>&1");
+    EXPECT_NE(said.find("The graphics device could not be created."), std::string::npos) << said;
+    EXPECT_NE(said.find("OpenGL 4.5 is needed; the driver offers OpenGL 3.3"), std::string::npos)
+        << said;
+    // E_FAIL, which a process exit status keeps as 5.
+    EXPECT_NE(said.find("exit code -2147467259"), std::string::npos) << said;
+}
+
+// The program's own start-up on the offscreen backend at 320x180, chosen
+// in its setup dialog, with its music on the pull sink.
 
 // The program on the offscreen session at 320x180, chosen in its setup
 // dialog, with its music on the pull sink.

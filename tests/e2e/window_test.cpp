@@ -69,4 +69,20 @@ TEST_F(RealWindow, EscapeInTheDialogExitsWith255BeforeAnyWindow) {
     EXPECT_TRUE(FindWindow("Morvane - Brevantis").empty());
 }
 
+// On a driver that offers only OpenGL 3.3 the demo's box says what it needs
+// and what the driver offers (its text is checked offscreen, in the capture
+// tests); after OK the program ends with E_FAIL's status.
+TEST_F(RealWindow, OldOpenGlShowsTheDeviceBoxAndExitsWith5) {
+    programEnvironment = {"MESA_GL_VERSION_OVERRIDE=3.3"};
+    const std::string dialog = StartProgram();
+    ASSERT_FALSE(dialog.empty());
+    Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
+    const std::string box = WaitForWindow("Error");
+    ASSERT_FALSE(box.empty()) << "no message box titled \"Error\"";
+    Shell("xdotool windowactivate --sync " + box + " key Return", display);
+    const int status = WaitFor(program, 20s);
+    program = -1;
+    EXPECT_EQ(status, 5);
+}
+
 }  // namespace

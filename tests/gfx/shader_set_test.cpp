@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/renderer.h"
+#include "gfx/shader_reload.h"
 #include "gfx/shader_set.h"
 #include "platform/gpu/gpu_fixture.h"
 
@@ -103,6 +104,32 @@ protected:
     }
 
     static int Boxes() { return os::OffscreenMessageBoxes().count; }
+
+    // Draws a full quad with the set's shaders into a fresh 2x2 target, with
+    // colour in its constants; returns the top-left pixel.
+    std::vector<uint8_t> DrawWith(const ShaderSet& set, const float (&colour)[4]) {
+        if (!quadBuffer) {
+            const gpu::BufferDesc vb{80, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER,
+                                     gpu::CPU_ACCESS_WRITE, 0, 0};
+            EXPECT_EQ(gpu::CreateBuffer(device.get(), &vb, nullptr, &quadBuffer), gpu::S_OK);
+        }
+        const gputest::Target target = MakeTarget(2, 2);
+        gpu::DeviceContext* ctx = context.get();
+        RenderInto(target);
+        gpu::IASetInputLayout(ctx, set.inputLayout.get());
+        gpu::IASetPrimitiveTopology(ctx, gpu::PrimitiveTopology::TRIANGLESTRIP);
+        const uint32_t stride = sizeof(QuadVertex), offset = 0;
+        gpu::Buffer* buffers[] = {quadBuffer.get()};
+        gpu::IASetVertexBuffers(ctx, 0, 1, buffers, &stride, &offset);
+        gpu::VSSetShader(ctx, set.vertexShader.get());
+        gpu::PSSetShader(ctx, set.pixelShader.get());
+        gpu::Buffer* constants[] = {set.constantBuffer.get()};
+        gpu::PSSetConstantBuffers(ctx, 0, 1, constants);
+        gpu::UpdateSubresource(ctx, set.constantBuffer.get(), 0, nullptr, colour, 0, 0);
+        DrawQuad(gputest::Quad(-1, 1, 1, -1));
+        const std::vector<uint8_t> pixels = Read(target);
+        return {pixels.begin(), pixels.begin() + 4};
+    }
 
     std::vector<gpu::FeatureLevel> levels_;  // empty: the device's default
     fs::path dir_;
@@ -253,6 +280,28 @@ TEST_F(ShaderSetTest, DamagedStreamFailsWithoutCrashing) {
     }
 }
 
+// A stream cut short fills only part of the header's length. Nothing of
+// the gap is compiled: the file is refused with one debug line naming it,
+// no box (a compiler fed the gap's zero bytes reports each of them).
+TEST_F(ShaderSetTest, CutStreamIsRefusedWithOneDebugLine) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "static const float padding" + std::to_string(i) + " = 1;\n";
+    text += kShaders;
+    Bytes packed = Pack(text);
+    packed.resize(4 + (packed.size() - 4) / 2);
+    Write("cut.shader", packed);
+
+    const int boxes = Boxes();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Compile(Source("cut.fx")), hlsl::E_FAIL);
+    const std::string debugOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Boxes(), boxes);
+    EXPECT_EQ(std::count(debugOutput.begin(), debugOutput.end(), '\n'), 1)
+        << debugOutput.substr(0, 2000);
+    EXPECT_NE(debugOutput.find("cut.shader has a damaged stream"), std::string::npos)
+        << debugOutput.substr(0, 2000);
+}
+
 // A set is built step by step and stops at the first failure, leaving the
 // later interfaces empty. Only compile errors are shown, once each, in a box
 // captioned "Error" that names the source as the caller gave it.
@@ -374,6 +423,69 @@ TEST_F(ShaderSetTest, Shaders2DDrawColourPictureAndText) {
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixel[i], c.expected[i], 1) << "channel " << i;
     }
     EXPECT_EQ(Boxes(), 0);
+}
+
+// The development build compiles the plain sources and builds sets again
+// when a source changes: a good change swaps the shaders in, a broken one
+// keeps the last good shaders and hands back the compiler's first line,
+// with the file and the line; no box is shown for either.
+TEST_F(ShaderSetTest, PlainSourcesRebuildKeepingTheLastGoodShaders) {
+    static std::vector<ShaderRecipe> told;
+    told.clear();
+    shaderLoading = {true, [](ShaderSet*, const ShaderRecipe& recipe) { told.push_back(recipe); }};
+    const std::string source = Source("live.hlsl");
+    const auto save = [&](const std::string& text) {
+        Write("live.hlsl", Bytes(text.begin(), text.end()));
+    };
+    const std::string constantColour = kShaders;
+    std::string red = kShaders;
+    red.replace(red.find("return colour;"), 14, "return float4(1, 0, 0, 1);");
+    std::string broken = kShaders;
+    broken.replace(broken.find("return colour;"), 14, "return colour * missingName;");
+
+    save(constantColour);
+    ShaderSet* set = Load(source, "ColorPS");
+    shaderLoading = {};
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_STREQ(told[0].sourcePath, source.c_str());
+    EXPECT_STREQ(told[0].pixelEntry, "ColorPS");
+    EXPECT_EQ(told[0].constantSize, 16u);
+    const float blue[4] = {0, 0, 1, 1};
+    EXPECT_EQ(DrawWith(*set, blue), (std::vector<uint8_t>{0, 0, 255, 255})) << "read from the source";
+
+    const struct {
+        const char* what;
+        const std::string& text;
+        bool rebuilt;
+        std::vector<uint8_t> drawn;
+        const char* error;  // the start of the first error line
+    } steps[] = {
+        {"changed", red, true, {255, 0, 0, 255}, ""},
+        {"broken", broken, false, {255, 0, 0, 255}, ":5: error:"},
+        {"broken still", broken, false, {255, 0, 0, 255}, ":5: error:"},
+        {"mended", constantColour, true, {0, 0, 255, 255}, ""},
+    };
+    const int boxes = Boxes();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        save(step.text);
+        std::string error = "stale";
+        EXPECT_EQ(RebuildShaderSet(*set, told[0], &error), step.rebuilt);
+        EXPECT_EQ(DrawWith(*set, blue), step.drawn);
+        if (step.rebuilt) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_EQ(error.rfind(source + step.error, 0), 0u) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        }
+    }
+    EXPECT_EQ(Boxes(), boxes);
+
+    std::filesystem::remove(source);
+    std::string error;
+    EXPECT_FALSE(RebuildShaderSet(*set, told[0], &error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_EQ(DrawWith(*set, blue), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
 }  // namespace

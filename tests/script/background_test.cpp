@@ -3,6 +3,7 @@
 // moving with time and with the music, dark enough for white text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +32,11 @@ protected:
     std::vector<uint8_t> Draw(uint32_t ms, float level) {
         float bands[spectrumBandCount];
         for (float& band : bands) band = level;
+        return DrawBands(ms, bands);
+    }
+
+    // The background at demo time ms with the given bands.
+    std::vector<uint8_t> DrawBands(uint32_t ms, const float* bands) {
         UploadFrameConstants(bands);
         const float black[4] = {0, 0, 0, 0};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
@@ -70,6 +76,39 @@ TEST_F(Background, LoadsWholeAndStaysDarkWhileMovingWithTimeAndMusic) {
     }
     EXPECT_GT(MeanDifference(early, late), 1.0) << "the background must move with time";
     EXPECT_GT(MeanLuminance(loud), MeanLuminance(late) + 2.0) << "the bass must lift it";
+}
+
+// The median luminance of the right edge (x >= 1180), where the strip
+// leaves the background bare.
+double RightEdgeMedian(const std::vector<uint8_t>& p) {
+    std::vector<double> luma;
+    for (size_t y = 0; y < 720; ++y)
+        for (size_t x = 1180; x < 1280; ++x) {
+            const uint8_t* c = &p[(y * 1280 + x) * 4];
+            luma.push_back(0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]);
+        }
+    std::nth_element(luma.begin(), luma.begin() + long(luma.size() / 2), luma.end());
+    return luma[luma.size() / 2];
+}
+
+// Spectra as the soundtrack gives them between 14 and 20 s: just after a
+// kick its pitch sweep fills bands 3 to 7; half a beat later the off-beat
+// bass keeps the lowest bands at their top but leaves gaps above them.
+TEST_F(Background, FlashesOnTheKickAndNotOnTheBassBetween) {
+    float kick[32], between[32];
+    for (int i = 0; i < 32; ++i) kick[i] = between[i] = i < 3 ? 1.0f : i < 14 ? 0.5f : 0.2f;
+    const float sweep[5] = {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}, bass[5] = {0.7f, 0.8f, 0.85f, 0.65f, 0.6f};
+    for (int i = 0; i < 5; ++i) {
+        kick[3 + i] = sweep[i];
+        between[3 + i] = bass[i];
+    }
+    const struct {
+        uint32_t ms;
+    } moments[] = {{14033}, {16433}, {19433}};
+    for (const auto& m : moments) {
+        const double flash = RightEdgeMedian(DrawBands(m.ms, kick)), rest = RightEdgeMedian(DrawBands(m.ms + 300, between));
+        EXPECT_GE(flash - rest, 3.0) << "at " << m.ms << " ms the kick must lift the right edge visibly";
+    }
 }
 
 }  // namespace

@@ -56,6 +56,38 @@ TEST(ReleasePictures, EveryRowHasADistinct960By480Screenshot) {
         }
 }
 
+// The picture reduced to 48 x 24 mean colours (20 x 20 blocks): what is
+// left of it when the strip flies past.
+std::vector<float> Thumbnail(const picture::Image& image) {
+    std::vector<float> thumb(size_t(48 * 24 * 3), 0.0f);
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 960; ++x)
+            for (int c = 0; c < 3; ++c)
+                thumb[(size_t(y / 20) * 48 + x / 20) * 3 + size_t(c)] += image.pixels[(size_t(y) * 960 + x) * 4 + size_t(c)] / 400.0f;
+    return thumb;
+}
+
+TEST(ReleasePictures, ThumbnailsAreDistinctAndNoneIsNearlyBlack) {
+    std::vector<std::vector<float>> thumbs(kReleaseCount);
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::string path = "Data/pictures/" + Narrow(releasePictures[i]);
+        picture::Image image;
+        ASSERT_TRUE(Load(path, &image)) << path;
+        ASSERT_EQ(image.width, 960u) << path;
+        ASSERT_EQ(image.height, 480u) << path;
+        thumbs[size_t(i)] = Thumbnail(image);
+        double sum = 0;
+        for (float v : thumbs[size_t(i)]) sum += v;
+        EXPECT_GT(sum / double(thumbs[size_t(i)].size()), 16.0) << "row " << i << " is nearly black";
+    }
+    for (int i = 0; i < kReleaseCount; ++i)
+        for (int j = i + 1; j < kReleaseCount; ++j) {
+            double sum = 0;
+            for (size_t k = 0; k < thumbs[size_t(i)].size(); ++k) sum += std::abs(thumbs[size_t(i)][k] - thumbs[size_t(j)][k]);
+            EXPECT_GT(sum / double(thumbs[size_t(i)].size()), 14.0) << "rows " << i << " and " << j << " look alike";
+        }
+}
+
 TEST(ReleasePictures, FilmStripIsClearOverThePictureAndOpaqueBesideIt) {
     picture::Image strip;
     ASSERT_TRUE(Load("Data/filmstrip1.png", &strip));
@@ -67,13 +99,17 @@ TEST(ReleasePictures, FilmStripIsClearOverThePictureAndOpaqueBesideIt) {
     // the base beside the window, between the sprocket holes, and the gap between pictures
     for (uint32_t y = 0; y < 480; y += 60) {
         EXPECT_EQ(alpha(2, y), 255) << y;
-        EXPECT_EQ(alpha(637, y), 255) << y;
+        EXPECT_EQ(alpha(592, y), 255) << y;
         EXPECT_EQ(alpha(76, y + 5), 255) << y;
     }
     EXPECT_EQ(alpha(300, 118), 255);
     EXPECT_EQ(alpha(300, 361), 255);
-    // a sprocket hole lets the background through
-    EXPECT_EQ(alpha(40, 30), 0);
+    // a sprocket hole on each edge lets the background through
+    EXPECT_EQ(alpha(30, 30), 0);
+    EXPECT_EQ(alpha(580, 30), 0);
+    // the film ends before the caption column (x 600)
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 596; x < 640; ++x) ASSERT_EQ(alpha(x, y), 0) << x << "," << y;
 }
 
 TEST(ReleasePictures, LogoIsAnEmblemOnATransparentWideField) {
@@ -89,6 +125,13 @@ TEST(ReleasePictures, LogoIsAnEmblemOnATransparentWideField) {
         for (uint32_t x = 0; x < logo.width; ++x) opaque += alpha(x, y) > 200;
     EXPECT_GT(opaque, size_t(logo.width) * logo.height / 100) << "the emblem must be visible";
     EXPECT_LT(opaque, size_t(logo.width) * logo.height / 4);
+    // The intro draws the logo 100 units up, so picture row 445 is layout y
+    // 345, above the title "M O R V A N E" (baseline 400); the closing draws
+    // it 200 units up, so rows above 200 would leave the screen.
+    for (uint32_t y = 0; y < logo.height; ++y) {
+        if (y >= logo.height * 200 / 720 && y < logo.height * 445 / 720) continue;
+        for (uint32_t x = 0; x < logo.width; ++x) ASSERT_LE(alpha(x, y), 25) << "visible logo pixel at " << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 // a second ffmpeg run muxes them into the MP4. Without ffmpeg, the frames
 // are written as PNG files with the WAV beside them.
 //
-// Ctrl-C sets a flag that the frame loop reads after each frame; the files
-// are then finished as usual. One thread.
+// Ctrl-C (SIGINT) or SIGTERM sets a flag that the loops read after each
+// frame; the files are then finished as usual, so they stay playable, but
+// the run is reported as interrupted and ends with 128 + the signal's
+// number (130 for Ctrl-C, 143 for SIGTERM), as a shell reports a command
+// the signal ended. A second signal ends the tool at once. One thread.
 
 #include <signal.h>
 #include <unistd.h>
@@ -40,12 +43,15 @@ namespace {
 
 constexpr uint32_t kStartTick = 1000;  // the virtual tick count during start-up
 
-volatile sig_atomic_t stopWanted = 0;  // set by the first Ctrl-C
+volatile sig_atomic_t stopWanted = 0;  // the first SIGINT or SIGTERM received; 0 before
 
-void OnInterrupt(int) {
-    stopWanted = 1;
-    signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the tool at once
+void OnStopSignal(int number) {
+    stopWanted = number;
+    signal(SIGINT, SIG_DFL);  // a second signal ends the tool at once
+    signal(SIGTERM, SIG_DFL);
 }
+
+const char* StopSignalName() { return stopWanted == SIGTERM ? "SIGTERM" : "Ctrl-C"; }
 
 void Fail(const std::string& message) {
     std::fprintf(stderr, "brevantis-capture: %s\n", message.c_str());
@@ -101,6 +107,14 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
     for (const int64_t ms : options.atMs) {
         if (stopWanted) break;
         const fs::path path = dir / Numbered("at-%06lld.png", ms);
+        // The program would draw a moment past the end as its last frame,
+        // and only the first such moment: none is drawn.
+        if (ms > int64_t(showLengthMs)) {
+            Fail(path.filename().string() + ": past the show's end (" +
+                 std::to_string(showLengthMs / 1000) + " s), not drawn");
+            ok = false;
+            continue;
+        }
         PullSoundTo(ms * 44100 / 1000, nullptr);
         if (!DrawShowFrame(ms)) {
             Fail(path.filename().string() + ": past the show's end, not drawn");
@@ -216,7 +230,10 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     PullSoundTo(FrameSample(rate, n), &sound);
     AppendWav(&wav, sound.data(), sound.size() / 2);
     FinishProgress(&progress);
-    if (stopWanted) Fail("stopped by Ctrl-C: finishing the file with the frames drawn");
+    if (stopWanted)
+        Fail(std::string("interrupted by ") + StopSignalName() + " after " +
+             std::to_string(n - first) + " of " + std::to_string(end - first) +
+             " frames: finishing the file with the frames drawn");
 
     const bool wavOk = CloseWav(&wav);
     if (!useFfmpeg) {
@@ -224,15 +241,19 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
         return !sink.failed && wavOk;
     }
     const bool videoOk = FinishFfmpeg(&sink.encoder) && progress.done > 0;
+    std::error_code error;
     if (!videoOk) {
-        Fail("the video encoder failed");
+        // Nothing playable came of it: the hidden parts go too.
+        fs::remove(video, error);
+        fs::remove(wavPath, error);
+        Fail(progress.done > 0 ? "the video encoder failed; nothing was written"
+                               : "no frame was drawn; nothing was written");
         return false;
     }
     if (!wavOk || !RunFfmpeg(MuxArguments(video, wavPath, out))) {
         Fail("muxing failed; the parts are kept: " + video.string() + ", " + wavPath.string());
         return false;
     }
-    std::error_code error;
     fs::remove(video, error);
     fs::remove(wavPath, error);
     *written = out;
@@ -252,6 +273,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("brevantis-capture (Brevantis %s)\n", BREVANTIS_VERSION);
+        return 0;
+    }
     // Paths are taken from the working directory the tool was started in.
     const fs::path out = fs::absolute(options.out);
     const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);
@@ -263,7 +288,10 @@ int main(int argc, char** argv) {
     if (!FindProgramFiles()) return 1;
 
     signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write
-    signal(SIGINT, OnInterrupt);
+    // Before the start-up: SDL then keeps its own handlers (which would turn
+    // the signal into the program's quit message) off these two.
+    signal(SIGINT, OnStopSignal);
+    signal(SIGTERM, OnStopSignal);
 
     if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty()}, &error)) {
         Fail(error);
@@ -275,6 +303,11 @@ int main(int argc, char** argv) {
     fs::path written;
     if (writeVideo) ok = WriteVideo(options, out, &written);
     EndSession();
-    if (writeVideo && ok) std::printf("%s\n", written.c_str());
+    if (writeVideo && !written.empty()) std::printf("%s\n", written.c_str());
+    if (stopWanted) {
+        Fail(std::string("interrupted by ") + StopSignalName() +
+             (writeVideo && !written.empty() ? ": the file holds the part drawn" : ""));
+        return 128 + stopWanted;
+    }
     return ok ? 0 : 1;
 }

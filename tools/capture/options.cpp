@@ -80,6 +80,10 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             options->help = true;
             return true;
         }
+        if (name == "--version") {
+            options->version = true;
+            return true;
+        }
         if (i + 1 >= argc) {
             *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
             return false;
@@ -159,9 +163,13 @@ usage: brevantis-capture [options]
                     presents: loading-000.png, -010, -020, -080, -090,
                     -100.png. Alone, only those; with --at, both.
   --help            this text
+  --version         the release's version
 
 The files the program reads (Shaders/, Data/) are looked for in the working
-directory, else next to this program. Ctrl-C stops after the current frame
-and still finishes a playable file.
+directory, else next to this program. Ctrl-C or SIGTERM stops after the
+current frame and still finishes a playable file, but the run counts as
+interrupted: status 130 after Ctrl-C, 143 after SIGTERM (128 + the
+signal's number). Moments past the show's end (71 s) are not drawn.
+Status: 0 done, 1 failed, 2 bad options.
 )";
 }

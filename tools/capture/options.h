@@ -17,6 +17,7 @@ struct CaptureOptions {
     std::string pngDir;                     // --png
     std::string loadingDir;                 // --loading
     bool help = false;                      // --help
+    bool version = false;                   // --version
 };
 
 // Fills options from the arguments; false with a one-line reason on bad input.

@@ -1,8 +1,13 @@
 // The group's emblem: "MRV_triangle_small.png", 1280 x 720 RGBA, the same
 // shape as the layout it is stretched over. A bold equilateral triangle in
 // brushed silver fading to teal, three dark glassy facets inside meeting at
-// its centre, an "M" of bright strokes across them and a soft cyan glow;
+// its centre, an "M" of bright strokes inside them and a soft cyan glow;
 // transparent everywhere else. Edges are anti-aliased from signed distances.
+//
+// Where it may reach: the intro draws it 100 layout units up, over the title
+// "M O R V A N E" (baseline 400, letters from about y 354), and the closing
+// 200 units up. So everything visible lies in picture rows 200..444: the
+// triangle spans rows 230..425 and its glow fades below 10 % within 13 pixels.
 
 #include <algorithm>
 #include <cmath>
@@ -55,15 +60,15 @@ Rgba Over(Rgba top, Rgba under) {
 
 bool GenerateLogo(const std::string& outDir) {
     Picture picture = MakePicture(kWidth, kHeight);
-    const float radius = 150, ring = 26;
-    const P centre{kWidth * 0.5f, kHeight * 0.5f + radius * 0.25f};  // the shape's box centred
+    const float radius = 130, ring = 22;
+    const P centre{kWidth * 0.5f, 360};  // top vertex at row 230, base at row 425
     const float pi = 3.14159265f;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const P p{float(x) + 0.5f - centre.x, float(y) + 0.5f - centre.y};
             const float outer = Triangle(p, radius);
             const float inner = Triangle(p, radius - ring * 2);  // inradius is half the circumradius
-            Rgba colour{0.3f, 0.85f, 1.0f, 0.35f * std::exp(-std::max(outer, 0.0f) / 22) * Clamp01(outer + 0.5f)};
+            Rgba colour{0.3f, 0.85f, 1.0f, 0.3f * std::exp(-std::max(outer, 0.0f) / 12) * Clamp01(outer + 0.5f)};
 
             // the facets: three panes split at the centre, each its own shade
             const float angle = std::atan2(p.y, p.x) + pi / 2;
@@ -77,13 +82,16 @@ bool GenerateLogo(const std::string& outDir) {
                 const float seam = Segment(p, {0, 0}, {std::cos(a) * radius, std::sin(a) * radius});
                 colour = Over({0.55f, 0.8f, 0.95f, 0.5f * Clamp01(1.2f - seam) * Clamp01(0.5f - inner)}, colour);
             }
-            // the M across the panes
-            const float h = radius * 0.38f, w = radius * 0.42f;
-            const P m[5] = {{-w, h * 0.8f}, {-w, -h * 0.55f}, {0, h * 0.35f}, {w, -h * 0.55f}, {w, h * 0.8f}};
+            // the M on the panes, inside the inner triangle (circumradius
+            // radius - 2 ring; base at half that below the centre) with a few
+            // pixels to spare at its upper corners and its feet
+            const float innerRadius = radius - ring * 2, half = 6.5f;
+            const float w = innerRadius * 0.33f, top = -innerRadius * 0.23f, foot = innerRadius * 0.33f;
+            const P m[5] = {{-w, foot}, {-w, top}, {0, innerRadius * 0.14f}, {w, top}, {w, foot}};
             float stroke = 1e9f;
             for (int k = 0; k < 4; ++k) stroke = std::min(stroke, Segment(p, m[k], m[k + 1]));
-            const float glow = 0.85f + 0.15f * (-p.y / h);
-            colour = Over({0.75f * glow, 0.95f * glow, 1.0f, Clamp01(9.5f - stroke)}, colour);
+            const float glow = 0.85f + 0.15f * (-p.y / (foot - top));
+            colour = Over({0.75f * glow, 0.95f * glow, 1.0f, Clamp01(half - stroke) * Clamp01(0.5f - inner)}, colour);
             // the bold rim, silver at the top to teal at the foot, with a sheen
             const float band = std::max(outer, -inner);
             const float v = Clamp01((p.y + radius) / (radius * 1.5f));

@@ -2,18 +2,21 @@
 // of the release table, 960 x 480 JPEG, then Data/pictures/.stamp once all
 // were written (the build waits for the stamp).
 //
-// Row i gets its effect from kRowEffects (no effect twice in the same form:
-// a repeated effect takes its next variant), its colours and parameters from
-// a random source seeded with the row, and the look of its era:
-//   rows  0-29  320 x 200 or 320 x 240, 256 colours of 6-bit steps, blocky
-//   rows 30-59  640 x 480, 16-bit colour up to row 44, bilinear scaling
-//   rows 60-88  960 x 480 smooth, polygons and text at 2 x 2 samples
+// The rows take their scenes from the era lists in table order (1991-1995,
+// 1996-2001, 2002-2009, 2010-2017, 2018-2024). Before anything is drawn the
+// lists are checked against the table: one scene per row, each in its
+// release's era, and no scene type twice within ten years. The rows are
+// then drawn on as many threads as the machine has cores, each row from its
+// own seed, so the pictures do not depend on the thread count.
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "screens.h"
 #include "script/release_table.h"
@@ -22,24 +25,8 @@ namespace content {
 namespace {
 
 constexpr int kWidth = 960, kHeight = 480;
-constexpr int kFirstMiddleRow = 30, kFirstLateRow = 60;
 
-const Effect kRowEffects[kReleaseCount] = {
-    // 1991-1999
-    Plasma, Moire, Tunnel, Fire, CopperBars, Starfield, Rotozoom, Plasma, Twister, VoxelLandscape,
-    DotBall, Lens, Tunnel, Shadebobs, DotBall, WaterRipples, FractalZoom, BumpMap, Moire, VectorObject,
-    Metaballs, Fire, VectorObject, SineScroller, VectorObject, Starfield, CopperBars, Rotozoom, Tunnel,
-    FractalZoom,
-    // 2000-2010
-    Plasma, Particles, VectorObject, BumpMap, Metaballs, VoxelLandscape, Tunnel, DotBall, WaterRipples,
-    Shadebobs, VectorObject, Lens, FractalZoom, Twister, Particles, Starfield, RayMarch, Moire, Rotozoom,
-    VectorObject, Metaballs, SineScroller, RayMarch, Fire, Plasma, DotBall, CopperBars, RayMarch, BumpMap,
-    VoxelLandscape,
-    // 2011-2024
-    RayMarch, Particles, Metaballs, VectorObject, RayMarch, Tunnel, FractalZoom, RayMarch, Plasma, DotBall,
-    RayMarch, WaterRipples, VectorObject, RayMarch, Particles, Lens, RayMarch, VoxelLandscape, Metaballs,
-    RayMarch, Starfield, BumpMap, RayMarch, Twister, FractalZoom, RayMarch, Moire, RayMarch, RayMarch,
-};
+}  // namespace
 
 Rgb Hsv(float h, float s, float v) {
     h = Fract(h) * 6;
@@ -55,8 +42,6 @@ Rgb Hsv(float h, float s, float v) {
     }
 }
 
-// A row's palette: a ramp from black for the effects that read a level
-// (fire, light, height), a cycle of hues for those that wrap around.
 Palette RowPalette(Random& random, bool cyclic, bool fire) {
     const float hue = random.unit(), spread = 0.08f + 0.3f * random.unit();
     if (fire) {
@@ -74,20 +59,7 @@ Palette RowPalette(Random& random, bool cyclic, bool fire) {
     return GradientPalette(keys, 4, false);
 }
 
-Frame Downsample(const Frame& big, int factor) {
-    Frame small = MakeFrame(big.width / factor, big.height / factor);
-    const float k = 1.0f / float(factor * factor);
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x) {
-            Rgb sum;
-            for (int j = 0; j < factor; ++j)
-                for (int i = 0; i < factor; ++i) sum = sum + big.at(x * factor + i, y * factor + j);
-            small.at(x, y) = sum * k;
-        }
-    return small;
-}
-
-Frame Scale(const Frame& source, bool nearest) {
+Frame ScaleToPicture(const Frame& source, bool nearest) {
     Frame out = MakeFrame(kWidth, kHeight);
     const float sx = float(source.width) / kWidth, sy = float(source.height) / kHeight;
     for (int y = 0; y < kHeight; ++y)
@@ -105,8 +77,6 @@ Frame Scale(const Frame& source, bool nearest) {
     return out;
 }
 
-// Rounds every channel to the given number of levels (64 for a VGA
-// palette's 6-bit steps, 32 or 64 for 16-bit colour).
 void Quantise(Frame& f, float redLevels, float greenLevels, float blueLevels) {
     for (Rgb& p : f.pixels) {
         p.r = std::round(Clamp01(p.r) * (redLevels - 1)) / (redLevels - 1);
@@ -115,78 +85,7 @@ void Quantise(Frame& f, float redLevels, float greenLevels, float blueLevels) {
     }
 }
 
-std::string Title(int row) {
-    const char* caption = releaseCaptions[row];
-    const char* star = std::strchr(caption, '*');
-    return star ? std::string(caption, size_t(star - caption)) : std::string(caption);
-}
-
-// The group's mark or the release's title over some of the stills, as the
-// productions of each era liked to show it.
-void Overlay(Frame& f, int row, const Look& look) {
-    const float h = float(f.height);
-    if (row < kFirstMiddleRow && row % 3 == 0) {
-        const float scale = std::max(1.0f, std::floor(h / 100));
-        DrawBitmapText(f, "MORVANE", scale * 3 + scale, scale * 3 + scale, scale, Rgb{0, 0, 0});
-        DrawBitmapText(f, "MORVANE", scale * 3, scale * 3, scale, look.palette(230));
-    } else if (row >= kFirstMiddleRow && row < kFirstLateRow && row % 4 == 1) {
-        const float scale = h / 70;
-        for (int y = int(h - scale * 11); y < f.height; ++y)
-            for (int x = 0; x < f.width; ++x) f.at(x, y) = f.at(x, y) * 0.3f;
-        const std::string text = "MORVANE PRESENTS " + Title(row) + " ...";
-        DrawBitmapText(f, text.c_str(), float(f.width) * 0.3f, h - scale * 9, scale, look.palette(220), scale * 0.8f, float(row));
-    } else if (row >= kFirstLateRow && row % 5 == 2) {
-        const std::string text = Title(row);
-        const float scale = h / 160;
-        DrawBitmapText(f, text.c_str(), float(f.width) - BitmapTextWidth(text.c_str(), scale) - scale * 12,
-                       h - scale * 16, scale, Rgb{0.9f, 0.9f, 0.9f});
-    }
-}
-
-Frame RenderRow(int row) {
-    Random random{0x4D52560000ull + uint64_t(row) * 7919};
-    const Effect effect = kRowEffects[row];
-    int variant = 0;
-    for (int i = 0; i < row; ++i) variant += kRowEffects[i] == effect;
-    const bool cyclic = effect == Plasma || effect == Shadebobs || effect == FractalZoom || effect == Moire ||
-                        effect == Rotozoom || effect == Tunnel;
-    Look look;
-    look.palette = RowPalette(random, cyclic, effect == Fire || (effect == Particles && variant % 2 == 0));
-    look.time = 0.5f + random.unit() * 9;
-    look.a = random.unit();
-    look.b = random.unit();
-    look.variant = variant;
-    look.seed = random.next();
-    look.tint = Rgb{0.3f + 0.7f * random.unit(), 0.3f + 0.7f * random.unit(), 0.4f + 0.6f * random.unit()};
-
-    if (row < kFirstMiddleRow) {
-        Frame f = MakeFrame(320, row % 2 ? 240 : 200);
-        effect(f, look);
-        Overlay(f, row, look);
-        Quantise(f, 64, 64, 64);
-        return Scale(f, true);
-    }
-    if (row < kFirstLateRow) {
-        Frame f = MakeFrame(640, 480);
-        effect(f, look);
-        Overlay(f, row, look);
-        if (row < 45) Quantise(f, 32, 64, 32);
-        return Scale(f, false);
-    }
-    look.smooth = true;
-    if (effect == RayMarch) {
-        Frame f = MakeFrame(640, 320);
-        effect(f, look);
-        Frame out = Scale(f, false);
-        Overlay(out, row, look);
-        return out;
-    }
-    const bool fine = effect == VectorObject || effect == DotBall || row % 5 == 2;
-    Frame f = MakeFrame(kWidth * (fine ? 2 : 1), kHeight * (fine ? 2 : 1));
-    effect(f, look);
-    Overlay(f, row, look);
-    return fine ? Downsample(f, 2) : f;
-}
+namespace {
 
 bool WriteFrame(const std::string& path, const Frame& f) {
     std::vector<uint8_t> bytes(size_t(f.width) * size_t(f.height) * 3);
@@ -197,6 +96,49 @@ bool WriteFrame(const std::string& path, const Frame& f) {
         bytes[i * 3 + 2] = uint8_t(std::lround(Clamp01(p.b) * 255));
     }
     return WriteJpeg(path, f.width, f.height, bytes.data(), 90);
+}
+
+// The year that ends a caption.
+int Year(int row) {
+    const char* caption = releaseCaptions[row];
+    const size_t n = std::strlen(caption);
+    return n >= 4 ? std::atoi(caption + n - 4) : 0;
+}
+
+// The era lists joined in table order, checked against the table.
+bool CheckScenes(std::vector<const ReleaseScene*>* scenes) {
+    struct Era {
+        const ReleaseScene* list;
+        int count, firstYear, lastYear;
+    };
+    const Era eras[] = {{kOldschoolScenes, kOldschoolSceneCount, 1991, 1995},
+                        {kSoftware3dScenes, kSoftware3dSceneCount, 1996, 2001},
+                        {kShaderScenes, kShaderSceneCount, 2002, 2009},
+                        {kRaymarchScenes, kRaymarchSceneCount, 2010, 2017},
+                        {kModernScenes, kModernSceneCount, 2018, 2024}};
+    bool ok = true;
+    for (const Era& era : eras)
+        for (int i = 0; i < era.count; ++i) {
+            const int row = int(scenes->size());
+            if (row < kReleaseCount && (Year(row) < era.firstYear || Year(row) > era.lastYear)) {
+                std::fprintf(stderr, "content: scene %s is for %d-%d but row %d is from %d\n", era.list[i].type,
+                             era.firstYear, era.lastYear, row, Year(row));
+                ok = false;
+            }
+            scenes->push_back(&era.list[i]);
+        }
+    if (int(scenes->size()) != kReleaseCount) {
+        std::fprintf(stderr, "content: %zu scenes for %d releases\n", scenes->size(), kReleaseCount);
+        return false;
+    }
+    for (int i = 0; i < kReleaseCount; ++i)
+        for (int j = i + 1; j < kReleaseCount && Year(j) - Year(i) < 10; ++j)
+            if (std::strcmp((*scenes)[size_t(i)]->type, (*scenes)[size_t(j)]->type) == 0) {
+                std::fprintf(stderr, "content: rows %d and %d (%d, %d) share the scene type %s\n", i, j, Year(i),
+                             Year(j), (*scenes)[size_t(i)]->type);
+                ok = false;
+            }
+    return ok;
 }
 
 }  // namespace
@@ -228,12 +170,25 @@ bool GenerateScreens(const std::string& outDir) {
         std::fprintf(stderr, "content: cannot create %s\n", dir.c_str());
         return false;
     }
-    bool ok = true;
-    for (int row = 0; row < kReleaseCount; ++row) {
-        std::string name;
-        for (wchar_t c : releasePictures[row]) name += c > 0 && c < 128 ? char(c) : '_';
-        ok = WriteFrame(dir + "/" + name, RenderRow(row)) && ok;
-    }
+    std::vector<const ReleaseScene*> scenes;
+    if (!CheckScenes(&scenes)) return false;
+
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (int row = next++; row < kReleaseCount; row = next++) {
+            std::string name;
+            for (wchar_t c : releasePictures[row]) name += c > 0 && c < 128 ? char(c) : '_';
+            const Frame picture = scenes[size_t(row)]->draw(0x4D52560000ull + uint64_t(row) * 7919);
+            if (picture.width != kWidth || picture.height != kHeight || !WriteFrame(dir + "/" + name, picture))
+                ok = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    for (unsigned i = 1; i < cores; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
     if (!ok) return false;
     std::ofstream stamp(dir + "/.stamp", std::ios::trunc);
     stamp << kReleaseCount << " pictures\n";

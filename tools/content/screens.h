@@ -1,13 +1,20 @@
-// The release screenshots: one picture per row of the release table, each a
-// still of a different real-time effect in the style of its year.
+// The release screenshots: one picture per row of the release table, each
+// made with the techniques of its release's era and showing its title.
 //
-// screens.cpp chooses, per row, the effect, its look and the era (resolution,
-// colour depth, smoothing), renders into a Frame, reduces it to the era's
-// colours, scales it to 960 x 480 and writes the JPEG. The effects live in
-// one file per family: screens_oldschool.cpp (per-pixel and palette
-// effects), screens_3d.cpp (polygons, dots, particles, blobs),
-// screens_raymarch.cpp (distance-field scenes) and screens_text.cpp (the
-// bitmap font, scrollers and logos). One thread; everything is deterministic.
+// screens.cpp walks the table, takes each row's scene from its era's list and
+// writes the 960 x 480 JPEGs (several rows at once, one thread each). The
+// eras live in files of their own, each with the list of its scenes in table
+// order:
+//   era_oldschool.cpp   1991-1995  320 x 200 palette effects: plasma, rasters,
+//                                  rasters, vectors, voxels (screens_oldschool.cpp,
+//                                  screens_3d.cpp and screens_text.cpp hold the effects)
+//   era_software3d.cpp  1996-2001  software 3D: gouraud, texture mapping, bump, particles
+//   era_shaders.cpp     2002-2009  per-pixel lighting, reflections, bloom, soft particles
+//   era_raymarch.cpp    2010-2017  distance fields: soft shadows, occlusion, fog, focus
+//   era_modern.cpp      2018-2024  volumetric light, a path-traced look, clean edges
+// The 3D eras render through tracer.h. No two releases within ten years
+// share a scene type: the generator refuses to write the pictures otherwise.
+// Everything is deterministic.
 #pragma once
 
 #include <cmath>
@@ -25,6 +32,7 @@ struct Rgb {
 inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+inline Rgb Grey(float v) { return {v, v, v}; }
 inline Rgb Mix(Rgb a, Rgb b, float t) { return a + (b + a * -1.0f) * t; }
 inline float Fract(float x) { return x - std::floor(x); }
 inline float Clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
@@ -82,22 +90,45 @@ void WaterRipples(Frame& frame, const Look& look);
 void FractalZoom(Frame& frame, const Look& look);
 void VoxelLandscape(Frame& frame, const Look& look);
 void BumpMap(Frame& frame, const Look& look);
-void Lens(Frame& frame, const Look& look);
 
 // Polygons, dots and blobs.
 void VectorObject(Frame& frame, const Look& look);  // variant: the solid
 void DotBall(Frame& frame, const Look& look);
-void Particles(Frame& frame, const Look& look);
-void Metaballs(Frame& frame, const Look& look);
 
-// Distance-field scenes; variant: the scene.
-void RayMarch(Frame& frame, const Look& look);
 
-// Text: a whole-screen sine scroller, and text drawn over any frame with the
-// 5 x 7 bitmap font (scale = frame pixels per font pixel).
-void SineScroller(Frame& frame, const Look& look);
+// Text drawn over any frame with the 5 x 7 bitmap font (scale = frame
+// pixels per font pixel).
 void DrawBitmapText(Frame& frame, const char* text, float x, float y, float scale, Rgb colour,
                     float waveHeight = 0, float wavePhase = 0);
 float BitmapTextWidth(const char* text, float scale);
+// Text centred on x, at the largest whole scale up to maxScale that keeps it
+// inside the frame with a margin on both sides; drawn with a dark shadow.
+void DrawFittedText(Frame& frame, const char* text, float x, float y, float maxScale, Rgb colour);
+
+Rgb Hsv(float h, float s, float v);
+// A row's palette: a ramp from black for effects that read a level (fire,
+// light, height), a cycle of hues for those that wrap around.
+Palette RowPalette(Random& random, bool cyclic, bool fire);
+// Scaled to the 960 x 480 of the pictures: nearest (chunky pixels) or bilinear.
+Frame ScaleToPicture(const Frame& source, bool nearest);
+// Channels rounded to the given number of levels (64: a VGA palette's steps).
+void Quantise(Frame& frame, float redLevels, float greenLevels, float blueLevels);
+
+// One release's picture: its scene type, unique within any ten years, and
+// the function that draws it (960 x 480, from the row's seed).
+struct ReleaseScene {
+    const char* type;
+    Frame (*draw)(uint64_t seed);
+};
+extern const ReleaseScene kOldschoolScenes[];
+extern const int kOldschoolSceneCount;
+extern const ReleaseScene kSoftware3dScenes[];
+extern const int kSoftware3dSceneCount;
+extern const ReleaseScene kShaderScenes[];
+extern const int kShaderSceneCount;
+extern const ReleaseScene kRaymarchScenes[];
+extern const int kRaymarchSceneCount;
+extern const ReleaseScene kModernScenes[];
+extern const int kModernSceneCount;
 
 }  // namespace content

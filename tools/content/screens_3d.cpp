@@ -1,6 +1,5 @@
 // The polygon and point effects of the release screenshots: rotating solids
-// (flat or gouraud shaded, painted back to front), dot balls, particle
-// fountains and metaballs.
+// (flat or gouraud shaded, painted back to front) and dot balls.
 
 #include <algorithm>
 #include <array>
@@ -223,70 +222,6 @@ void DotBall(Frame& f, const Look& l) {
         const Rgb colour = l.palette(0.2f + 0.75f * near) * (0.35f + 0.65f * near);
         Splat(f, x, y, h * (0.004f + 0.006f * near), colour, l.smooth);
     }
-}
-
-void Particles(Frame& f, const Look& l) {
-    Background(f, l);
-    Random random{l.seed};
-    const int kind = l.variant % 3;
-    const float h = float(f.height), w = float(f.width);
-    const int count = 1500 + int(l.a * 2000);
-    for (int i = 0; i < count; ++i) {
-        const float birth = random.unit() * 3, age = Fract((l.time - birth) / 3) * 3;
-        const float angle = random.unit() * 2 * kPi, speed = 0.2f + random.unit() * 0.5f;
-        float x, y;
-        if (kind == 0) {  // a fountain
-            x = 0.5f * w + std::cos(angle) * speed * 0.4f * age * h;
-            y = 0.9f * h - (1.2f * speed * age - 0.5f * 0.9f * age * age) * h * 0.9f;
-        } else if (kind == 1) {  // a burst
-            x = 0.5f * w + std::cos(angle) * speed * age * h * 0.5f;
-            y = 0.5f * h + std::sin(angle) * speed * age * h * 0.5f + 0.05f * age * age * h;
-        } else {  // a swirl
-            const float r = (0.1f + speed * 0.5f) * h * (1 + 0.2f * std::sin(age * 3));
-            x = 0.5f * w + std::cos(angle + age * (1 + l.b)) * r * 1.4f;
-            y = 0.5f * h + std::sin(angle + age * (1 + l.b)) * r * 0.6f;
-        }
-        const float life = 1 - age / 3;
-        const Rgb colour = l.palette(0.3f + 0.7f * life) * (0.15f + 0.3f * life);
-        Splat(f, x, y, h * (l.smooth ? 0.004f : 0.003f) * (1 + life), colour, true);
-    }
-}
-
-void Metaballs(Frame& f, const Look& l) {
-    const int balls = 4 + l.variant % 4;
-    float bx[8], by[8], br[8];
-    for (int i = 0; i < balls; ++i) {
-        const float s = float(i) * 1.7f + l.time;
-        bx[i] = 0.55f * std::sin(s * (0.8f + 0.1f * float(i)) + l.a * 3);
-        by[i] = 0.3f * std::cos(s * (1.1f - 0.07f * float(i)) + l.b * 2);
-        br[i] = 0.010f + 0.006f * float(i % 3);
-    }
-    auto field = [&](float x, float y) {
-        float sum = 0;
-        for (int i = 0; i < balls; ++i) sum += br[i] / ((x - bx[i]) * (x - bx[i]) + (y - by[i]) * (y - by[i]) + 1e-5f);
-        return sum;
-    };
-    const float h = float(f.height);
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            const float px = (float(x) - float(f.width) * 0.5f) / h, py = (float(y) - h * 0.5f) / h;
-            const float v = field(px, py);
-            if (!l.smooth) {
-                f.at(x, y) = l.palette(std::min(v * 0.35f, 0.99f));
-                continue;
-            }
-            // shaded as blobs of liquid: a normal from the field's slope
-            const float e = 0.002f;
-            const float gx = field(px + e, py) - field(px - e, py), gy = field(px, py + e) - field(px, py - e);
-            const float inside = Smooth(0.95f, 1.05f, v);
-            const float nz = 1.0f / std::sqrt(1 + (gx * gx + gy * gy) * 0.002f);
-            const float nx = -gx * 0.045f * nz, ny = -gy * 0.045f * nz;
-            const float light = Clamp01(nx * -0.5f + ny * -0.6f + nz * 0.6f);
-            const float specular = std::pow(Clamp01(nx * -0.3f + ny * -0.4f + nz * 0.87f), 30.0f);
-            const Rgb blob = l.palette(0.2f + 0.6f * light) * (0.2f + 0.8f * light) + l.tint * specular;
-            const Rgb back = l.palette(5) * 0.3f + l.tint * (0.08f * Clamp01(v * 0.5f));
-            f.at(x, y) = Mix(back, blob, inside);
-        }
 }
 
 }  // namespace content

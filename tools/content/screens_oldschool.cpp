@@ -1,7 +1,7 @@
 // The per-pixel and palette effects of the release screenshots: plasma,
 // tunnel, rotozoomer, fire, starfield, copper bars, twister, moire,
-// shadebobs, water ripples, fractal zoom, voxel landscape, bump mapping and
-// lens. Each fills the whole frame at whatever size it is given; the
+// shadebobs, water ripples, fractal zoom, voxel landscape and bump mapping.
+// Each fills the whole frame at whatever size it is given; the
 // variant picks one of the effect's forms, look.smooth a softer, richer one.
 
 #include <algorithm>
@@ -440,29 +440,6 @@ void BumpMap(Frame& f, const Look& l) {
             } else {
                 f.at(x, y) = l.palette(light * 0.99f);
             }
-        }
-}
-
-void Lens(Frame& f, const Look& l) {
-    const float lx = 0.5f * std::sin(l.time * 0.9f), ly = 0.2f * std::cos(l.time * 1.4f);
-    const float radius = 0.2f + 0.12f * l.a;
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            Centred p = At(f, x, y);
-            const float dx = p.x - lx, dy = p.y - ly, r = std::sqrt(dx * dx + dy * dy) / radius;
-            float rim = 0;
-            if (r < 1) {
-                const float bulge = 0.35f + 0.4f * l.b;
-                const float k = 1 - bulge * (1 - r * r);
-                p.x = lx + dx * k;
-                p.y = ly + dy * k;
-                rim = Smooth(0.8f, 1.0f, r);
-            }
-            const float v = l.variant % 2 ? Pattern(p.x * 0.8f, p.y * 0.8f, 0)
-                                          : 0.5f + 0.5f * std::sin(p.x * 20) * std::cos(p.y * 20 + std::sin(p.x * 7));
-            Rgb c = l.palette(v * 0.9f);
-            if (r < 1) c = c * (1 + (l.smooth ? 0.4f : 0.2f) * (1 - r)) + l.tint * (rim * 0.6f);
-            f.at(x, y) = c;
         }
 }
 

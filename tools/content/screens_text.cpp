@@ -1,6 +1,6 @@
 // The bitmap font of the release screenshots (5 x 7 pixels, capitals,
-// digits and a little punctuation), text drawn with it over any frame, and
-// the sine scroller: big wavy letters over copper stripes with a mirror.
+// digits and a little punctuation) and text drawn with it over any frame,
+// wavy or fitted to the frame's width.
 
 #include <algorithm>
 #include <cstring>
@@ -74,32 +74,14 @@ void DrawBitmapText(Frame& f, const char* text, float x, float y, float scale, R
     }
 }
 
-void SineScroller(Frame& f, const Look& l) {
-    const float h = float(f.height), w = float(f.width);
-    for (int y = 0; y < f.height; ++y) {
-        const float v = float(y) / h;
-        const Rgb stripe = l.palette(int(v * 24) * 10 + int(l.time * 10)) * 0.35f;
-        for (int x = 0; x < f.width; ++x) f.at(x, y) = stripe;
-    }
-    const char* lines[] = {"MORVANE", "IS BACK WITH", "ANOTHER ONE!", "GREETS TO ALL"};
-    const float scale = h / (l.variant % 2 ? 55.0f : 45.0f);
-    const float scroll = Fract(l.time * 0.1f) * w;
-    for (int i = 0; i < 2; ++i) {
-        const char* text = lines[(l.variant + i) % 4];
-        const float top = h * (0.18f + 0.3f * float(i));
-        const Rgb colour = l.palette(0.6f + 0.2f * float(i)) * 1.2f;
-        DrawBitmapText(f, text, w * 0.08f - scroll * float(i) * 0.3f, top, scale, colour, h * 0.05f * (1 + l.a), l.time * 3 + float(i));
-    }
-    // the mirror below the waterline
-    const int water = int(h * 0.78f);
-    for (int y = water; y < f.height; ++y) {
-        const int source = 2 * water - y - 1;
-        if (source < 0) continue;
-        for (int x = 0; x < f.width; ++x) {
-            const int sx = std::min(std::max(x + int(std::sin(float(y) * 0.3f + l.time) * 3), 0), f.width - 1);
-            f.at(x, y) = f.at(sx, source) * 0.45f + l.tint * 0.1f;
-        }
-    }
+void DrawFittedText(Frame& f, const char* text, float x, float y, float maxScale, Rgb colour) {
+    const float room = float(f.width) * 0.92f;
+    float scale = std::max(1.0f, std::floor(maxScale));
+    while (scale > 1 && BitmapTextWidth(text, scale) > room) scale -= 1;
+    const float left = std::max(x - BitmapTextWidth(text, scale) * 0.5f, float(f.width) * 0.04f);
+    const float drop = std::max(1.0f, std::floor(scale / 3));
+    DrawBitmapText(f, text, left + drop, y + drop, scale, Rgb{0.02f, 0.02f, 0.03f});
+    DrawBitmapText(f, text, left, y, scale, colour);
 }
 
 }  // namespace content

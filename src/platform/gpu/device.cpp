@@ -45,6 +45,43 @@ void SetDirect3DDefaults() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
+// Why the last device creation failed, for the user; empty after a success.
+std::string deviceFailure;
+
+// The version string of the best context the driver makes when 4.5 core is
+// refused ("3.3 (Core Profile) Mesa 22.3.6"), or empty when it makes none.
+// A core request for 3.2 gets the highest core version the driver has;
+// failing that, its default context. The attributes asked for are restored.
+std::string OfferedVersion(SDL_Window* window) {
+    int major = 0, minor = 0, profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    static const int kTries[2][3] = {{3, 2, SDL_GL_CONTEXT_PROFILE_CORE}, {2, 1, 0}};
+    std::string offered;
+    for (const auto& t : kTries) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t[0]);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t[1]);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t[2]);
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) continue;
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (version) offered = version;
+        SDL_GL_DeleteContext(context);
+        if (!offered.empty()) break;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+    return offered;
+}
+
+void SetOldDriverFailure(const std::string& offered) {
+    deviceFailure = "OpenGL 4.5 is needed; " +
+                    (offered.empty() ? std::string("the driver offers no OpenGL context.")
+                                     : "the driver offers OpenGL " + offered + ".");
+}
+
 #ifndef NDEBUG
 // GL's debug messages, notifications left out; each distinct one once.
 void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLenum severity,
@@ -70,12 +107,17 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     std::string saved = previous ? previous : "";
     if (driverType == DriverType::WARP) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    std::string offered;
+    if (!context) {
+        Warn("cannot create a GL 4.5 core context: %s", SDL_GetError());
+        offered = OfferedVersion(window);
+    }
     if (driverType == DriverType::WARP) {
         if (previous) setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
         else unsetenv("LIBGL_ALWAYS_SOFTWARE");
     }
     if (!context) {
-        Warn("cannot create a GL 4.5 core context: %s", SDL_GetError());
+        SetOldDriverFailure(offered);
         return false;
     }
     GLint major = 0, minor = 0;
@@ -83,6 +125,8 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 45) {
         Warn("GL %d.%d is too old; 4.5 core is needed", major, minor);
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        SetOldDriverFailure(version ? version : "");
         SDL_GL_DeleteContext(context);
         return false;
     }
@@ -153,6 +197,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
         desc->sampleDesc.count > 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
         return E_INVALIDARG;
 
+    deviceFailure.clear();
     auto* newDevice = new Device;
     CountLive(Kind::device, +1);
     newDevice->level = level;
@@ -201,6 +246,8 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     if (!desc->windowed) SetFullscreenState(chain, true);
     return S_OK;
 }
+
+const char* DeviceFailureReason() { return deviceFailure.c_str(); }
 
 FeatureLevel GetFeatureLevel(Device* device) {
     return device ? device->level : FeatureLevel::L10_0;

@@ -310,6 +310,11 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
                                  Ptr<SwapChain>* swapChain, Ptr<Device>* device,
                                  FeatureLevel* chosenLevel, Ptr<DeviceContext>* context);
 
+// Why the last CreateDeviceAndSwapChain failed, in words for the user when
+// the driver is too old ("OpenGL 4.5 is needed; the driver offers OpenGL
+// 3.3 (Core Profile) Mesa 22.3.6."); empty otherwise.
+const char* DeviceFailureReason();
+
 FeatureLevel GetFeatureLevel(Device* device);
 uint32_t MaxTexture2DDimension(Device* device);  // 16384 at 11_0, 8192 below
 

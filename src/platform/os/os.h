@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace os {
 
@@ -152,6 +153,38 @@ void OutputDebugString(const char* text);  // stderr
 bool PathRemoveExtension(char* path);
 // fopen with '\' turned into '/'.
 FILE* OpenFile(const char* path, const char* mode);
+
+// Why ReadWholeFile gave no bytes; ok (0) when it read the file.
+enum class ReadStatus { ok = 0, cannotOpen, notRegularFile, tooLarge, readFailed };
+
+// The whole of a regular file (path as for OpenFile) in *bytes, which is
+// emptied first and stays empty on failure. Directories, pipes and devices
+// are refused without reading; a file larger than maxBytes is refused
+// without allocating for it; the size the file system reports is only a
+// hint (short reads and files that change while read are handled). An empty
+// file is ok with no bytes.
+ReadStatus ReadWholeFile(const char* path, size_t maxBytes, std::vector<uint8_t>* bytes);
+// The same into a caller's buffer of `capacity` bytes; *length is what was read.
+ReadStatus ReadWholeFile(const char* path, uint8_t* buffer, size_t capacity, size_t* length);
+// "cannot be opened", "is not a regular file", ...: for debug lines.
+const char* ReadStatusText(ReadStatus status);
+
+// --- File watching (inotify); needs no backend and no Init -----------------
+// Reports files in a few folders that were written and closed, or moved or
+// renamed into them: what an editor's save does, whichever way it saves.
+// Not recursive: each folder is named. Program thread only.
+struct FileWatch;  // opaque; made by WatchFolders, freed by CloseFileWatch
+constexpr int maxWatchedFolders = 8;
+// Starts watching up to maxWatchedFolders folders (names as given, at most
+// 255 characters). Folders that do not exist are skipped; null when none
+// could be watched.
+FileWatch* WatchFolders(const char* const* folders, int count);
+// The next changed file, as the folder's name as given, '/', the file's
+// name, into path (capacity bytes with the terminating zero; a longer name
+// is skipped). False when no change is waiting. Never blocks or allocates;
+// a file saved twice before the call is reported twice.
+bool NextChangedFile(FileWatch* watch, char* path, size_t capacity);
+void CloseFileWatch(FileWatch* watch);  // harmless on null
 
 // --- Offscreen backend only (no effect on the windowed one) ---------------
 void SetTickCount(uint32_t ms);      // the virtual tick count

@@ -5,8 +5,8 @@
 // LoadTexture: read the file -> DecodePicture (PNG or JPEG, sRGB mark) ->
 // scale down to the device's largest size if needed -> texture -> view.
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/os/os.h"
 #include "platform/picture/picture.h"
@@ -37,27 +37,31 @@ bool IsJpeg(const uint8_t* bytes, size_t length) {
     return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* file = os::OpenFile(path, "rb");
-    if (!file) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size > 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(size_t(size));
-        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    }
-    std::fclose(file);
-    return ok;
-}
+// Files above this are refused before they are read: the largest picture
+// the program uses is a few megabytes.
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+void DebugLine(const std::string& text) { os::OutputDebugString((text + "\n").c_str()); }
 
 }  // namespace
 
-bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
+bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image, uint64_t maxPixels) {
     *image = Image{};
     if (!bytes || length == 0 || length > size_t(INT32_MAX)) return false;
     int width = 0, height = 0, channels = 0;
+    if (IsJpeg(bytes, length) && !JpegHuffmanTablesFit(bytes, length)) {
+        DebugLine("picture: a JPEG Huffman table has more than 256 codes; not decoded");
+        return false;
+    }
+    // The header's size first: a small file can claim a picture that would
+    // take gigabytes and many seconds to decode.
+    if (!stbi_info_from_memory(bytes, int(length), &width, &height, &channels)) return false;
+    if (uint64_t(width) * uint64_t(height) > maxPixels) {
+        DebugLine("picture: " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is above the budget of " + std::to_string(maxPixels) +
+                  " pixels; not decoded");
+        return false;
+    }
     stbi_uc* decoded = stbi_load_from_memory(bytes, int(length), &width, &height, &channels, 4);
     if (!decoded) return false;
     image->width = uint32_t(width);
@@ -67,14 +71,14 @@ bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image) {
     return true;
 }
 
-bool DecodePicture(const uint8_t* bytes, size_t length, Image* image) {
+bool DecodePicture(const uint8_t* bytes, size_t length, Image* image, uint64_t maxPixels) {
     *image = Image{};
     if (!bytes) return false;
     bool srgb;
     if (IsPng(bytes, length)) srgb = PngHasSrgbChunk(bytes, length);
     else if (IsJpeg(bytes, length)) srgb = JpegExifColorSpaceIsSrgb(bytes, length);
     else return false;
-    if (!DecodeRgba(bytes, length, image)) return false;
+    if (!DecodeRgba(bytes, length, image, maxPixels)) return false;
     image->srgb = srgb;
     return true;
 }
@@ -99,9 +103,16 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
     if (!device || !path) return gpu::E_INVALIDARG;
 
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes)) return gpu::E_FAIL;
+    const os::ReadStatus status = os::ReadWholeFile(path, kMaxFileBytes, &bytes);
+    if (status != os::ReadStatus::ok) {
+        DebugLine(std::string("picture ") + path + " " + os::ReadStatusText(status));
+        return gpu::E_FAIL;
+    }
     Image image;
-    if (!DecodePicture(bytes.data(), bytes.size(), &image)) return gpu::E_FAIL;
+    if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
+        DebugLine(std::string("picture ") + path + " is no PNG or JPEG this program can decode");
+        return gpu::E_FAIL;
+    }
     bytes = {};
 
     uint32_t width, height;

@@ -25,16 +25,28 @@ struct Image {
     std::vector<uint8_t> pixels;
 };
 
+// Pictures with more pixels than this (width x height, from the file's
+// header) are refused before decoding, with a debug line.
+constexpr uint64_t maxPicturePixels = 64u << 20;
+
 // Any picture stb_image reads, 4 channels whatever the file stores (alpha
-// 255 where it has none). srgb stays false. False, image empty, on failure.
-bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image);
+// 255 where it has none). srgb stays false. False, image empty, on failure
+// and above maxPixels (width x height from the header, checked before
+// decoding).
+bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image,
+                uint64_t maxPixels = maxPicturePixels);
 
 // PNG or JPEG only, with the sRGB mark read from the file's tags.
-bool DecodePicture(const uint8_t* bytes, size_t length, Image* image);
+bool DecodePicture(const uint8_t* bytes, size_t length, Image* image,
+                   uint64_t maxPixels = maxPicturePixels);
 
 // The sRGB marks, bounds-checked scans of the raw file.
 bool PngHasSrgbChunk(const uint8_t* bytes, size_t length);
 bool JpegExifColorSpaceIsSrgb(const uint8_t* bytes, size_t length);
+// True when no Huffman table of the JPEG (DHT segments before or between
+// scans) declares more than the 256 codes the format allows. stb_image 2.27
+// writes past its tables for more, so such files are refused unread.
+bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length);
 
 // The size a width x height picture gets when neither side may exceed
 // maxSide: unchanged when it fits, else scaled down keeping the aspect

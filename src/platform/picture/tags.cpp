@@ -1,6 +1,7 @@
 // The sRGB marks of picture files, read straight from the bytes: a PNG's
-// `sRGB` chunk and a JPEG's EXIF ColorSpace tag. Every read is checked
-// against the length first; damaged or cut files simply have no mark.
+// `sRGB` chunk and a JPEG's EXIF ColorSpace tag; and the JPEG Huffman table
+// sizes, checked before stb_image sees them. Every read is checked against
+// the length first; damaged or cut files simply have no mark.
 
 #include <cstring>
 
@@ -104,6 +105,40 @@ bool JpegExifColorSpaceIsSrgb(const uint8_t* bytes, size_t length) {
         at += 2 + size_t(size);
     }
     return false;
+}
+
+// Walks the file's markers as a decoder meets them, through the entropy-
+// coded data of each scan (where 0xFF 0x00 is a stuffed byte and the restart
+// markers carry no length), and adds up the code counts of every Huffman
+// table each DHT segment defines. The counts are read where the decoder
+// reads them, missing bytes as 0, even when a table runs past its segment.
+bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length) {
+    if (!bytes) return false;
+    size_t at = 2;  // after SOI
+    while (at + 1 < length) {
+        if (bytes[at] != 0xFF || bytes[at + 1] == 0xFF) {
+            ++at;  // entropy-coded data, junk or a fill byte
+            continue;
+        }
+        const uint8_t marker = bytes[at + 1];
+        if (marker == 0xD9) return true;  // EOI: the decoder stops here
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;  // stuffed byte, TEM, SOI, restart: no length
+            continue;
+        }
+        if (at + 4 > length) return true;  // a cut file: the decoder fails on its own
+        const size_t end = at + 2 + Big16(bytes + at + 2);
+        if (marker == 0xC4) {
+            for (size_t table = at + 4; table < end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += table + i < length ? bytes[table + i] : 0;
+                if (codes > 256) return false;
+                table += 17 + codes;
+            }
+        }
+        at = end;
+    }
+    return true;
 }
 
 }  // namespace picture

@@ -36,12 +36,12 @@ struct Analysis {
 Analysis analysis;
 
 // Copies the count samples that end at the heard position into
-// analysis.samples. False when the stream is not playing.
+// analysis.samples. False when the stream is neither playing nor paused.
 bool CopyHeard(Stream stream, uint32_t count) {
     StreamSlot* slot = Find(stream);
     if (!slot) return false;
     std::lock_guard<std::mutex> hold(mixLock);
-    if (!slot->playing) return false;
+    if (!slot->playing && !slot->paused) return false;
     const int64_t first = int64_t(HeardFrame(*slot)) - int64_t(count);
     for (uint32_t i = 0; i < count; ++i) {
         const int64_t frame = first + i;

@@ -35,8 +35,11 @@ constexpr uint32_t bytesPerFrame = 4;         // 16-bit stereo, as positions are
 struct StreamSlot {
     Stream handle = 0;  // 0 while the slot is free; written by the program thread
 
-    // Decoder thread only (after StreamCreateFile hands it over).
+    // Decoder thread only (after StreamCreateFile hands it over), except
+    // that a seek on the program thread takes decoderLock and uses it too.
     mpg123_handle_struct* decoder = nullptr;
+    std::mutex decoderLock;      // held by whoever drives the decoder
+    std::vector<float> lead;     // historyFrames * 2: a seek's decoded lead-in
     std::thread thread;
     std::atomic<bool> quit{false};
     int emptyReads = 0;  // reads in a row that gave no sample
@@ -51,6 +54,7 @@ struct StreamSlot {
 
     // Guarded by mixLock.
     bool playing = false;
+    bool paused = false;           // stopped by ChannelPause: the analysis still reads it
     float volume = 1;              // target gain
     float gain = 1;                // gain of the last sample mixed
     uint64_t handed = 0;           // stream frames handed to the output since the start
@@ -87,6 +91,8 @@ uint64_t HeardFrame(const StreamSlot& slot);
 bool ReadyFor(uint32_t frames);
 
 void DecoderLoop(StreamSlot* slot);
+// Moves the stream to frame (see ChannelSetPosition). Program thread.
+void SeekTo(StreamSlot& slot, uint64_t frame);
 void CloseStream(StreamSlot& slot);
 
 // The FFT plan and buffers, made once by Init, released by Free.

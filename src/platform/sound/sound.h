@@ -3,7 +3,9 @@
 //
 // Order of a run: SelectOutput (optional, before Init) -> Init ->
 // StreamCreateFile -> ChannelPlay -> per frame Update, ChannelGetLevel,
-// ChannelGetFFT2048, ChannelGetPosition -> ChannelStop -> Free.
+// ChannelGetFFT2048, ChannelGetPosition -> ChannelStop -> Free. At any time
+// after StreamCreateFile, ChannelSetPosition moves the stream and
+// ChannelPause holds it where it is heard.
 // Every call here is made from the program's one thread. Each stream decodes
 // on a thread of its own into a buffer a second and a half ahead; the output
 // takes its samples from there, so no call here waits on decoding (the pull
@@ -59,6 +61,18 @@ void StreamFree(Stream stream);
 bool ChannelPlay(Stream stream, bool restart);
 // Stops playing; a later ChannelPlay without restart goes on from here.
 bool ChannelStop(Stream stream);
+// Stops playing at the sample being heard; a later ChannelPlay without
+// restart goes on from exactly there. While paused, the level and the
+// spectrum still read the samples before that position (unlike after
+// ChannelStop), so they stay what they were at the pause.
+bool ChannelPause(Stream stream);
+// Moves the stream to bytes (16-bit stereo counting, see above), clamped to
+// the stream's length; playing, paused or stopped stays so. Decoding
+// restarts from the MP3 frame at or before the position; the samples of the
+// last 0.18 s before it are decoded at once, so the position, the level and
+// the spectrum read the new place from this call on. Takes a millisecond
+// or two on the calling thread. False on failure (no stream, bytes < 0).
+bool ChannelSetPosition(Stream stream, int64_t bytes);
 // Volume 0 (silent) to 1 (full); reached over 10 ms without a step, so
 // changes never click. Values outside 0..1 are clamped; NaN is refused.
 bool ChannelSetVolume(Stream stream, float volume);
@@ -68,13 +82,13 @@ bool ChannelIsPlaying(Stream stream);
 bool Update(uint32_t length);
 
 // RMS of the last seconds (at most 0.13) of what is being heard, channels
-// mixed to mono, before the volume is applied. False when the stream is not
-// playing.
+// mixed to mono, before the volume is applied. False when the stream is
+// neither playing nor paused.
 bool ChannelGetLevel(Stream stream, float seconds, float* level);
 // The magnitudes of a fftSize-sample FFT of what is being heard, channels
 // mixed, before the volume: fftSize / 2 floats into bins. Window and scale
 // are in analysis.cpp: a full-scale sine gives a peak of about 1. False (bins
-// untouched) when the stream is not playing.
+// untouched) when the stream is neither playing nor paused.
 bool ChannelGetFFT2048(Stream stream, float* bins);
 
 // Bytes of the stream heard so far (see above); −1 on failure.

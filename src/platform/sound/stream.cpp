@@ -58,6 +58,7 @@ StreamSlot* Find(Stream stream) {
 
 void DecoderLoop(StreamSlot* slot) {
     while (!slot->quit) {
+        std::unique_lock<std::mutex> drive(slot->decoderLock);
         const uint32_t wanted = slot->rewindWanted.load();
         if (wanted != slot->rewindDone.load()) {
             mpg123_seek(slot->decoder, 0, SEEK_SET);
@@ -71,12 +72,52 @@ void DecoderLoop(StreamSlot* slot) {
         const uint64_t used = slot->written.load() - slot->read.load();
         const uint32_t room = ringFrames - uint32_t(used);
         if (slot->ended || room < 4096) {
+            drive.unlock();
             std::unique_lock<std::mutex> sleep(wakeLock);
             wake.wait_for(sleep, std::chrono::milliseconds(2));
             continue;
         }
         DecodeInto(*slot, 4096);
     }
+}
+
+void SeekTo(StreamSlot& slot, uint64_t frame) {
+    std::lock_guard<std::mutex> drive(slot.decoderLock);
+    // A position past the end lands on the end. The length comes from the
+    // file's header frame, or from one scan of the file when it has none.
+    off_t length = mpg123_length(slot.decoder);
+    if (length < 0 && mpg123_scan(slot.decoder) == MPG123_OK) length = mpg123_length(slot.decoder);
+    if (length >= 0) frame = std::min(frame, uint64_t(length));
+    // The history before the position: up to historyFrames frames, decoded
+    // from the MP3 frame at or before their start (the decoder's exact seek
+    // goes back as far as the bit reservoir needs).
+    const uint64_t first = frame > historyFrames ? frame - historyFrames : 0;
+    const off_t landed = mpg123_seek(slot.decoder, off_t(first), SEEK_SET);
+    uint32_t got = 0;
+    bool atEnd = landed < 0;
+    while (!atEnd && got < frame - first) {
+        size_t bytes = 0;
+        const int result = mpg123_read(slot.decoder, &slot.lead[size_t(got) * 2],
+                                       size_t(frame - first - got) * 2 * sizeof(float), &bytes);
+        got += uint32_t(bytes / (2 * sizeof(float)));
+        atEnd = (result != MPG123_OK && result != MPG123_NEW_FORMAT) || bytes == 0;
+    }
+    {
+        std::lock_guard<std::mutex> hold(mixLock);
+        const uint64_t at = first + got;
+        std::fill(slot.history.begin(), slot.history.end(), 0.0f);
+        for (uint32_t i = 0; i < got; ++i)
+            slot.history[(first + i) % historyFrames] = 0.5f * (slot.lead[i * 2] + slot.lead[i * 2 + 1]);
+        slot.read.store(slot.written.load());  // drop what was decoded ahead
+        slot.rewindDone.store(slot.rewindWanted.load());  // this seek replaces a pending restart
+        slot.handed = at;
+        slot.lastBlockFrames = 0;
+        slot.ended = atEnd;
+        slot.emptyReads = 0;
+    }
+    // Some samples in the ring at once, so that playing on does not wait.
+    if (!slot.ended) DecodeInto(slot, 4096);
+    wake.notify_all();
 }
 
 void CloseStream(StreamSlot& slot) {
@@ -131,6 +172,7 @@ Stream StreamCreateFile(const char* path) {
     slot.decoder = decoder;
     slot.ring.assign(size_t(ringFrames) * 2, 0.0f);
     slot.history.assign(historyFrames, 0.0f);
+    slot.lead.assign(size_t(historyFrames) * 2, 0.0f);
     slot.written = 0;
     slot.read = 0;
     slot.ended = false;
@@ -148,6 +190,7 @@ Stream StreamCreateFile(const char* path) {
 
     std::lock_guard<std::mutex> hold(mixLock);
     slot.playing = false;
+    slot.paused = false;
     slot.volume = slot.gain = 1;
     slot.handed = 0;
     slot.lastBlockFrames = 0;
@@ -175,6 +218,7 @@ bool ChannelPlay(Stream stream, bool restart) {
     }
     if (!slot->playing) slot->gain = slot->volume;  // nothing is sounding: no ramp needed
     slot->playing = true;
+    slot->paused = false;
     slot->playTime = Clock::now();
     slot->startDelay = -1;
     slot->awaitingFirstBlock = true;
@@ -186,7 +230,30 @@ bool ChannelStop(Stream stream) {
     if (!slot) return false;
     std::lock_guard<std::mutex> hold(mixLock);
     slot->playing = false;
+    slot->paused = false;
     slot->lastBlockFrames = 0;
+    return true;
+}
+
+bool ChannelPause(Stream stream) {
+    StreamSlot* slot = Find(stream);
+    if (!slot) return false;
+    uint64_t heard;
+    {
+        std::lock_guard<std::mutex> hold(mixLock);
+        heard = HeardFrame(*slot);
+        slot->playing = false;
+        slot->paused = true;
+    }
+    // The device took its last block whole, heard or not: go back to what was heard.
+    SeekTo(*slot, heard);
+    return true;
+}
+
+bool ChannelSetPosition(Stream stream, int64_t bytes) {
+    StreamSlot* slot = Find(stream);
+    if (!slot || bytes < 0) return false;
+    SeekTo(*slot, uint64_t(bytes) / bytesPerFrame);
     return true;
 }
 

@@ -2,6 +2,9 @@
 // key state, the cursor counter and the message box log.
 #include "offscreen_fixture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using namespace os;
@@ -71,6 +74,40 @@ TEST_F(OsOffscreenState, MessageBoxesAreLoggedAndAnsweredOk) {
     EXPECT_EQ(log.count, 2);
     EXPECT_STREQ(log.caption, "Shader error");
     EXPECT_EQ(std::string(log.text), longText.substr(0, sizeof log.text - 1));
+}
+
+// A compiler's log of thousands of lines: the box keeps its first lines and
+// says how many more there were; those go to stderr.
+TEST_F(OsOffscreenState, MessageBoxShowsTheFirstLinesAndSendsTheRestToStderr) {
+    const struct {
+        int lines;
+        bool endsWithNewline;
+        int shownLines;
+    } cases[] = {{30, true, 30}, {30, false, 30}, {31, true, 31}, {5000, true, 31}, {100, false, 31}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + (c.endsWithNewline ? " lines + newline" : " lines"));
+        std::string text;
+        for (int i = 1; i <= c.lines; ++i) {
+            text += "shader.hlsl(" + std::to_string(i) + "): error";
+            if (i < c.lines || c.endsWithNewline) text += '\n';
+        }
+        testing::internal::CaptureStderr();
+        MessageBox(nullptr, text.c_str(), "Error", MB_OK);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        const std::string shown = OffscreenMessageBoxes().text;
+        if (c.lines <= 30) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
+        const std::string last = "shader.hlsl(" + std::to_string(c.lines) + "): error";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n') + 1, c.shownLines) << shown;
+        EXPECT_EQ(shown.find("shader.hlsl(31)"), std::string::npos);
+        EXPECT_NE(shown.find("and " + std::to_string(c.lines - 30) + " more lines, written to stderr"),
+                  std::string::npos) << shown;
+        EXPECT_NE(stderrText.find("shader.hlsl(31): error"), std::string::npos);
+        EXPECT_NE(stderrText.find(last), std::string::npos);
+        EXPECT_LT(stderrText.size(), text.size() + 2000);  // the lines once, not twice
+    }
 }
 
 TEST(OsModule, OnlyTheProgramHasAHandle) {

@@ -20,6 +20,8 @@ extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength, int* outLength,
                                              int quality);
 
+#include <zlib.h>
+
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
@@ -142,6 +144,39 @@ inline bool WriteFile(const std::string& path, const Bytes& bytes) {
 // A flat picture of one grey value.
 inline Bytes Grey(int width, int height, int channels, uint8_t value) {
     return Bytes(size_t(width) * height * channels, value);
+}
+
+// A valid PNG of width x height black 1-bit grey pixels: small on disk,
+// width x height x 4 bytes once decoded to RGBA (a decompression bomb).
+inline Bytes BombPng(uint32_t width, uint32_t height) {
+    Bytes ihdr;
+    Put32(ihdr, width);
+    Put32(ihdr, height);
+    ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});  // 1 bit, grey, deflate, no filter, no interlace
+    const Bytes raw(size_t(height) * (1 + (width + 7) / 8), 0);  // filter byte 0, black rows
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes idat(size);
+    compress2(idat.data(), &size, raw.data(), uLong(raw.size()), 9);
+    idat.resize(size);
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const Bytes& chunk : {Chunk("IHDR", ihdr), Chunk("IDAT", idat), Chunk("IEND", {})})
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    return out;
+}
+
+// A JPEG whose frame header (SOF0) is patched to claim width x height; the
+// scan is the small picture's, so a decoder would make up the rest.
+inline Bytes WithJpegFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = uint8_t(height >> 8);
+            jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8);
+            jpeg[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
 }
 
 }  // namespace fixtures

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "platform/picture/picture.h"
 #include "platform/picture/picture_fixtures.h"
@@ -104,6 +105,103 @@ TEST(PictureTags, CutAndDamagedFilesAreReadWithinTheirBytes) {
     EXPECT_FALSE(picture::DecodePicture(noise.data(), noise.size(), &image));
     EXPECT_FALSE(picture::DecodePicture(nullptr, 0, &image));
     EXPECT_TRUE(image.pixels.empty());
+}
+
+// A small file may claim a picture of gigabytes: the size is read from the
+// header first and a picture above the pixel budget is never decoded.
+TEST(PictureDecode, PicturesAboveThePixelBudgetAreRefusedFromTheirHeader) {
+    const Bytes jpeg = fixtures::Jpeg(16, 16, 3, fixtures::Grey(16, 16, 3, 90));
+    const struct {
+        const char* name;
+        Bytes file;
+        bool decoded;
+    } cases[] = {
+        {"PNG 20000 x 20000", fixtures::BombPng(20000, 20000), false},
+        {"PNG just above the budget", fixtures::BombPng(8192, 8193), false},
+        {"PNG at the budget's width, small", fixtures::BombPng(8192, 16), true},
+        {"JPEG patched to 20000 x 20000", fixtures::WithJpegFrameSize(jpeg, 20000, 20000), false},
+        {"JPEG patched to 65535 x 65535", fixtures::WithJpegFrameSize(jpeg, 65535, 65535), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture::Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(picture::DecodePicture(c.file.data(), c.file.size(), &image), c.decoded);
+        const std::string debugOutput = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.pixels.empty(), !c.decoded);
+        if (!c.decoded) EXPECT_NE(debugOutput.find("budget"), std::string::npos) << debugOutput;
+    }
+}
+
+// A DHT segment: one table of class tc, id 0, whose 16 code counts are
+// `counts` (followed by as many symbol bytes).
+Bytes Dht(const std::vector<uint8_t>& counts) {
+    size_t codes = 0;
+    for (uint8_t c : counts) codes += c;
+    Bytes body = {0x10};
+    body.insert(body.end(), counts.begin(), counts.end());
+    body.resize(body.size() + codes, 0x01);
+    Bytes segment = {0xFF, 0xC4, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)};
+    segment.insert(segment.end(), body.begin(), body.end());
+    return segment;
+}
+
+Bytes Inserted(Bytes file, size_t at, const Bytes& piece) {
+    file.insert(file.begin() + long(at), piece.begin(), piece.end());
+    return file;
+}
+
+// stb_image 2.27 writes past its Huffman tables when one declares more than
+// the 256 codes JPEG allows (found by the picture fuzz target: UBSan's index
+// check in stbi__build_huffman). Such files are refused before it sees them,
+// wherever the table is: before the frame, between scans, or with counts
+// that run past their own segment.
+TEST(PictureDecode, JpegHuffmanTablesOverTheirSizeAreRefused) {
+    const Bytes jpeg = fixtures::Jpeg(16, 16, 3, fixtures::Grey(16, 16, 3, 90));
+    std::vector<uint8_t> full(16, 0), over(16, 0);
+    full[7] = 255;
+    full[8] = 1;  // 256 codes
+    over[7] = 255;
+    over[8] = 2;  // 257
+    size_t scan = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
+    ASSERT_GT(scan, 0u);
+    const Bytes fuzzFinding = {
+        0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x02,
+        0x02, 0x02, 0x02, 0x03, 0x02, 0x02, 0x02, 0x03, 0x03, 0x03, 0x03, 0x04, 0x06, 0x04, 0x10,
+        0x0a, 0x0c, 0x12, 0x13, 0x12, 0x10, 0x13, 0x0f, 0x10, 0x10, 0x10, 0xff, 0xc0, 0x00, 0x0b,
+        0x08, 0x00, 0x08, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x15, 0x00, 0x01,
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x01, 0xff, 0xc4, 0x00, 0x17, 0x10, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00,
+        0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x03, 0x13, 0x00, 0x02, 0x02, 0x02, 0x02,
+        0x02, 0x03, 0x02, 0x02, 0x02, 0x03, 0x03, 0x03, 0x03, 0x04, 0x06, 0x04, 0x10, 0x0a, 0x0c,
+        0x12, 0x13, 0x12, 0x10, 0x13, 0x0f, 0x10, 0x10, 0x10, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00,
+        0x08, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x15, 0x00, 0x01, 0x01, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+        0xff, 0xc4, 0x00, 0x17, 0x10, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19, 0x66, 0xa3, 0xff, 0xda, 0x00, 0x08, 0x01,
+        0x01, 0x00, 0x00, 0x3f, 0x00, 0x8d, 0x32, 0x8f, 0x50, 0xd3, 0x28, 0xf5, 0x3f, 0xff, 0xd9};
+    const struct {
+        const char* name;
+        Bytes file;
+        bool fits;
+    } cases[] = {
+        {"as written", jpeg, true},
+        {"a table of 256 codes", Inserted(jpeg, 2, Dht(full)), true},
+        {"a table of 257 codes", Inserted(jpeg, 2, Dht(over)), false},
+        {"257 codes after the scan", Inserted(jpeg, jpeg.size() - 2, Dht(over)), false},
+        {"257 codes just before the scan", Inserted(jpeg, scan, Dht(over)), false},
+        {"counts running past the segment", fuzzFinding, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture::JpegHuffmanTablesFit(c.file.data(), c.file.size()), c.fits);
+        picture::Image image;
+        const bool decoded = picture::DecodePicture(c.file.data(), c.file.size(), &image);
+        if (!c.fits) EXPECT_FALSE(decoded);
+        if (std::string(c.name) == "as written") EXPECT_TRUE(decoded);
+    }
 }
 
 TEST(PictureSize, LargerThanTheDeviceIsScaledDownKeepingTheAspect) {

@@ -1,0 +1,168 @@
+// Live reload for the development build: every shader set is compiled from
+// its plain source and recorded with what built it; the source and picture
+// folders of the runtime tree are watched, and a changed file is loaded again
+// between frames. A source that fails keeps the sets' last good shaders and
+// leaves its first error line for the overlay until it compiles again; a
+// picture that fails to load keeps the last good picture the same way.
+//
+// Nothing here allocates while no file changes: the watch is read into a
+// fixed buffer, and the problems are fixed records.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/workbench.h"
+#include "gfx/renderer.h"
+#include "gfx/shader_reload.h"
+#include "gfx/shader_set.h"
+#include "gfx/textures.h"
+#include "platform/os/os.h"
+#include "post/post_processor.h"
+#include "script/demo_script.h"
+
+namespace {
+
+struct RecordedSet {
+    ShaderSet* set;
+    ShaderRecipe recipe;
+};
+
+std::vector<RecordedSet> recordedSets;  // every set built since BeginLiveReload
+os::FileWatch* watch = nullptr;
+const char* const kWatchedFolders[] = {"Shaders", "Data", "Data/pictures"};
+
+void Record(ShaderSet* set, const ShaderRecipe& recipe) { recordedSets.push_back({set, recipe}); }
+
+// The program's file name with '/' for '\' ("Shaders\Bloom.hlsl").
+bool SameFile(const char* programName, const char* path) {
+    for (; *programName && *path; ++programName, ++path) {
+        const char a = *programName == '\\' ? '/' : *programName;
+        if (a != *path) return false;
+    }
+    return *programName == *path;
+}
+
+void Clear(const char* file) {
+    Workbench& w = workbench;
+    for (int i = 0; i < w.problemCount; ++i) {
+        if (std::strcmp(w.problems[i].file, file) != 0) continue;
+        w.problems[i] = w.problems[w.problemCount - 1];
+        w.problemCount -= 1;
+        return;
+    }
+}
+
+void Report(const char* file, const std::string& line) {
+    os::OutputDebugString(("reload: " + line + "\n").c_str());
+    Workbench& w = workbench;
+    Clear(file);
+    if (w.problemCount == maxReloadProblems) return;
+    ReloadProblem& problem = w.problems[w.problemCount++];
+    std::snprintf(problem.file, sizeof problem.file, "%s", file);
+    std::snprintf(problem.line, sizeof problem.line, "%s", line.c_str());
+}
+
+bool ReloadShaders(const char* path) {
+    bool used = false;
+    std::string error, firstError;
+    for (RecordedSet& recorded : recordedSets) {
+        if (!SameFile(recorded.recipe.sourcePath, path)) continue;
+        used = true;
+        // Each set keeps its own last good shaders; the first error is shown.
+        if (!RebuildShaderSet(*recorded.set, recorded.recipe, &error) && firstError.empty())
+            firstError = error;
+    }
+    error = firstError;
+    if (!used) return false;
+    if (error.empty()) {
+        Clear(path);
+    } else {
+        Report(path, error);
+    }
+    return true;
+}
+
+// The texture slot the show loads from path, or null.
+gpu::Ptr<gpu::ShaderResourceView>* PictureSlot(const char* path) {
+    if (std::strcmp(path, "Data/MRV_triangle_small.png") == 0) return &logoTexture;
+    if (std::strcmp(path, "Data/filmstrip1.png") == 0) return &filmStripTexture;
+    const char prefix[] = "Data/pictures/";
+    if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return nullptr;
+    const std::string name = path + sizeof prefix - 1;
+    const std::wstring wide(name.begin(), name.end());  // the table's names are ASCII
+    for (int i = 0; i < kReleaseCount; ++i)
+        if (releasePictures[i] == wide) return &pictureTextures[i];
+    return nullptr;
+}
+
+bool ReloadGrain() {
+    std::vector<uint8_t> bytes;
+    if (FILE* file = os::OpenFile("Data/PardelGrain5.png", "rb")) {
+        uint8_t buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        std::fclose(file);
+    }
+    gpu::Ptr<gpu::ShaderResourceView> fresh;
+    if (!CreateTextureFromPng(bytes.data(), bytes.size(), &fresh)) return false;
+    postProcessor.grainView = std::move(fresh);
+    return true;
+}
+
+bool ReloadPicture(const char* path) {
+    bool loaded;
+    if (std::strcmp(path, "Data/PardelGrain5.png") == 0) {
+        loaded = ReloadGrain();
+    } else {
+        gpu::Ptr<gpu::ShaderResourceView>* slot = PictureSlot(path);
+        if (!slot) return false;
+        const std::string narrow = path;
+        const std::wstring wide(narrow.begin(), narrow.end());
+        gpu::Ptr<gpu::ShaderResourceView> fresh;
+        loaded = LoadPictureTexture(wide.c_str(), &fresh) == 0 && fresh;
+        if (loaded) *slot = std::move(fresh);
+    }
+    if (loaded) {
+        Clear(path);
+    } else {
+        Report(path, std::string(path) + ": cannot be loaded; the last good picture stays");
+    }
+    return true;
+}
+
+}  // namespace
+
+void BeginLiveReload() {
+    recordedSets.clear();
+    recordedSets.reserve(64);
+    shaderLoading = {true, Record};
+    workbench.problemCount = 0;
+    workbench.reloads = 0;
+}
+
+bool ReloadFile(const char* path) {
+    const bool used = std::strncmp(path, "Shaders/", 8) == 0 ? ReloadShaders(path) : ReloadPicture(path);
+    if (used) workbench.reloads += 1;
+    return used;
+}
+
+void StartWatching() {
+    os::CloseFileWatch(watch);
+    watch = os::WatchFolders(kWatchedFolders, int(std::size(kWatchedFolders)));
+    if (!watch) os::OutputDebugString("reload: the runtime tree's folders cannot be watched\n");
+}
+
+void ReloadChangedFiles() {
+    char path[512];
+    while (os::NextChangedFile(watch, path, sizeof path)) ReloadFile(path);
+}
+
+void StopWatching() {
+    os::CloseFileWatch(watch);
+    watch = nullptr;
+    recordedSets.clear();
+    shaderLoading = {};
+}

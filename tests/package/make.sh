@@ -1,0 +1,13 @@
+#!/bin/sh
+# make.sh CPACK CONFIG DIR: makes the Debian package from the build tree into
+# DIR/made and unpacks it into DIR/root, once, for the package test's cases
+# (a ctest fixture). Without dpkg-deb the cases skip themselves.
+set -eu
+cpack=$1 config=$2 dir=$3
+rm -rf "$dir"
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "dpkg-deb is not installed (Debian package dpkg): no package is made"
+    exit 0
+fi
+"$cpack" --config "$config" -B "$dir/made"
+dpkg-deb -x "$dir"/made/brevantis_*_amd64.deb "$dir/root"

@@ -1,0 +1,615 @@
+// RenderScene and the building blocks of tracer.h.
+//
+// One ray per sample: the nearest hit over all primitives (closed forms for
+// the analytic shapes, sphere tracing for distance fields inside their
+// bounding sphere, a stepped march for height fields), then the light: each
+// light's diffuse and highlight with its shadow ray (one point of the light's
+// disc per sample when the shadows are soft), ambient light dimmed by an
+// occlusion ray, the mirror and glass rays, fog and the haze of the first
+// light. The samples of a pixel are averaged; bloom, the film curve, gamma
+// and the era's colour depth follow, then the scale to 960 x 480.
+
+#include "tracer.h"
+
+#include <algorithm>
+
+namespace content {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kFar = 1e9f;
+
+struct Hit {
+    float t = kFar;
+    int prim = -1;
+};
+
+float Film(float x) { return x / (1 + x) * 1.25f; }
+
+V3 Local(const Prim& p, V3 point) { return TurnY(point - p.centre, -p.turn); }
+
+float SphereHit(V3 o, V3 d, V3 c, float r) {
+    const V3 oc = o - c;
+    const float b = Dot(oc, d), q = Dot(oc, oc) - r * r, h = b * b - q;
+    if (h < 0) return kFar;
+    const float s = std::sqrt(h);
+    if (-b - s > 1e-4f) return -b - s;
+    if (-b + s > 1e-4f) return -b + s;
+    return kFar;
+}
+
+float BoxHit(V3 o, V3 d, V3 half) {
+    float t0 = -kFar, t1 = kFar;
+    const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(ds[i]) < 1e-9f) {
+            if (std::fabs(os[i]) > hs[i]) return kFar;
+            continue;
+        }
+        float a = (-hs[i] - os[i]) / ds[i], b = (hs[i] - os[i]) / ds[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    if (t0 > t1) return kFar;
+    if (t0 > 1e-4f) return t0;
+    if (t1 > 1e-4f) return t1;
+    return kFar;
+}
+
+float CylinderHit(V3 o, V3 d, float r, float hh) {
+    float best = kFar;
+    const float a = d.x * d.x + d.z * d.z;
+    if (a > 1e-9f) {
+        const float b = o.x * d.x + o.z * d.z, c = o.x * o.x + o.z * o.z - r * r, h = b * b - a * c;
+        if (h >= 0) {
+            const float s = std::sqrt(h);
+            for (const float t : {(-b - s) / a, (-b + s) / a})
+                if (t > 1e-4f && std::fabs(o.y + d.y * t) <= hh) {
+                    best = t;
+                    break;
+                }
+        }
+    }
+    if (std::fabs(d.y) > 1e-9f)
+        for (const float cap : {hh, -hh}) {
+            const float t = (cap - o.y) / d.y;
+            const V3 p = o + d * t;
+            if (t > 1e-4f && t < best && p.x * p.x + p.z * p.z <= r * r) best = t;
+        }
+    return best;
+}
+
+float FieldHit(const Prim& p, V3 o, V3 d) {
+    const V3 lo = Local(p, o), ld = TurnY(d, -p.turn);
+    const V3 oc = lo;
+    const float b = Dot(oc, ld), q = Dot(oc, oc) - p.size.x * p.size.x, h = b * b - q;
+    if (h < 0) return kFar;
+    const float s = std::sqrt(h);
+    float t = std::max(-b - s, 1e-3f);
+    const float end = -b + s;
+    for (int i = 0; i < 110 && t < end; ++i) {
+        const float dist = p.field(lo + ld * t, p.k);
+        if (dist < 0.0008f * (1 + t)) return t;
+        t += dist * 0.9f;
+    }
+    return kFar;
+}
+
+float HeightHit(const Prim& p, V3 o, V3 d) {
+    // from where the ray is below the highest point, in growing steps
+    float t = 1e-3f;
+    if (o.y > p.size.y) {
+        if (d.y >= 0) return kFar;
+        t = (o.y - p.size.y) / -d.y;
+    }
+    float previous = t, previousGap = 0;
+    for (int i = 0; i < 160 && t < 200; ++i) {
+        const V3 q = o + d * t;
+        const float gap = q.y - p.field(q, p.k);
+        if (gap < 0) {
+            if (i == 0) return t;
+            return previous + (t - previous) * previousGap / (previousGap - gap);  // between the two steps
+        }
+        previous = t;
+        previousGap = gap;
+        t += std::max(gap * 0.5f, 0.008f * t + 0.004f);
+        if (q.y > p.size.y && d.y >= 0) return kFar;
+    }
+    return kFar;
+}
+
+float PrimHit(const Prim& p, V3 o, V3 d) {
+    switch (p.shape) {
+        case Shape::Sphere: return SphereHit(o, d, p.centre, p.size.x);
+        case Shape::Plane: {
+            const float den = Dot(d, p.size);
+            if (std::fabs(den) < 1e-9f) return kFar;
+            const float t = Dot(p.centre - o, p.size) / den;
+            return t > 1e-4f ? t : kFar;
+        }
+        case Shape::Box: return BoxHit(Local(p, o), TurnY(d, -p.turn), p.size);
+        case Shape::Cylinder: return CylinderHit(Local(p, o), TurnY(d, -p.turn), p.size.x, p.size.y);
+        case Shape::Sdf: return FieldHit(p, o, d);
+        case Shape::Height: return HeightHit(p, o, d);
+    }
+    return kFar;
+}
+
+Hit Trace(const Scene& s, V3 o, V3 d, float limit = kFar) {
+    Hit hit;
+    hit.t = limit;
+    for (size_t i = 0; i < s.prims.size(); ++i) {
+        const float t = PrimHit(s.prims[i], o, d);
+        if (t < hit.t) {
+            hit.t = t;
+            hit.prim = int(i);
+        }
+    }
+    return hit;
+}
+
+V3 Normal(const Prim& p, V3 at) {
+    switch (p.shape) {
+        case Shape::Sphere: return Normalise(at - p.centre);
+        case Shape::Plane: return p.size;
+        case Shape::Box: {
+            const V3 l = Local(p, at);
+            const V3 q{std::fabs(l.x) / p.size.x, std::fabs(l.y) / p.size.y, std::fabs(l.z) / p.size.z};
+            V3 n;
+            if (q.x >= q.y && q.x >= q.z) n = {l.x > 0 ? 1.0f : -1.0f, 0, 0};
+            else if (q.y >= q.z) n = {0, l.y > 0 ? 1.0f : -1.0f, 0};
+            else n = {0, 0, l.z > 0 ? 1.0f : -1.0f};
+            return TurnY(n, p.turn);
+        }
+        case Shape::Cylinder: {
+            const V3 l = Local(p, at);
+            if (std::fabs(l.y) > p.size.y - 1e-3f) return {0, l.y > 0 ? 1.0f : -1.0f, 0};
+            return TurnY(Normalise({l.x, 0, l.z}), p.turn);
+        }
+        case Shape::Sdf: {
+            const V3 l = Local(p, at);
+            const float e = 0.0015f;
+            const float a = p.field(l + V3{e, -e, -e}, p.k), b = p.field(l + V3{-e, -e, e}, p.k);
+            const float c = p.field(l + V3{-e, e, -e}, p.k), d = p.field(l + V3{e, e, e}, p.k);
+            return TurnY(Normalise(V3{e, -e, -e} * a + V3{-e, -e, e} * b + V3{-e, e, -e} * c + V3{e, e, e} * d), p.turn);
+        }
+        case Shape::Height: {
+            const float e = 0.01f;
+            const float hx = p.field(at + V3{e, 0, 0}, p.k) - p.field(at - V3{e, 0, 0}, p.k);
+            const float hz = p.field(at + V3{0, 0, e}, p.k) - p.field(at - V3{0, 0, e}, p.k);
+            return Normalise({-hx, 2 * e, -hz});
+        }
+    }
+    return {0, 1, 0};
+}
+
+Rgb Surface(const Material& m, V3 at) {
+    const float u = at.x * m.scale, v = at.y * m.scale, w = at.z * m.scale;
+    float k = 0;
+    switch (m.texture) {
+        case Texture::None: return m.colour;
+        case Texture::Checker: k = float((int(std::floor(u)) + int(std::floor(v + 1e-3f)) + int(std::floor(w))) & 1); break;
+        case Texture::Stripes: k = Smooth(0.4f, 0.6f, std::fabs(Fract(u + w) * 2 - 1)); break;
+        case Texture::Marble: k = 0.5f + 0.5f * std::sin(u * 3 + w * 2 + 4 * Fbm2(u + v, w - v, 4)); break;
+        case Texture::Grid: {
+            const float gx = std::fabs(Fract(u) - 0.5f), gz = std::fabs(Fract(w) - 0.5f), gy = std::fabs(Fract(v) - 0.5f);
+            k = Smooth(0.44f, 0.48f, std::max(gx, std::max(gz, gy * 0)));
+            break;
+        }
+        case Texture::Rings: k = Smooth(0.3f, 0.7f, Fract(std::sqrt(u * u + w * w))); break;
+        case Texture::Bricks: {
+            const float row = std::floor(v * 2), offset = Fract(row * 0.5f) * 2;
+            const float bu = Fract((u + w) + offset * 0.5f), bv = Fract(v * 2);
+            k = (bu < 0.05f || bv < 0.08f) ? 1.0f : 0.15f * ValueNoise(u * 8, v * 8);
+            break;
+        }
+        case Texture::Noise: k = Clamp01(0.5f + Fbm2(u + w * 0.7f, v + w * 0.3f, 5)); break;
+    }
+    return Mix(m.colour, m.colour2, k);
+}
+
+Rgb Sky(const Scene& s, V3 d) {
+    if (s.sky) return s.sky(d, s);
+    Rgb c = d.y >= 0 ? Mix(s.skyHorizon, s.skyTop, std::pow(Clamp01(d.y), 0.6f)) : Mix(s.skyHorizon, s.below, Clamp01(-d.y * 6));
+    for (const Light& l : s.lights)
+        if (l.sun) {
+            const float a = Dot(d, Normalise(l.position));
+            c = c + l.colour * (0.25f * std::pow(Clamp01(a), 40.0f) + 6 * Smooth(std::cos(std::max(l.radius, 0.01f)), 1, a));
+        }
+    return c;
+}
+
+struct Tracer {
+    const Scene& s;
+    const EraStyle& style;
+    Random random;
+
+    float Visible(V3 from, V3 n, const Light& l) {
+        V3 to = l.sun ? Normalise(l.position) : l.position;
+        if (style.softShadows && l.radius > 0) {
+            const V3 j{random.unit() - 0.5f, random.unit() - 0.5f, random.unit() - 0.5f};
+            to = l.sun ? Normalise(to + j * (2 * l.radius)) : to + j * (2 * l.radius);
+        }
+        const V3 start = from + n * 0.002f;
+        if (l.sun) return Trace(s, start, to).prim < 0 ? 1.0f : 0.0f;
+        const V3 gap = to - start;
+        const float distance = Length(gap);
+        return Trace(s, start, gap * (1 / distance), distance).prim < 0 ? 1.0f : 0.0f;
+    }
+
+    Rgb Shade(V3 o, V3 d, int depth, float* distance) {
+        const Hit hit = Trace(s, o, d);
+        if (hit.prim < 0) {
+            *distance = kFar;
+            return Sky(s, d);
+        }
+        *distance = hit.t;
+        const Prim& p = s.prims[size_t(hit.prim)];
+        const V3 at = o + d * hit.t;
+        V3 n = Normal(p, at);
+        if (Dot(n, d) > 0 && p.m.glass == 0) n = n * -1;
+        const Rgb base = Surface(p.m, p.shape == Shape::Sdf || p.shape == Shape::Box || p.shape == Shape::Cylinder ? Local(p, at) : at);
+
+        float ambient = 1;
+        if (style.occlusion) {
+            V3 r{random.unit() * 2 - 1, random.unit() * 2 - 1, random.unit() * 2 - 1};
+            r = Normalise(n + Normalise(r));
+            ambient = Trace(s, at + n * 0.003f, r, 0.9f).prim < 0 ? 1.0f : 0.35f;
+        }
+        Rgb colour = base * s.ambient * ambient * (0.7f + 0.3f * n.y) + p.m.emit;
+        for (const Light& l : s.lights) {
+            const V3 towards = l.sun ? Normalise(l.position) : Normalise(l.position - at);
+            const float diffuse = Dot(n, towards);
+            if (diffuse <= 0) continue;
+            float falloff = 1;
+            if (!l.sun) {
+                const V3 gap = l.position - at;
+                falloff = 1 / (1 + Dot(gap, gap) * 0.15f);
+            }
+            const float visible = style.shadows ? Visible(at, n, l) : 1.0f;
+            if (visible <= 0) continue;
+            const V3 half = Normalise(towards - d);
+            const float highlight = p.m.specular * std::pow(Clamp01(Dot(n, half)), p.m.shininess);
+            colour = colour + (base * diffuse + Grey(highlight)) * l.colour * (falloff * visible);
+        }
+        if (p.m.reflect > 0) {
+            const V3 r = d - n * (2 * Dot(d, n));
+            float unused;
+            const Rgb mirrored = style.reflections && depth < 2 ? Shade(at + n * 0.003f, r, depth + 1, &unused) : Sky(s, r);
+            const float fresnel = p.m.reflect + (1 - p.m.reflect) * std::pow(1 - Clamp01(-Dot(d, n)), 5.0f) * 0.6f;
+            colour = Mix(colour, mirrored * Mix(Grey(1), base, 0.5f), fresnel);
+        }
+        if (p.m.glass > 0 && depth < 3) {
+            const bool entering = Dot(d, n) < 0;
+            const V3 nn = entering ? n : n * -1;
+            const float eta = entering ? 1 / 1.45f : 1.45f, cosi = -Dot(d, nn);
+            const float k = 1 - eta * eta * (1 - cosi * cosi);
+            const V3 bent = k < 0 ? d - nn * (2 * Dot(d, nn)) : Normalise(d * eta + nn * (eta * cosi - std::sqrt(k)));
+            float unused;
+            const Rgb through = Shade(at + bent * 0.004f, bent, depth + 1, &unused);
+            colour = Mix(colour, through * base, p.m.glass);
+        }
+        return colour;
+    }
+
+    Rgb Haze(V3 o, V3 d, float distance) {
+        const Light& l = s.lights.front();
+        const float length = std::min(distance, 40.0f);
+        const int steps = 6;
+        const float step = length / float(steps);
+        float t = step * random.unit();
+        Rgb sum;
+        for (int i = 0; i < steps; ++i, t += step) {
+            const V3 at = o + d * t;
+            const V3 towards = l.sun ? Normalise(l.position) : Normalise(l.position - at);
+            const float phase = 0.3f + 0.7f * std::pow(Clamp01(Dot(d, towards)), 6.0f);
+            float falloff = 1;
+            if (!l.sun) {
+                const V3 gap = l.position - at;
+                falloff = 1 / (1 + Dot(gap, gap) * 0.15f);
+            }
+            sum = sum + l.colour * (Visible(at, {0, 0, 0}, l) * phase * falloff * step * std::exp(-t * s.fogDensity));
+        }
+        return sum * s.haze;
+    }
+
+    // One ray through (px, py) of the traced picture; *depth: the distance
+    // to what it hit.
+    Rgb Sample(float px, float py, int width, int height, float* depth) {
+        const V3 forward = Normalise(s.target - s.eye);
+        const V3 right = Normalise(Cross({0, 1, 0}, forward)), up = Cross(forward, right);
+        const float u = (px - float(width) * 0.5f) / float(height), v = (float(height) * 0.5f - py) / float(height);
+        V3 o = s.eye, d = Normalise(forward * s.zoom + right * u + up * v);
+        if (style.depthOfField && s.focus > 0) {
+            const V3 focal = o + d * (s.focus / Dot(d, forward));
+            const float a = random.unit() * 2 * kPi, r = std::sqrt(random.unit()) * 0.06f;
+            o = o + right * (std::cos(a) * r) + up * (std::sin(a) * r);
+            d = Normalise(focal - o);
+        }
+        float distance = 0;
+        Rgb colour = Shade(o, d, 0, &distance);
+        *depth = distance;
+        if (s.fogDensity > 0) {
+            const float keep = distance >= kFar ? 0.0f : std::exp(-distance * s.fogDensity);
+            if (distance < kFar) colour = Mix(s.fog, colour, keep);
+        }
+        if (style.volumetric && s.haze > 0 && !s.lights.empty()) colour = colour + Haze(o, d, distance);
+        return colour;
+    }
+};
+
+// Glows: soft discs projected with the same camera, hidden behind nearer surfaces.
+void DrawGlows(const Scene& s, Frame& f, const std::vector<float>& depth) {
+    const V3 forward = Normalise(s.target - s.eye);
+    const V3 right = Normalise(Cross({0, 1, 0}, forward)), up = Cross(forward, right);
+    const float h = float(f.height);
+    for (const Glow& g : s.glows) {
+        const V3 rel = g.position - s.eye;
+        const float z = Dot(rel, forward);
+        if (z < 0.05f) continue;
+        const float x = float(f.width) * 0.5f + Dot(rel, right) / z * s.zoom * h;
+        const float y = h * 0.5f - Dot(rel, up) / z * s.zoom * h;
+        const float r = std::max(g.radius / z * s.zoom * h, 0.6f);
+        for (int py = std::max(0, int(y - 3 * r)); py <= std::min(f.height - 1, int(y + 3 * r)); ++py)
+            for (int px = std::max(0, int(x - 3 * r)); px <= std::min(f.width - 1, int(x + 3 * r)); ++px) {
+                if (depth[size_t(py) * size_t(f.width) + size_t(px)] < Length(rel) - g.radius) continue;
+                const float dx = (float(px) + 0.5f - x) / r, dy = (float(py) + 0.5f - y) / r;
+                const float k = std::exp(-(dx * dx + dy * dy) * 1.5f);
+                f.at(px, py) = f.at(px, py) + g.colour * k;
+            }
+    }
+}
+
+void BoxBlur(std::vector<Rgb>& img, int w, int h, int radius) {
+    std::vector<Rgb> tmp(img.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgb sum;
+                for (int i = -radius; i <= radius; ++i) {
+                    const int sx = pass == 0 ? std::clamp(x + i, 0, w - 1) : x, sy = pass == 1 ? std::clamp(y + i, 0, h - 1) : y;
+                    sum = sum + img[size_t(sy) * size_t(w) + size_t(sx)];
+                }
+                tmp[size_t(y) * size_t(w) + size_t(x)] = sum * (1.0f / float(2 * radius + 1));
+            }
+        img.swap(tmp);
+    }
+}
+
+}  // namespace
+
+Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
+    Tracer tracer{scene, style, Random{seed}};
+    Frame f = MakeFrame(style.width, style.height);
+    std::vector<float> depth(size_t(f.width) * size_t(f.height), kFar);
+    const int n = std::max(style.samples, 1);
+    // Sample k of n x n in a pixel: a rotated grid, so that near-level edges
+    // get every sample. Sample 0 lies near the centre.
+    auto offset = [n](int k, float* sx, float* sy) {
+        const int i = (k + (n * n) / 2) % (n * n) % n, j = (k + (n * n) / 2) % (n * n) / n;
+        *sx = (float(i) + 0.5f + 0.25f * (float(j) - float(n - 1) * 0.5f)) / float(n);
+        *sy = (float(j) + 0.5f) / float(n);
+    };
+    // First one sample per pixel; then all n x n where the picture changes
+    // from one pixel to the next (edges, texture detail, the grain of soft
+    // shadows and focus), which is where supersampling shows.
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            float sx, sy;
+            offset(0, &sx, &sy);
+            f.at(x, y) = tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height,
+                                       &depth[size_t(y) * size_t(f.width) + size_t(x)]);
+        }
+    if (n > 1) {
+        const Frame first = f;
+        auto level = [](const Rgb& c) { return Rgb{Film(c.r), Film(c.g), Film(c.b)}; };
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const Rgb here = level(first.at(x, y));
+                float change = 0;
+                for (const int d : {-1, 1}) {
+                    for (const Rgb& c : {first.at(std::clamp(x + d, 0, f.width - 1), y), first.at(x, std::clamp(y + d, 0, f.height - 1))}) {
+                        const Rgb o = level(c);
+                        change = std::max(change, std::max(std::fabs(o.r - here.r), std::max(std::fabs(o.g - here.g), std::fabs(o.b - here.b))));
+                    }
+                }
+                if (change < 0.03f) continue;
+                Rgb sum = first.at(x, y);
+                for (int k = 1; k < n * n; ++k) {
+                    float sx, sy, unused;
+                    offset(k, &sx, &sy);
+                    sum = sum + tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height, &unused);
+                }
+                f.at(x, y) = sum * (1.0f / float(n * n));
+            }
+    }
+    if (!scene.glows.empty()) DrawGlows(scene, f, depth);
+    for (Rgb& p : f.pixels) p = p * scene.exposure;
+    if (style.bloom) {
+        std::vector<Rgb> bright(f.pixels.size());
+        for (size_t i = 0; i < f.pixels.size(); ++i) {
+            const Rgb& p = f.pixels[i];
+            const float level = std::max(p.r, std::max(p.g, p.b));
+            bright[i] = p * (Clamp01(level - 0.8f) / std::max(level, 1e-4f));
+        }
+        BoxBlur(bright, f.width, f.height, std::max(2, f.width / 80));
+        BoxBlur(bright, f.width, f.height, std::max(2, f.width / 50));
+        for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = f.pixels[i] + bright[i] * style.bloomStrength;
+    }
+    const float h = float(f.height);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            Rgb& p = f.at(x, y);
+            if (style.filmic) p = {Film(p.r), Film(p.g), Film(p.b)};
+            if (style.vignette > 0) {
+                const float dx = (float(x) - float(f.width) * 0.5f) / h, dy = (float(y) - h * 0.5f) / h;
+                p = p * (1 - style.vignette * (dx * dx + dy * dy));
+            }
+            p = {std::pow(Clamp01(p.r), 1 / 2.2f), std::pow(Clamp01(p.g), 1 / 2.2f), std::pow(Clamp01(p.b), 1 / 2.2f)};
+            if (style.highColour) {
+                // 5-6-5 bits with a 4 x 4 ordered dither
+                static const float kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+                const float dither = (kBayer[(y & 3) * 4 + (x & 3)] + 0.5f) / 16 - 0.5f;
+                p.r = std::floor(Clamp01(p.r) * 31 + 0.5f + dither) / 31;
+                p.g = std::floor(Clamp01(p.g) * 63 + 0.5f + dither) / 63;
+                p.b = std::floor(Clamp01(p.b) * 31 + 0.5f + dither) / 31;
+            }
+        }
+    return f;
+}
+
+Material Matte(Rgb colour) {
+    Material m;
+    m.colour = colour;
+    m.specular = 0.05f;
+    return m;
+}
+
+Material Shiny(Rgb colour, float specular, float shininess, float reflect) {
+    Material m;
+    m.colour = colour;
+    m.specular = specular;
+    m.shininess = shininess;
+    m.reflect = reflect;
+    return m;
+}
+
+Material Emissive(Rgb colour) {
+    Material m;
+    m.colour = {0, 0, 0};
+    m.specular = 0;
+    m.emit = colour;
+    return m;
+}
+
+Prim& AddSphere(Scene& s, V3 centre, float radius, const Material& m) {
+    Prim p;
+    p.shape = Shape::Sphere;
+    p.centre = centre;
+    p.size = {radius, radius, radius};
+    p.m = m;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+Prim& AddBox(Scene& s, V3 centre, V3 half, const Material& m, float turn) {
+    Prim p;
+    p.shape = Shape::Box;
+    p.centre = centre;
+    p.size = half;
+    p.m = m;
+    p.turn = turn;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+Prim& AddCylinder(Scene& s, V3 centre, float radius, float halfHeight, const Material& m) {
+    Prim p;
+    p.shape = Shape::Cylinder;
+    p.centre = centre;
+    p.size = {radius, halfHeight, radius};
+    p.m = m;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+Prim& AddFloor(Scene& s, float y, const Material& m) {
+    Prim p;
+    p.shape = Shape::Plane;
+    p.centre = {0, y, 0};
+    p.size = {0, 1, 0};
+    p.m = m;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+Prim& AddField(Scene& s, V3 centre, float bound, FieldFn field, const Material& m, std::initializer_list<float> k,
+               float turn) {
+    Prim p;
+    p.shape = Shape::Sdf;
+    p.centre = centre;
+    p.size = {bound, bound, bound};
+    p.field = field;
+    p.m = m;
+    p.turn = turn;
+    int i = 0;
+    for (float v : k) if (i < 6) p.k[i++] = v;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+Prim& AddHeight(Scene& s, float top, FieldFn height, const Material& m, std::initializer_list<float> k) {
+    Prim p;
+    p.shape = Shape::Height;
+    p.size = {0, top, 0};
+    p.field = height;
+    p.m = m;
+    int i = 0;
+    for (float v : k) if (i < 6) p.k[i++] = v;
+    s.prims.push_back(p);
+    return s.prims.back();
+}
+
+void AddSun(Scene& s, V3 towards, Rgb colour, float radius) {
+    s.lights.push_back({Normalise(towards), colour, true, radius});
+}
+
+void AddLamp(Scene& s, V3 at, Rgb colour, float radius) { s.lights.push_back({at, colour, false, radius}); }
+
+float ValueNoise(float x, float y) {
+    auto hash = [](int i, int j) {
+        uint32_t h = uint32_t(i) * 374761393u + uint32_t(j) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1;
+    };
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float tx = x - float(x0), ty = y - float(y0);
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const float a = hash(x0, y0), b = hash(x0 + 1, y0), c = hash(x0, y0 + 1), d = hash(x0 + 1, y0 + 1);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
+float Fbm2(float x, float y, int octaves) {
+    float sum = 0, amplitude = 0.5f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += ValueNoise(x, y) * amplitude;
+        const float nx = x * 1.6f - y * 1.2f, ny = x * 1.2f + y * 1.6f;
+        x = nx + 3.1f;
+        y = ny + 1.7f;
+        amplitude *= 0.5f;
+    }
+    return sum;
+}
+
+float SmoothUnion(float a, float b, float k) {
+    const float h = Clamp01(0.5f + 0.5f * (b - a) / k);
+    return b + (a - b) * h - k * h * (1 - h);
+}
+
+float TorusDistance(V3 p, float major, float minor) {
+    const float q = std::sqrt(p.x * p.x + p.z * p.z) - major;
+    return std::sqrt(q * q + p.y * p.y) - minor;
+}
+
+float BoxDistance(V3 p, V3 half) {
+    const V3 q{std::fabs(p.x) - half.x, std::fabs(p.y) - half.y, std::fabs(p.z) - half.z};
+    const V3 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
+    return Length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+}
+
+Rgb StarrySky(V3 d, const Scene& s) {
+    Rgb c = Mix(s.skyHorizon, s.skyTop, Clamp01(d.y * 1.5f + 0.2f));
+    const float u = std::atan2(d.x, d.z) * 200, v = d.y * 200;
+    const int iu = int(std::floor(u)), iv = int(std::floor(v));
+    uint32_t h = uint32_t(iu) * 73856093u ^ uint32_t(iv) * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    const float r = float(h & 0xFFFF) / 65535.0f;
+    if (r < s.skyK[0]) {
+        const float fx = u - float(iu) - 0.5f, fy = v - float(iv) - 0.5f;
+        c = c + Grey(s.skyK[1] * std::exp(-(fx * fx + fy * fy) * 20) * (0.4f + r / s.skyK[0]));
+    }
+    return c;
+}
+
+}  // namespace content
