@@ -4,8 +4,9 @@
 // for every draw and bind their whole pipeline state again; nothing is kept
 // between calls. One that lies wholly outside the clip square (the film
 // strip's pictures and captions above and below the screen) cannot touch a
-// pixel, so it is not drawn and binds nothing. A rectangle is a four-vertex strip in the order bottom-left,
-// top-left, bottom-right, top-right: clockwise on screen for a positive size.
+// pixel, so it is not drawn and binds nothing. A rectangle is a four-vertex
+// strip in the order bottom-left, top-left, bottom-right, top-right:
+// clockwise on screen for a positive size.
 
 #include "draw2d/primitives.h"
 
