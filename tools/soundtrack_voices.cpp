@@ -65,7 +65,7 @@ struct Pulse {
     double phase = 0;
     double Next(double hz, double width) {
         const double dt = hz / kRate;
-        double value = phase < width ? 1 : -1;
+        double value = (phase < width ? 1 : -1) - (2 * width - 1);  // less its mean: no DC
         value += PolyBlep(phase, dt);
         double shifted = phase - width;
         if (shifted < 0) shifted += 1;
@@ -92,21 +92,25 @@ inline void PanGains(float pan, double& left, double& right) {
     right = std::sin(angle);
 }
 
+// The 808's six square partials (Hz), a metallic ring for hats and the ride.
+constexpr double kMetal[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+
 }  // namespace
 
 double MidiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12); }
 
 void AddKick(Bus& bus, double time, float gain) {
     const int64_t start = Frame(time);
-    const int64_t length = Frame(0.42);
+    const int64_t length = Frame(0.36);
     double phase = 0;
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
-        const double hz = 48 + 110 * std::exp(-t / 0.028);
+        const double hz = 50 + 110 * std::exp(-t / 0.025);
         phase += 2 * kPi * hz / kRate;
-        const double body = std::sin(phase) * std::exp(-t / 0.16);
-        const double click = std::exp(-t / 0.002) * 0.35;
-        const double v = std::tanh(1.6 * (body + click)) * gain;
+        const double body = std::sin(phase) * std::exp(-t / 0.12);
+        const double click = std::exp(-t / 0.0015) * 0.3;
+        const double fadeOut = std::min(1.0, (length - n) / (0.02 * kRate));
+        const double v = std::tanh(1.5 * (body + click)) * gain * fadeOut;
         Put(bus, start + n, v, v);
     }
 }
@@ -122,25 +126,101 @@ void AddClap(Bus& bus, double time, float gain) {
         double envelope = std::exp(-t / 0.11);
         for (double hand : {0.0, 0.011, 0.022})
             if (t >= hand) envelope += 1.2 * std::exp(-(t - hand) / 0.006);
-        filter.Run(noise.Next(), 1500, 0.35);
-        const double tone = std::sin(2 * kPi * 190 * t) * std::exp(-t / 0.05) * 0.4;
-        const double v = (filter.band * 1.6 * envelope + tone) * gain * 0.6;
+        filter.Run(noise.Next(), 1700, 0.3);
+        const double v = (filter.band * 1.5 + filter.high * 0.35) * envelope * gain * 0.6;
         Put(bus, start + n, v * 0.95, v);
+    }
+}
+
+void AddSnare(Bus& bus, double time, float gain, float pan) {
+    Noise noise{0x7f4a7c15u ^ uint32_t(Frame(time))};
+    Filter band, high;
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(0.28);
+    double left, right, phase = 0;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        phase += 2 * kPi * (180 + 60 * std::exp(-t / 0.01)) / kRate;
+        const double body = std::sin(phase) * std::exp(-t / 0.045) * 0.7;
+        const double white = noise.Next();
+        band.Run(white, 3200, 0.3);
+        high.Run(white, 7000, 0.1);
+        const double rattle = (band.band * 0.9 + high.high * 0.5) * std::exp(-t / 0.09);
+        const double v = (body + rattle) * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddTom(Bus& bus, double time, double hz, float gain, float pan) {
+    Noise noise{0x2545f491u ^ uint32_t(Frame(time))};
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(0.3);
+    double left, right, phase = 0;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        phase += 2 * kPi * hz * (1 + 0.5 * std::exp(-t / 0.04)) / kRate;
+        const double stick = noise.Next() * std::exp(-t / 0.004) * 0.4;
+        const double v = (std::sin(phase) * std::exp(-t / 0.06) + stick) * gain;
+        Put(bus, start + n, v * left, v * right);
     }
 }
 
 void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t seed) {
     Noise noise{seed * 2654435761u + 12345u};
-    Filter filter;
+    Filter filter, ring;
+    Pulse partials[6];
     const int64_t start = Frame(time);
-    const double decay = open ? 0.09 : 0.022;
-    const int64_t length = Frame(decay * 7);
+    const double decay = open ? 0.14 : 0.018;
+    const int64_t length = Frame(decay * 6);
     double left, right;
     PanGains(pan, left, right);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
-        filter.Run(noise.Next(), 7500, 0.2);
-        const double v = filter.high * std::exp(-t / decay) * gain;
+        double metal = 0;
+        for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 5.1, 0.5);
+        filter.Run(noise.Next(), 5500, 0.15);
+        ring.Run(metal, 3500, 0.2);
+        const double attack = std::min(1.0, t / 0.0008);
+        const double v = (filter.high + ring.high * 1.3) * std::exp(-t / decay) * attack * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddShaker(Bus& bus, double time, float gain, float pan, uint32_t seed) {
+    Noise noise{seed * 1664525u + 1013904223u};
+    Filter filter;
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(0.09);
+    double left, right;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        filter.Run(noise.Next(), 10000, 0.1);
+        const double envelope = std::min(1.0, t / 0.012) * std::exp(-t / 0.025);
+        const double v = filter.high * envelope * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddRide(Bus& bus, double time, float gain, float pan) {
+    Noise noise{0x68e31da4u ^ uint32_t(Frame(time))};
+    Filter filter, hiss;
+    Pulse partials[6];
+    for (int p = 0; p < 6; ++p) partials[p].phase = 0.13 * p;
+    const int64_t start = Frame(time);
+    const int64_t length = Frame(1.2);
+    double left, right;
+    PanGains(pan, left, right);
+    for (int64_t n = 0; n < length; ++n) {
+        const double t = n / kRate;
+        double metal = 0;
+        for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 3.3, 0.5);
+        filter.Run(metal, 2500, 0.35);
+        hiss.Run(noise.Next(), 9000, 0.1);
+        const double envelope = std::exp(-t / 0.22) * 0.8 + std::exp(-t / 0.03) * 0.5;
+        const double v = (filter.high * 0.4 + hiss.high * 0.4) * envelope * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }
@@ -152,23 +232,25 @@ void AddCrash(Bus& bus, double time, float gain, uint32_t seed) {
     const int64_t length = Frame(2.4);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
-        filterL.Run(noiseL.Next(), 5000, 0.1);
-        filterR.Run(noiseR.Next(), 5000, 0.1);
-        const double envelope = std::exp(-t / 0.55) * gain;
+        filterL.Run(noiseL.Next(), 4500, 0.1);
+        filterR.Run(noiseR.Next(), 4500, 0.1);
+        const double envelope = std::exp(-t / 0.6) * gain;
         Put(bus, start + n, filterL.high * envelope, filterR.high * envelope);
     }
 }
 
 void AddRiser(Bus& bus, double time, double length, float gain) {
-    Noise noise{0x51ed270bu};
-    Filter filter;
+    Noise noiseL{0x51ed270bu}, noiseR{0x3c6ef372u};
+    Filter filterL, filterR;
     const int64_t start = Frame(time);
     const int64_t count = Frame(length);
     for (int64_t n = 0; n < count; ++n) {
         const double x = double(n) / count;  // 0 .. 1
-        filter.Run(noise.Next(), 300 * std::pow(40.0, x), 0.55);
-        const double v = filter.band * x * x * gain;
-        Put(bus, start + n, v, v);
+        const double cutoff = 300 * std::pow(45.0, x);
+        filterL.Run(noiseL.Next(), cutoff, 0.55);
+        filterR.Run(noiseR.Next(), cutoff, 0.55);
+        const double scale = x * x * gain;
+        Put(bus, start + n, filterL.band * scale, filterR.band * scale);
     }
 }
 
@@ -183,42 +265,43 @@ void AddBass(Bus& bus, double time, double length, double midi, float gain) {
         const double t = n / kRate;
         const double attack = std::min(1.0, t / 0.004);
         const double release = t > length ? std::max(0.0, 1 - (t - length) / 0.03) : 1;
-        const double cutoff = 180 + 1400 * std::exp(-t / 0.07);
-        filter.Run(saw.Next(hz), cutoff, 0.45);
+        const double cutoff = 220 + 1800 * std::exp(-t / 0.06);
+        filter.Run(saw.Next(hz), cutoff, 0.5);
         sub += 2 * kPi * hz / kRate;
-        const double v = (filter.low * 0.7 + std::sin(sub) * 0.6) * attack * release * gain;
+        const double v = (filter.low * 1.1 + std::sin(sub) * 0.3) * attack * release * gain;
         Put(bus, start + n, v, v);
     }
 }
 
 void AddPad(Bus& bus, double time, double length, const int* midis, int count, float gain,
             double attack, double release, float brightness) {
-    constexpr double detune[3] = {-0.11, 0.0, 0.12};  // semitones
+    constexpr double detune[4] = {-0.13, -0.04, 0.05, 0.14};  // semitones
     const int64_t start = Frame(time);
     const int64_t frames = Frame(length + release);
     for (int voice = 0; voice < count; ++voice) {
-        Saw saws[3];
-        for (int s = 0; s < 3; ++s) saws[s].phase = 0.31 * s + 0.17 * voice;
+        Saw saws[4];
+        for (int s = 0; s < 4; ++s) saws[s].phase = 0.31 * s + 0.17 * voice;
         Filter filterL, filterR;
-        double hz[3];
-        for (int s = 0; s < 3; ++s) hz[s] = MidiHz(midis[voice] + detune[s]);
+        double hz[4];
+        for (int s = 0; s < 4; ++s) hz[s] = MidiHz(midis[voice] + detune[s]);
         for (int64_t n = 0; n < frames; ++n) {
             const double t = n / kRate;
             double envelope = std::min(1.0, t / attack);
             if (t > length) envelope *= std::max(0.0, 1 - (t - length) / release);
-            const double a = saws[0].Next(hz[0]);
-            const double b = saws[1].Next(hz[1]);
-            const double c = saws[2].Next(hz[2]);
-            const double cutoff = (500 + 2500 * brightness) * (0.6 + 0.4 * std::min(1.0, t / 1.2));
-            filterL.Run(a + 0.6 * b, cutoff, 0.2);
-            filterR.Run(c + 0.6 * b, cutoff, 0.2);
+            double s[4];
+            for (int k = 0; k < 4; ++k) s[k] = saws[k].Next(hz[k]);
+            const double cutoff = (600 + 4000 * brightness) * (0.6 + 0.4 * std::min(1.0, t / 1.2));
+            // Each side hears its own pair of detuned saws: a wide pad.
+            filterL.Run(s[0] + 0.7 * s[2], cutoff, 0.2);
+            filterR.Run(s[3] + 0.7 * s[1], cutoff, 0.2);
             const double scale = envelope * gain / count;
             Put(bus, start + n, filterL.low * scale, filterR.low * scale);
         }
     }
 }
 
-void AddLead(Bus& bus, double time, double length, double midi, float gain, float pan) {
+void AddLead(Bus& bus, double time, double length, double midi, float gain, float pan,
+             float brightness) {
     Pulse a, b;
     b.phase = 0.4;
     Filter filter;
@@ -227,15 +310,16 @@ void AddLead(Bus& bus, double time, double length, double midi, float gain, floa
     const int64_t frames = Frame(length + release);
     double left, right;
     PanGains(pan, left, right);
+    const double base = 1800 + 3000 * brightness;
     for (int64_t n = 0; n < frames; ++n) {
         const double t = n / kRate;
-        double envelope = std::min(1.0, t / 0.008) * (0.75 + 0.25 * std::exp(-t / 0.15));
+        double envelope = std::min(1.0, t / 0.006) * (0.5 + 0.5 * std::exp(-t / 0.1));
         if (t > length) envelope *= std::max(0.0, 1 - (t - length) / release);
         const double vibrato = 0.12 * std::min(1.0, std::max(0.0, t - 0.25) / 0.3) *
                                std::sin(2 * kPi * 5.5 * t);
         const double hz = MidiHz(midi + vibrato);
         const double raw = a.Next(hz, 0.5) + 0.7 * b.Next(hz * 1.004, 0.3);
-        filter.Run(raw, 1800 + 3500 * std::exp(-t / 0.2), 0.3);
+        filter.Run(raw, base + 4000 * std::exp(-t / 0.15), 0.3);
         const double v = filter.low * envelope * gain;
         Put(bus, start + n, v * left, v * right);
     }
@@ -251,8 +335,26 @@ void AddPluck(Bus& bus, double time, double midi, float gain, float pan) {
     const double hz = MidiHz(midi);
     for (int64_t n = 0; n < frames; ++n) {
         const double t = n / kRate;
-        filter.Run(pulse.Next(hz, 0.25), 900 + 5000 * std::exp(-t / 0.04), 0.25);
+        filter.Run(pulse.Next(hz, 0.25), 1200 + 7000 * std::exp(-t / 0.035), 0.25);
         const double v = filter.low * std::exp(-t / 0.09) * gain;
+        Put(bus, start + n, v * left, v * right);
+    }
+}
+
+void AddBell(Bus& bus, double time, double midi, float gain, float pan) {
+    const int64_t start = Frame(time);
+    const int64_t frames = Frame(2.5);
+    double left, right;
+    PanGains(pan, left, right);
+    const double hz = MidiHz(midi);
+    constexpr double ratio[3] = {1, 2, 3.01}, level[3] = {1, 0.35, 0.18},
+                     decay[3] = {0.9, 0.45, 0.25};
+    for (int64_t n = 0; n < frames; ++n) {
+        const double t = n / kRate;
+        double v = 0;
+        for (int p = 0; p < 3; ++p)
+            v += std::sin(2 * kPi * hz * ratio[p] * t) * level[p] * std::exp(-t / decay[p]);
+        v *= std::min(1.0, t / 0.002) * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }

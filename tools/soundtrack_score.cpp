@@ -1,0 +1,343 @@
+// The arrangement of soundtrack_score.h, section by section. Bars are
+// counted from beat 0 (bar b starts on beat 4b); the main part's bars are
+// 3 to 24, the breakdown starts on bar 19 (46.4 s).
+
+#include "soundtrack_score.h"
+
+#include <cstdint>
+
+namespace {
+
+struct Chord {
+    int root;      // bass note (MIDI)
+    int pad[4];    // voicing
+    int tones[4];  // for the arpeggio and the plucks (octave 4)
+};
+
+const Chord Am = {33, {57, 60, 64, 69}, {69, 72, 76, 79}};
+const Chord F = {29, {53, 57, 60, 65}, {65, 69, 72, 76}};
+const Chord C = {36, {55, 60, 64, 67}, {72, 76, 79, 83}};
+const Chord G = {31, {55, 59, 62, 67}, {67, 71, 74, 77}};
+const Chord Em = {40, {55, 59, 64, 71}, {64, 67, 71, 74}};
+const Chord Dm = {38, {57, 62, 65, 69}, {62, 65, 69, 72}};
+const Chord E = {40, {56, 59, 64, 68}, {64, 68, 71, 76}};
+const Chord Fmaj7 = {29, {53, 60, 64, 69}, {65, 69, 72, 76}};
+const Chord Gsus4 = {31, {55, 60, 62, 67}, {67, 72, 74, 79}};
+
+struct Note {
+    double beat, length;  // beats from the phrase's start
+    int midi;
+};
+
+// The theme's motif over Am F C G, with two endings.
+const Note kMotif[] = {
+    {0, 1, 69}, {1, 0.5, 72}, {1.5, 0.5, 76}, {2, 1, 81}, {3, 0.5, 79}, {3.5, 0.5, 76},
+    {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
+    {8, 0.5, 67}, {8.5, 0.5, 72}, {9, 1, 76}, {10, 1, 79}, {11, 0.5, 76}, {11.5, 0.5, 79},
+};
+const Note kEndingA[] = {{12, 1.5, 74}, {13.5, 0.5, 71}, {14, 1, 74}, {15, 1, 79}};
+const Note kEndingB[] = {{12, 1, 74}, {13, 1, 71}, {14, 2, 76}};
+
+// The variation's line: dotted eighths over F G Em Am, then higher over
+// Dm G C E.
+const Note kVariation[] = {
+    {0, 0.75, 72}, {0.75, 0.75, 69}, {1.5, 0.5, 72}, {2, 1, 77}, {3, 0.5, 76}, {3.5, 0.5, 72},
+    {4, 0.75, 74}, {4.75, 0.75, 71}, {5.5, 0.5, 74}, {6, 1, 79}, {7, 0.5, 74}, {7.5, 0.5, 71},
+    {8, 0.75, 76}, {8.75, 0.75, 79}, {9.5, 0.5, 83}, {10, 1, 81}, {11, 0.5, 79}, {11.5, 0.5, 76},
+    {12, 1.5, 81}, {13.5, 0.5, 79}, {14, 1, 76}, {15, 1, 72},
+    {16, 0.75, 74}, {16.75, 0.75, 77}, {17.5, 0.5, 81}, {18, 1, 86}, {19, 0.5, 84}, {19.5, 0.5, 81},
+    {20, 0.75, 83}, {20.75, 0.75, 79}, {21.5, 0.5, 74}, {22, 1, 79}, {23, 0.5, 81}, {23.5, 0.5, 83},
+    {24, 1.5, 84}, {25.5, 0.5, 83}, {26, 1, 79}, {27, 1, 76},
+    {28, 1, 80}, {29, 1, 83}, {30, 2, 76},
+};
+
+// The climax: one figure in eighths, walked down the cadence Am G F E.
+const Note kClimax[] = {
+    {0, 0.5, 69}, {0.5, 0.5, 72}, {1, 0.5, 76}, {1.5, 1, 81}, {2.5, 0.5, 79}, {3, 0.5, 76}, {3.5, 0.5, 72},
+    {4, 0.5, 71}, {4.5, 0.5, 74}, {5, 0.5, 79}, {5.5, 1, 83}, {6.5, 0.5, 81}, {7, 0.5, 79}, {7.5, 0.5, 74},
+    {8, 0.5, 69}, {8.5, 0.5, 72}, {9, 0.5, 77}, {9.5, 1, 81}, {10.5, 0.5, 79}, {11, 0.5, 77}, {11.5, 0.5, 72},
+    {12, 0.5, 68}, {12.5, 0.5, 71}, {13, 0.5, 76}, {13.5, 1, 80}, {14.5, 0.5, 83}, {15, 1, 76},
+};
+
+// Bells over the breakdown.
+const Note kBells[] = {{0, 1.5, 84}, {1.5, 1.5, 81}, {3, 1, 76},
+                       {4, 1.5, 86}, {5.5, 1, 83}, {6.5, 0.5, 79}, {7, 1, 81}};
+
+// The diatonic third below a note of A minor (harmonic, for G sharp).
+int ThirdBelow(int midi) {
+    const int pc = midi % 12;
+    const bool major = pc == 9 || pc == 11 || pc == 4 || pc == 8;  // to F, G, C, E
+    return midi - (major ? 4 : 3);
+}
+
+struct Line {
+    float gain = 0.28f, pan = -0.1f, brightness = 0.8f;
+    int transpose = 0;
+    bool harmony = false;
+};
+
+template <size_t N>
+void Play(Tracks& t, const Note (&notes)[N], double startBeat, const Line& line) {
+    for (const Note& note : notes) {
+        const double time = BeatTime(startBeat + note.beat);
+        const double length = note.length * kBeat * 0.6;
+        const int midi = note.midi + line.transpose;
+        AddLead(t.lead, time, length, midi, line.gain, line.pan, line.brightness);
+        // An octave above, quieter and to the other side: the lead's edge.
+        AddLead(t.lead, time, length, midi + 12, line.gain * 0.7f, -line.pan - 0.2f,
+                line.brightness);
+        if (line.harmony)
+            AddLead(t.lead, time, length, ThirdBelow(note.midi) + line.transpose,
+                    line.gain * 0.5f, 0.4f, line.brightness);
+    }
+}
+
+uint32_t Seed(double beat) { return uint32_t(beat * 4 + 0.5) * 7919u; }
+
+// One bar of the pad, with the bass's root under it when held.
+void PadBar(Tracks& t, int bar, const Chord& chord, float gain, float brightness) {
+    AddPad(t.pads, BeatTime(bar * 4), 4 * kBeat, chord.pad, 4, gain, 0.05, 0.25, brightness);
+}
+
+// Bass patterns, one bar each.
+void OffBeatBass(Tracks& t, int bar, const Chord& chord) {
+    for (int beat = 0; beat < 4; ++beat)
+        AddBass(t.bass, BeatTime(bar * 4 + beat + 0.5), kBeat * 0.42,
+                chord.root + (beat % 2 ? 12 : 0), 0.55f);
+}
+void RollingBass(Tracks& t, int bar, const Chord& chord, bool withFifth) {
+    for (int beat = 0; beat < 4; ++beat)
+        for (int s = 1; s < 4; ++s) {
+            const int step = s == 2 ? 12 : (s == 3 && withFifth ? 7 : 0);
+            AddBass(t.bass, BeatTime(bar * 4 + beat + s * 0.25), kBeat * 0.2, chord.root + step,
+                    0.5f);
+        }
+}
+
+// Sixteenths over the chord's tones, two octaves from octave 5.
+void Arpeggio(Tracks& t, int bar, const Chord& chord, float gain) {
+    for (int s = 0; s < 16; ++s) {
+        const int midi = chord.tones[s % 3] + 12 + 12 * ((s / 3) % 2);
+        AddPluck(t.keys, BeatTime(bar * 4 + s * 0.25), midi, gain, s % 2 ? 0.55f : -0.55f);
+    }
+}
+// Eighths up and down the chord's four tones, in octave 5.
+void Plucks(Tracks& t, int bar, const Chord& chord, float gain) {
+    constexpr int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+    for (int e = 0; e < 8; ++e)
+        AddPluck(t.keys, BeatTime(bar * 4 + e * 0.5), chord.tones[order[e]] + 12, gain,
+                 e % 2 ? 0.4f : -0.4f);
+}
+
+void Kicks(Tracks& t, int bar, float strong, float weak) {
+    for (int beat = 0; beat < 4; ++beat)
+        AddKick(t.kick, BeatTime(bar * 4 + beat), beat % 2 ? weak : strong);
+}
+
+// A snare roll over beats [from, to) of the song, in steps of step beats,
+// rising from gain0 to gain1.
+void SnareRoll(Tracks& t, double from, double to, double step, float gain0, float gain1) {
+    const int count = int((to - from) / step + 0.5);
+    for (int i = 0; i < count; ++i) {
+        const float x = count > 1 ? float(i) / float(count - 1) : 1;
+        AddSnare(t.drums, BeatTime(from + i * step), gain0 + (gain1 - gain0) * x,
+                 (i % 2 ? 0.2f : -0.2f) * x);
+    }
+}
+
+// Toms down the sixteenths after a beat's kick.
+void TomFill(Tracks& t, double beat, float gain) {
+    constexpr double pitches[3] = {190, 145, 110};
+    for (int s = 1; s < 4; ++s)
+        AddTom(t.drums, BeatTime(beat + s * 0.25), pitches[s - 1], gain, 0.6f - s * 0.4f);
+}
+
+void Intro(Tracks& t) {
+    const Chord* chords[3] = {&Am, &F, &G};
+    for (int bar = 0; bar < 3; ++bar) {
+        const Chord& chord = *chords[bar];
+        const double start = bar == 0 ? 0.0 : BeatTime(bar * 4);
+        const double length = BeatTime(bar * 4 + 4) - start;
+        AddPad(t.pads, start, length, chord.pad, 4, 0.55f, bar == 0 ? 2.0 : 0.3, 0.4,
+               0.2f + 0.2f * bar);
+        AddBass(t.bass, BeatTime(bar * 4), 4 * kBeat * 0.95, chord.root, 0.35f);
+        if (bar >= 1) Plucks(t, bar, chord, 0.14f);
+        for (int s = 0; s < 16 && bar >= 1; ++s)
+            AddShaker(t.cymbals, BeatTime(bar * 4 + s * 0.25), 0.05f + 0.04f * (s % 2) * bar,
+                      s % 2 ? 0.5f : -0.5f, Seed(bar * 4 + s * 0.25));
+    }
+    AddBell(t.keys, BeatTime(0), 81, 0.12f, -0.3f);
+    AddBell(t.keys, BeatTime(4), 84, 0.12f, 0.3f);
+    for (int step = 0; step < 8; ++step)
+        AddHat(t.cymbals, BeatTime(8 + step * 0.5), 0.06f + 0.02f * step, step % 2, 0.3f,
+               900 + step);
+    AddRiser(t.fx, BeatTime(8), 4 * kBeat, 0.5f);
+    SnareRoll(t, 10, 12, 0.25, 0.1f, 0.45f);
+}
+
+// Bars 3-10.
+void Theme(Tracks& t) {
+    const Chord* chords[4] = {&Am, &F, &C, &G};
+    for (int i = 0; i < 8; ++i) {
+        const int bar = 3 + i, beat0 = bar * 4;
+        const Chord& chord = *chords[i % 4];
+        Kicks(t, bar, 0.85f, 0.8f);
+        for (int beat : {1, 3}) AddClap(t.drums, BeatTime(beat0 + beat), 0.55f);
+        for (int s = 0; s < 16; ++s) {
+            const double beat = beat0 + s * 0.25;
+            const bool open = s % 4 == 2;
+            AddHat(t.cymbals, BeatTime(beat), open ? 0.15f : (s % 2 ? 0.08f : 0.05f), open,
+                   s % 2 ? 0.35f : -0.25f, Seed(beat));
+            if (i >= 4 && s % 2)
+                AddShaker(t.cymbals, BeatTime(beat), 0.09f, -0.6f, Seed(beat) + 1);
+        }
+        if (i % 4 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.3f, uint32_t(bar));
+        PadBar(t, bar, chord, 0.5f, 0.45f);
+        OffBeatBass(t, bar, chord);
+        if (i >= 2) Plucks(t, bar, chord, 0.1f);
+    }
+    Play(t, kMotif, 3 * 4, {});
+    Play(t, kEndingA, 3 * 4, {});
+    Play(t, kMotif, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
+    Play(t, kEndingB, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
+    TomFill(t, 10 * 4 + 3, 0.5f);
+}
+
+// Bars 11-18.
+void Variation(Tracks& t) {
+    const Chord* chords[8] = {&F, &G, &Em, &Am, &Dm, &G, &C, &E};
+    for (int i = 0; i < 8; ++i) {
+        const int bar = 11 + i, beat0 = bar * 4;
+        const Chord& chord = *chords[i];
+        const bool last = i == 7;
+        Kicks(t, bar, 0.85f, 0.8f);
+        for (int beat : {1, 3}) {
+            if (last && beat == 3) continue;  // the roll takes over
+            AddSnare(t.drums, BeatTime(beat0 + beat), 0.5f, 0);
+            AddClap(t.drums, BeatTime(beat0 + beat), 0.2f);
+        }
+        for (int s = 0; s < 16; ++s) {
+            const double beat = beat0 + s * 0.25;
+            if (!last && (s == 7 || s == 10 || s == 15)) AddSnare(t.drums, BeatTime(beat), 0.12f, 0.3f);
+            if (s % 4 == 2) AddRide(t.cymbals, BeatTime(beat), 0.3f, 0.3f);
+            if (s % 2) AddHat(t.cymbals, BeatTime(beat), 0.06f, false, -0.35f, Seed(beat));
+            if (s % 2) AddShaker(t.cymbals, BeatTime(beat), 0.09f, 0.55f, Seed(beat) + 2);
+        }
+        if (i % 4 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.3f, uint32_t(bar));
+        PadBar(t, bar, chord, 0.5f, 0.55f);
+        RollingBass(t, bar, chord, false);
+        Arpeggio(t, bar, chord, 0.085f);
+    }
+    Play(t, kVariation, 11 * 4, {0.26f, -0.15f, 0.9f, 0, false});
+    // The second half gains its harmony.
+    for (const Note& note : kVariation)
+        if (note.beat >= 16)
+            AddLead(t.lead, BeatTime(11 * 4 + note.beat), note.length * kBeat * 0.92,
+                    ThirdBelow(note.midi), 0.13f, 0.45f, 0.75f);
+    SnareRoll(t, 18 * 4 + 2, 18 * 4 + 4, 0.125, 0.12f, 0.5f);
+    AddRiser(t.fx, BeatTime(18 * 4), 4 * kBeat, 0.4f);
+}
+
+// Bars 19-20: 46.4-51.2 s.
+void Breakdown(Tracks& t) {
+    const Chord* chords[2] = {&Fmaj7, &Gsus4};
+    for (int i = 0; i < 2; ++i) {
+        const int bar = 19 + i, beat0 = bar * 4;
+        const Chord& chord = *chords[i];
+        Kicks(t, bar, 0.6f, 0.6f);
+        AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.45f, 0.3, 0.5, 0.1f);
+        AddBass(t.bass, BeatTime(beat0), 4 * kBeat * 0.9, chord.root, 0.3f);
+        for (int e = 0; e < 8; ++e)
+            AddShaker(t.cymbals, BeatTime(beat0 + e * 0.5), e % 2 ? 0.07f : 0.04f, 0.4f,
+                      Seed(beat0 + e * 0.5) + 3);
+    }
+    AddClap(t.drums, BeatTime(19 * 4 + 3), 0.4f);
+    for (const Note& note : kBells)
+        AddBell(t.keys, BeatTime(19 * 4 + note.beat), note.midi - 12, 0.2f,
+                note.beat < 4 ? -0.35f : 0.35f);
+    AddLead(t.lead, BeatTime(19 * 4), 4 * kBeat * 0.95, 64, 0.14f, 0, 0);
+    AddLead(t.lead, BeatTime(20 * 4), 4 * kBeat * 0.95, 62, 0.14f, 0, 0);
+    // The build: eighths, then sixteenths, then thirty-seconds into 51.2 s.
+    SnareRoll(t, 20 * 4, 20 * 4 + 2, 0.5, 0.1f, 0.2f);
+    SnareRoll(t, 20 * 4 + 2, 20 * 4 + 3, 0.25, 0.2f, 0.35f);
+    SnareRoll(t, 20 * 4 + 3, 20 * 4 + 4, 0.125, 0.35f, 0.55f);
+    AddRiser(t.fx, BeatTime(20 * 4), 4 * kBeat, 0.55f);
+}
+
+// Bars 21-24 and the fill, beats 100-101.
+void Climax(Tracks& t) {
+    const Chord* chords[4] = {&Am, &G, &F, &E};
+    for (int i = 0; i < 4; ++i) {
+        const int bar = 21 + i, beat0 = bar * 4;
+        const Chord& chord = *chords[i];
+        Kicks(t, bar, 0.9f, 0.85f);
+        for (int beat : {1, 3}) {
+            AddClap(t.drums, BeatTime(beat0 + beat), 0.45f);
+            AddSnare(t.drums, BeatTime(beat0 + beat), 0.35f, 0);
+        }
+        for (int s = 0; s < 16; ++s) {
+            const double beat = beat0 + s * 0.25;
+            const bool open = s % 4 == 2;
+            AddHat(t.cymbals, BeatTime(beat), open ? 0.15f : 0.06f, open, s % 2 ? 0.4f : -0.4f,
+                   Seed(beat));
+            if (s % 4 == 0) AddRide(t.cymbals, BeatTime(beat), 0.2f, -0.3f);
+            if (s % 2) AddShaker(t.cymbals, BeatTime(beat), 0.08f, 0.6f, Seed(beat) + 4);
+        }
+        if (i % 2 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.35f, uint32_t(bar));
+        PadBar(t, bar, chord, 0.5f, 0.65f);
+        RollingBass(t, bar, chord, true);
+        Arpeggio(t, bar, chord, 0.08f);
+    }
+    Play(t, kClimax, 21 * 4, {0.27f, -0.1f, 0.9f, 0, true});
+
+    // The fill over E: kicks stay on the beats, snares and toms rise.
+    AddPad(t.pads, BeatTime(100), 2 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.2f);
+    AddBass(t.bass, BeatTime(100.5), kBeat * 0.4, E.root, 0.5f);
+    AddBass(t.bass, BeatTime(101.5), kBeat * 0.4, E.root + 12, 0.5f);
+    for (int beat = 0; beat < 2; ++beat) AddKick(t.kick, BeatTime(100 + beat), 0.8f);
+    SnareRoll(t, 100, 101, 0.25, 0.2f, 0.35f);
+    TomFill(t, 101, 0.55f);
+    AddRiser(t.fx, BeatTime(100), 2 * kBeat, 0.35f);
+}
+
+void Closing(Tracks& t) {
+    AddCrash(t.cymbals, BeatTime(kClosingBeat), 0.35f, 99);
+    for (int beat = 0; beat < 8; ++beat) {
+        AddKick(t.kick, BeatTime(kClosingBeat + beat), 0.75f * (1 - beat / 9.0f));
+        if (beat % 2) AddClap(t.drums, BeatTime(kClosingBeat + beat), 0.35f * (1 - beat / 9.0f));
+    }
+    for (int step = 0; step < 16; ++step)
+        AddHat(t.cymbals, BeatTime(kClosingBeat + step * 0.5), 0.12f * (1 - step / 17.0f),
+               step % 2 == 1, 0.3f, 5000 + step);
+    const Chord* chords[3] = {&Am, &F, &Am};
+    for (int c = 0; c < 3; ++c) {
+        const Chord& chord = *chords[c];
+        const double start = BeatTime(kClosingBeat + c * 4);
+        const double length = c < 2 ? 4 * kBeat : 3.0;
+        AddPad(t.pads, start, length, chord.pad, 4, 0.6f, 0.05, c < 2 ? 0.25 : 1.0, 0.45f);
+        AddBass(t.bass, start, length * 0.9, chord.root, 0.45f);
+    }
+    for (const Note& note : kMotif)
+        if (note.beat < 8)
+            AddLead(t.lead, BeatTime(kClosingBeat + note.beat), note.length * kBeat * 0.92,
+                    note.midi, 0.26f, -0.1f);
+    AddLead(t.lead, BeatTime(kClosingBeat + 8), 2.6, 69, 0.24f, 0);
+    AddBell(t.keys, BeatTime(kClosingBeat + 8), 81, 0.14f, 0.3f);
+}
+
+}  // namespace
+
+double PumpDepth(double time) {
+    if (time < BeatTime(kDropBeat) || time > BeatTime(kClosingBeat + 8)) return 0;
+    if (time >= BeatTime(19 * 4) && time < BeatTime(21 * 4)) return 0;  // the breakdown floats
+    return 0.95;
+}
+
+void Compose(Tracks& tracks) {
+    Intro(tracks);
+    Theme(tracks);
+    Variation(tracks);
+    Breakdown(tracks);
+    Climax(tracks);
+    Closing(tracks);
+}

@@ -1,0 +1,44 @@
+// The arrangement of "ferrowind": every note and hit of the track, written
+// into one bus per instrument group. soundtrack.cpp mixes them.
+//
+// A minor, 100 beats per minute: one beat is 0.6 s, the time in which the
+// film strip rises by one row; beat 0 falls on 0.8 s, so that a bar starts
+// at 8.0 s, when the strip starts. Kicks sit exactly on beats.
+//   0-8 s       intro: a pad out of silence, plucks, shakers and hats, a
+//               riser and a snare roll into the drop (Am F G)
+//   8.0-27.2    theme: the motif over Am F C G, claps and sixteenth hats,
+//               off-beat bass; plucks join at 17.6; a tom fill ends it
+//   27.2-46.4   variation: a new syncopated line over F G Em Am, then
+//               Dm G C E; snares with ghost notes, ride, shakers, rolling
+//               bass, the arpeggio; a snare roll and a riser end it
+//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, a held bass,
+//               no pump; the second bar builds with a snare roll and a riser
+//   51.2-60.8   climax: a driving line over Am G F E (the descending
+//               cadence), everything playing, crashes every two bars
+//   60.8-62.0   fill: snares and toms rising into the close
+//   62-70.3     closing: the motif once more over slowing drums, Am F Am,
+//               faded to silence by 70.3 s (the fade is the mix's)
+#pragma once
+
+#include "soundtrack_voices.h"
+
+constexpr double kBeat = 0.6;       // seconds
+constexpr double kGridStart = 0.8;  // beat 0
+constexpr int kDropBeat = 12;       // 8.0 s
+constexpr int kClosingBeat = 102;   // 62.0 s
+constexpr int kLastKickBeat = 109;
+
+inline double BeatTime(double beat) { return kGridStart + beat * kBeat; }
+
+struct Tracks {
+    Bus kick;     // kicks only: they drive the pump
+    Bus drums;    // claps, snares, toms
+    Bus cymbals;  // hats, shakers, ride, crashes
+    Bus bass, pads, lead, keys;  // keys: plucks, arpeggios and bells
+    Bus fx;       // risers
+};
+
+// How deep everything but the drums ducks under the kick at a time, 0 .. 1.
+double PumpDepth(double time);
+
+void Compose(Tracks& tracks);
