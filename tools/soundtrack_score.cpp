@@ -4,6 +4,7 @@
 
 #include "soundtrack_score.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
