@@ -3,7 +3,9 @@
 // Start-up runs in a fixed order: default display settings, the setup
 // dialog, the window class and the window, the sound, the renderer and the
 // post-processor, and then the loading of everything the show draws behind
-// the loading screen, before the music and the clock start. The frame loop handles one message per pass
+// the loading screen and one drawing of the show into a single pixel (so
+// that the driver has compiled all it needs), before the music and the
+// clock start. The frame loop handles one message per pass
 // or else draws one frame, until the quit message or the first frame past
 // the show's 71 seconds. Shutdown releases in the reverse order.
 //
@@ -16,6 +18,7 @@
 #include "app/shell.h"
 #include "app/dev_mode.h"
 #include "app/setup_dialog.h"
+#include "app/warm_up.h"
 #include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
@@ -49,8 +52,11 @@ void DrawFrame() {
     const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
 
     gpu::DeviceContext* context = renderer.context.get();
+    // Only the bars of a letterbox keep this clear's black: where the
+    // composite below covers the whole back buffer, it is skipped.
     const float black[4] = {0, 0, 0, 0};
-    gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
+    if (!postProcessor.compositeFillsBackBuffer())
+        gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     UploadFrameConstants(frame.bands);
     BindSceneTarget();
@@ -132,6 +138,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     LoadShowBackground();
     DrawLoadingScreen(90);
     LoadShowPictures();
+    WarmUpShow();
     DrawLoadingScreen(100);
 
     PlaySoundtrack();

@@ -2,11 +2,16 @@
 //
 // Sprites and rectangles rewrite draw2d.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
-// between calls; a quad that cannot be mapped is not drawn. A rectangle is a
-// four-vertex strip in the order bottom-left, top-left, bottom-right,
-// top-right: clockwise on screen for a positive size.
+// between calls; a quad that cannot be mapped is not drawn. One that lies
+// wholly outside the clip square (the film strip's pictures and captions
+// above and below the screen) cannot touch a pixel, so it is not drawn and
+// binds nothing. A rectangle is a four-vertex strip in the order
+// bottom-left, top-left, bottom-right, top-right: clockwise on screen for a
+// positive size.
 
 #include "draw2d/primitives.h"
+
+#include <algorithm>
 
 #include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
@@ -17,6 +22,15 @@ namespace {
 
 constexpr uint32_t kStride = sizeof(QuadVertex);
 constexpr uint32_t kOffset = 0;
+
+// True when the rectangle lies wholly beyond one edge of the clip square, so
+// that no pixel centre of any viewport can fall inside it.
+bool OutsideClip(float x, float y, float width, float height) {
+    const float left = LayoutToClipX(x), right = LayoutToClipX(x + width);
+    const float top = LayoutToClipY(y), bottom = LayoutToClipY(y + height);
+    return std::max(left, right) <= -1 || std::min(left, right) >= 1 ||
+           std::max(top, bottom) <= -1 || std::min(top, bottom) >= 1;
+}
 
 // Writes the rectangle's strip into spriteQuad and binds it for drawing.
 // False when the buffer cannot be mapped: it still holds the previous quad's
@@ -66,7 +80,7 @@ void DrawFullScreenQuad(ShaderSet* set) {
 
 void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
                 float height, float uLeft, float vTop, float uRight, float vBottom) {
-    if (!set) return;
+    if (!set || OutsideClip(x, y, width, height)) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
     const bool filled = FillSpriteQuad(x, y, width, height, uLeft, vTop, uRight, vBottom);
@@ -85,7 +99,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
 
 void DrawRect(float x, float y, float width, float height, const float colour[4]) {
     ShaderSet* set = draw2d.colorSet.get();
-    if (!set) return;
+    if (!set || OutsideClip(x, y, width, height)) return;
     gpu::DeviceContext* context = renderer.context.get();
     SetDepthTest(false);
     const bool filled = FillSpriteQuad(x, y, width, height, 0, 0, 0, 0);

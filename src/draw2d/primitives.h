@@ -25,11 +25,13 @@ void DrawFullScreenQuad(ShaderSet* set);
 // Draws texture over the rectangle with top-left corner (x, y), sampling the
 // texture rectangle (uLeft, vTop)-(uRight, vBottom) with clamp addressing.
 // The caller fills the set's constant block and chooses the blend state.
-// A negative width or height mirrors the quad, which is then culled.
+// A negative width or height mirrors the quad, which is then culled. A
+// rectangle wholly outside the clip square draws nothing and binds nothing.
 void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float y, float width,
                 float height, float uLeft, float vTop, float uRight, float vBottom);
 
-// A solid rectangle in colour (RGBA) through draw2d.colorSet.
+// A solid rectangle in colour (RGBA) through draw2d.colorSet; like a sprite,
+// nothing at all when it lies wholly outside the clip square.
 void DrawRect(float x, float y, float width, float height, const float colour[4]);
 
 // A rectangle in layout units: top-left corner and size.

@@ -126,3 +126,11 @@ void PostProcessor::composite() {
     DrawSprite(compositeSet.get(), chainResourceViews[chainPosition].get(), 0, 0, layoutWidth,
                layoutHeight, 0, 0, 1, 1);
 }
+
+bool PostProcessor::compositeFillsBackBuffer() const {
+    const gpu::Viewport& box = renderer.letterboxViewport;
+    // The chain is made in order, so its last view stands for all of them.
+    return compositeSet && chainResourceViews[chainLength - 1] && box.topLeftX == 0 &&
+           box.topLeftY == 0 && box.width == float(renderer.clientWidth) &&
+           box.height == float(renderer.clientHeight);
+}

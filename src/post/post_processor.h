@@ -89,6 +89,11 @@ struct PostProcessor {
     // Closes the chain and draws its current picture over the back buffer in
     // the letterbox viewport, with the renderer's depth view bound.
     void composite();
+    // True when composite overwrites every pixel of the back buffer: the
+    // letterbox fills it and there is a chain picture and a copy shader to
+    // draw it with (opaquely, as the script leaves the blend). The frame then
+    // needs no clear of the back buffer first.
+    bool compositeFillsBackBuffer() const;
 };
 
 // The one instance.

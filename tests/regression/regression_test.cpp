@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,10 +61,9 @@ std::string FileName(int64_t ms) {
     return name;
 }
 
-// The reference picture of a moment; an empty frame when it is missing or unreadable.
-Frame Reference(int64_t ms) {
-    std::ifstream file(std::string(BREVANTIS_REGRESSION_DIR) + "/reference/" + FileName(ms),
-                       std::ios::binary);
+// The picture of a moment in dir; an empty frame when it is missing or unreadable.
+Frame PictureIn(const std::string& dir, int64_t ms) {
+    std::ifstream file(dir + "/" + FileName(ms), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     picture::Image image;
     Frame frame;
@@ -72,6 +73,8 @@ Frame Reference(int64_t ms) {
     frame.rgba = std::move(image.pixels);
     return frame;
 }
+
+Frame Reference(int64_t ms) { return PictureIn(std::string(BREVANTIS_REGRESSION_DIR) + "/reference", ms); }
 
 // Writes the rendered frame and the amplified difference; returns the directory.
 std::string WriteDiffs(int64_t ms, const Frame& expected, const Frame& actual) {
@@ -127,6 +130,46 @@ TEST_F(ShowAtMoments, MatchTheirReferencePictures) {
             ADD_FAILURE() << Describe(comparison) << "; the frame and its difference are in "
                           << WriteDiffs(moment.ms, expected, actual);
     }
+}
+
+// True when every pixel has the same R, G and B (the PNGs are written opaque).
+bool SameColours(const Frame& a, const Frame& b) {
+    if (a.rgba.size() != b.rgba.size()) return false;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2])
+            return false;
+    return true;
+}
+
+// The whole show, every 0.5 s from 0 to 71 s, against pictures of an earlier
+// build of the program: scripts/compare-show renders them with the capture
+// tool and runs this case with BREVANTIS_SHOW_BASELINE naming their
+// directory. How a change of speed proves it left the pictures alone.
+TEST_F(ShowAtMoments, EveryHalfSecondMatchesTheBaselineGiven) {
+    const char* baseline = std::getenv("BREVANTIS_SHOW_BASELINE");
+    if (!baseline || !*baseline) GTEST_SKIP() << "BREVANTIS_SHOW_BASELINE names no directory";
+    std::error_code error;
+    fs::remove_all("regression-diffs", error);
+    int identical = 0, compared = 0;
+    double worstShare = 0, worstBlock = 0;
+    for (int64_t ms = 0; ms <= 71000; ms += 500) {
+        SCOPED_TRACE(FileName(ms));
+        const Frame expected = PictureIn(baseline, ms);
+        ASSERT_FALSE(expected.rgba.empty()) << "no picture in " << baseline;
+        const Frame actual = FrameAt(ms);
+        ASSERT_FALSE(actual.rgba.empty()) << "the show did not present a frame";
+        const Comparison comparison = CompareFrames(expected, actual);
+        compared += 1;
+        identical += SameColours(expected, actual);
+        worstShare = std::max(worstShare, comparison.mismatchedShare);
+        worstBlock = std::max(worstBlock, comparison.worstBlockChange);
+        if (!comparison.passes)
+            ADD_FAILURE() << Describe(comparison) << "; the frame and its difference are in "
+                          << WriteDiffs(ms, expected, actual);
+    }
+    std::printf("%d of %d frames byte-identical; worst share past the pixel threshold %.4f%%, "
+                "worst block change %.2f/255\n",
+                identical, compared, worstShare * 100, worstBlock);
 }
 
 // Faults painted into a rendered 640 x 360 frame.

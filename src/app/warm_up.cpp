@@ -1,0 +1,48 @@
+// WarmUpShow: the show's frames drawn once during the loading screen, into a
+// one-pixel corner of the targets, so that the driver compiles every shader
+// and state combination the show uses before the music starts (a software
+// rasterizer compiles each on its first draw, which would otherwise cost the
+// first frames of the show). Nothing is presented; the loading screen's
+// targets and viewport are bound again afterwards.
+
+#include "app/warm_up.h"
+
+#include "draw2d/primitives.h"
+#include "gfx/frame_constants.h"
+#include "gfx/renderer.h"
+#include "post/post_processor.h"
+#include "script/demo_script.h"
+
+namespace {
+
+// One moment of each part of the show: the intro with its fade, logo and
+// titles; the strip under the VHS effect with its captions; the closing
+// texts and fade.
+constexpr uint32_t kMoments[] = {1500, 30000, 69000};
+
+}  // namespace
+
+void WarmUpShow() {
+    const int32_t width = renderer.clientWidth, height = renderer.clientHeight;
+    const gpu::Viewport letterbox = renderer.letterboxViewport;
+    renderer.clientWidth = renderer.clientHeight = 1;
+    renderer.letterboxViewport = {0, 0, 1, 1, 0, 1};
+
+    for (const uint32_t ms : kMoments) {
+        DemoFrame frame{};
+        frame.elapsedMs = ms;
+        frame.elapsedSeconds = float(ms) / 1000;
+        UploadFrameConstants(frame.bands);
+        BindSceneTarget();
+        RunDemoScript(frame);
+        postProcessor.composite();
+    }
+
+    renderer.clientWidth = width;
+    renderer.clientHeight = height;
+    renderer.letterboxViewport = letterbox;
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
+    gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
+    gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+}
