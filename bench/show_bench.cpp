@@ -50,7 +50,7 @@ BENCHMARK(ReadBackOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::string error;
-    if (!StartSession({1280, 720, 1000, false}, &error)) {
+    if (!StartSession({1280, 720, 1000, false, false}, &error)) {
         std::fprintf(stderr, "show_bench: %s\n", error.c_str());
         return 1;
     }

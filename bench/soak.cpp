@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         std::string error;
-        if (!StartSession({width, height, 1000, false}, &error)) {
+        if (!StartSession({width, height, 1000, false, false}, &error)) {
             std::fprintf(stderr, "soak: run %d: %s\n", run, error.c_str());
             return 1;
         }

@@ -94,7 +94,7 @@ bool Pass(bool pullSound, std::vector<double>* frames, std::vector<double>* copi
 
 int main() {
     std::string error;
-    if (!StartSession({1280, 720, 1000, false}, &error)) {
+    if (!StartSession({1280, 720, 1000, false, false}, &error)) {
         std::fprintf(stderr, "timeline_bench: %s\n", error.c_str());
         return 1;
     }

@@ -52,7 +52,7 @@ bool StartSession(const SessionStart& start, std::string* error) {
         os::SetOffscreenDisplayModes({{start.width, start.height, 32, 60}});
         os::SetOffscreenDialogScript(AnswerSetupDialog);
     }
-    sound::SelectOutput(sound::Output::pullSink);
+    sound::SelectOutput(start.audioDevice ? sound::Output::audioDevice : sound::Output::pullSink);
     gpu::SetPresentHook(OnPresent, nullptr);
 
     const int32_t result = StartUp(os::GetModuleHandle(nullptr), os::SW_SHOWDEFAULT);

@@ -21,6 +21,7 @@ struct SessionStart {
     int32_t height;          // pixels, chosen with width; 0: defaults
     uint32_t startTick;      // the virtual tick count during start-up; the clock starts here
     bool keepLoadingFrames;  // copy each start-up present into session.loadingFrames
+    bool audioDevice;        // play on the audio device instead of the pull sink
 };
 
 // The running session. Written by the functions below; read by their callers.

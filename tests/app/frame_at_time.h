@@ -22,7 +22,7 @@ protected:
     // defaults (1280 x 720) for 0 x 0.
     void Start(int32_t width, int32_t height) {
         std::string error;
-        ASSERT_TRUE(StartSession({width, height, startTick, false}, &error)) << error;
+        ASSERT_TRUE(StartSession({width, height, startTick, false, audioDevice}, &error)) << error;
     }
 
     // A test that shuts the program down itself clears session.started first.
@@ -43,4 +43,5 @@ protected:
     }
 
     uint32_t startTick = 1000;  // the virtual tick count at start-up
+    bool audioDevice = false;   // the sound on the audio device, not the pull sink
 };

@@ -130,6 +130,7 @@ class ShellWithoutAudio : public FrameAtTime {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        audioDevice = true;
         FrameAtTime::SetUp();
     }
     void TearDown() override {

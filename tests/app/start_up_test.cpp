@@ -44,7 +44,7 @@ TEST(StartUp, TheLoadingScreenShowsSixStagesInStartUpOrder) {
     stages.clear();
     onSessionPresent = NoteStage;
     std::string error;
-    ASSERT_TRUE(StartSession({0, 0, 1000, true}, &error)) << error;
+    ASSERT_TRUE(StartSession({0, 0, 1000, true, false}, &error)) << error;
     EXPECT_TRUE(sound::ChannelIsPlaying(soundtrackStream)) << "the music starts after the last stage";
     const std::vector<std::vector<uint8_t>> frames = session.loadingFrames;
     EndSession();

@@ -113,7 +113,7 @@ protected:
         fs::current_path(tree_);
         testing::internal::CaptureStderr();
         std::string error;
-        const bool started = StartSession({320, 180, 1000, false}, &error);
+        const bool started = StartSession({320, 180, 1000, false, false}, &error);
         bool drawn = false;
         std::vector<uint8_t> rgba;
         if (started) drawn = DrawShowFrame(kMoment) && ReadPicture(&rgba);

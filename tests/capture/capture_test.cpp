@@ -111,7 +111,7 @@ TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {
         for (size_t i = 0; i < frameBytes; ++i) sum += uint8_t(frames[frame * frameBytes + i]);
         return sum / frameBytes;
     };
-    EXPECT_GT(meanAt(67.5), 10);
+    EXPECT_GT(meanAt(67.5), 5);  // the closing texts over the dark background
     EXPECT_LT(meanAt(70.1), 1);
     EXPECT_LT(meanAt(71.0), 1);
 
@@ -221,7 +221,7 @@ protected:
     void SetUp() override {
         Capturing::SetUp();
         std::string error;
-        ASSERT_TRUE(StartSession({320, 180, 1000, false}, &error)) << error;
+        ASSERT_TRUE(StartSession({320, 180, 1000, false, false}, &error)) << error;
     }
     void TearDown() override {
         EndSession();

@@ -95,7 +95,7 @@ class ShowAtMoments : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(StartSession({kWidth, kHeight, 1000, false}, &error)) << error;
+        ASSERT_TRUE(StartSession({kWidth, kHeight, 1000, false, false}, &error)) << error;
     }
     void TearDown() override { EndSession(); }
 

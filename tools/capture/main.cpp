@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     signal(SIGINT, OnStopSignal);
     signal(SIGTERM, OnStopSignal);
 
-    if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty()}, &error)) {
+    if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty(), false}, &error)) {
         Fail(error);
         return 1;
     }
