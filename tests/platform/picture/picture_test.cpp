@@ -133,7 +133,9 @@ TEST(PictureDecode, PicturesAboveThePixelBudgetAreRefusedFromTheirHeader) {
         EXPECT_EQ(picture::DecodePicture(c.file.data(), c.file.size(), &image), c.decoded);
         const std::string debugOutput = testing::internal::GetCapturedStderr();
         EXPECT_EQ(image.pixels.empty(), !c.decoded);
-        if (!c.decoded) EXPECT_NE(debugOutput.find("budget"), std::string::npos) << debugOutput;
+        if (!c.decoded) {
+            EXPECT_NE(debugOutput.find("budget"), std::string::npos) << debugOutput;
+        }
     }
 }
 
@@ -203,8 +205,12 @@ TEST(PictureDecode, JpegHuffmanTablesOverTheirSizeAreRefused) {
         EXPECT_EQ(picture::JpegHuffmanTablesFit(c.file.data(), c.file.size()), c.fits);
         picture::Image image;
         const bool decoded = picture::DecodePicture(c.file.data(), c.file.size(), &image);
-        if (!c.fits) EXPECT_FALSE(decoded);
-        if (std::string(c.name) == "as written") EXPECT_TRUE(decoded);
+        if (!c.fits) {
+            EXPECT_FALSE(decoded);
+        }
+        if (std::string(c.name) == "as written") {
+            EXPECT_TRUE(decoded);
+        }
     }
 }
 
