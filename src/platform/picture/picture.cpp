@@ -50,7 +50,7 @@ bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image, uint64_t maxP
     if (!bytes || length == 0 || length > size_t(INT32_MAX)) return false;
     int width = 0, height = 0, channels = 0;
     if (IsJpeg(bytes, length) && !JpegHuffmanTablesFit(bytes, length)) {
-        DebugLine("picture: a JPEG Huffman table has more than 256 codes; not decoded");
+        DebugLine("picture: a JPEG Huffman table has more than 256 codes or is used undefined; not decoded");
         return false;
     }
     // The header's size first: a small file can claim a picture that would

@@ -44,8 +44,10 @@ bool DecodePicture(const uint8_t* bytes, size_t length, Image* image,
 bool PngHasSrgbChunk(const uint8_t* bytes, size_t length);
 bool JpegExifColorSpaceIsSrgb(const uint8_t* bytes, size_t length);
 // True when no Huffman table of the JPEG (DHT segments before or between
-// scans) declares more than the 256 codes the format allows. stb_image 2.27
-// writes past its tables for more, so such files are refused unread.
+// scans) declares more than the 256 codes the format allows, and every scan
+// uses only tables defined before it. stb_image 2.27 writes past its tables
+// for more codes and reads tables it never filled for undefined ones, so
+// such files are refused unread.
 bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length);
 
 // The size a width x height picture gets when neither side may exceed

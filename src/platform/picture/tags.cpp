@@ -109,11 +109,15 @@ bool JpegExifColorSpaceIsSrgb(const uint8_t* bytes, size_t length) {
 
 // Walks the file's markers as a decoder meets them, through the entropy-
 // coded data of each scan (where 0xFF 0x00 is a stuffed byte and the restart
-// markers carry no length), and adds up the code counts of every Huffman
-// table each DHT segment defines. The counts are read where the decoder
-// reads them, missing bytes as 0, even when a table runs past its segment.
+// markers carry no length). Adds up the code counts of every Huffman table
+// each DHT segment defines, read where the decoder reads them, missing bytes
+// as 0, even when a table runs past its segment; and notes which tables are
+// defined, so that a scan naming a table no DHT segment defined (stb_image
+// would decode with tables it never filled) is caught.
 bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length) {
     if (!bytes) return false;
+    bool defined[2][4] = {};  // [DC, AC][table id]
+    bool progressive = false;
     size_t at = 2;  // after SOI
     while (at + 1 < length) {
         if (bytes[at] != 0xFF || bytes[at + 1] == 0xFF) {
@@ -128,12 +132,29 @@ bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length) {
         }
         if (at + 4 > length) return true;  // a cut file: the decoder fails on its own
         const size_t end = at + 2 + Big16(bytes + at + 2);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) progressive = marker == 0xC2;
         if (marker == 0xC4) {
             for (size_t table = at + 4; table < end;) {
+                if (table < length && (bytes[table] >> 4) <= 1 && (bytes[table] & 15) <= 3)
+                    defined[bytes[table] >> 4][bytes[table] & 15] = true;
                 size_t codes = 0;
                 for (size_t i = 1; i <= 16; ++i) codes += table + i < length ? bytes[table + i] : 0;
                 if (codes > 256) return false;
                 table += 17 + codes;
+            }
+        }
+        if (marker == 0xDA && at + 5 <= length) {
+            // Components, then the spectral start and the approximation bits.
+            const size_t count = bytes[at + 4];
+            const size_t tail = at + 5 + 2 * count;
+            if (tail + 3 > length) return true;  // a cut file
+            const bool dcFirstPass = bytes[tail] == 0 && (bytes[tail + 2] >> 4) == 0;
+            const bool usesDc = !progressive || dcFirstPass;
+            const bool usesAc = !progressive || bytes[tail] > 0;
+            for (size_t c = 0; c < count; ++c) {
+                const uint8_t dc = bytes[at + 6 + 2 * c] >> 4, ac = bytes[at + 6 + 2 * c] & 15;
+                if (dc > 3 || ac > 3) continue;  // the decoder refuses these itself
+                if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) return false;
             }
         }
         at = end;

@@ -162,7 +162,21 @@ Bytes Inserted(Bytes file, size_t at, const Bytes& piece) {
 // check in stbi__build_huffman). Such files are refused before it sees them,
 // wherever the table is: before the frame, between scans, or with counts
 // that run past their own segment.
-TEST(PictureDecode, JpegHuffmanTablesOverTheirSizeAreRefused) {
+// The JPEG with its DHT segments taken out (those before the first scan):
+// the scan then names tables no segment defined.
+Bytes WithoutHuffmanTables(const Bytes& jpeg) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
+        const size_t end = at + 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] != 0xC4) out.insert(out.end(), jpeg.begin() + at, jpeg.begin() + end);
+        at = end;
+    }
+    out.insert(out.end(), jpeg.begin() + at, jpeg.end());
+    return out;
+}
+
+TEST(PictureDecode, JpegHuffmanTablesOverTheirSizeOrUndefinedAreRefused) {
     const Bytes jpeg = fixtures::Jpeg(16, 16, 3, fixtures::Grey(16, 16, 3, 90));
     std::vector<uint8_t> full(16, 0), over(16, 0);
     full[7] = 255;
@@ -199,6 +213,7 @@ TEST(PictureDecode, JpegHuffmanTablesOverTheirSizeAreRefused) {
         {"257 codes after the scan", Inserted(jpeg, jpeg.size() - 2, Dht(over)), false},
         {"257 codes just before the scan", Inserted(jpeg, scan, Dht(over)), false},
         {"counts running past the segment", fuzzFinding, false},
+        {"a scan before any table", WithoutHuffmanTables(jpeg), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
