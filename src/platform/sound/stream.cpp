@@ -26,6 +26,43 @@ namespace {
 
 uint32_t nextSerial = 1;  // makes handles of reused slots differ
 
+// Whether the first frame's Xing or Info tag claims more frames than the
+// file has bytes. libmpg123 believes the count and spends time in proportion
+// to it while opening (a minute for four billion), so such a tag is ignored
+// and the file is read frame by frame like one without a tag. The first
+// frame is found by libmpg123 itself, past any ID3v2 tag or junk, with the
+// tag read as an ordinary frame.
+bool InfoTagOverstatesFrames(const char* path, uintmax_t fileBytes) {
+    mpg123_handle* probe = mpg123_new(nullptr, nullptr);
+    if (!probe) return false;
+    mpg123_param(probe, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0);
+    bool overstated = false;
+    if (mpg123_open(probe, path) == MPG123_OK) {
+        // The first frame comes with MPG123_NEW_FORMAT; its data is current.
+        const int result = mpg123_framebyframe_next(probe);
+        unsigned long header = 0;
+        unsigned char* body = nullptr;
+        size_t bodyBytes = 0;
+        if ((result == MPG123_OK || result == MPG123_NEW_FORMAT) && mpg123_framedata(probe, &header, &body, &bodyBytes) == MPG123_OK &&
+            body) {
+            // The tag follows the side information, at most 32 bytes (+2 CRC) in.
+            for (size_t at = 0; at + 12 <= bodyBytes && at <= 40; ++at) {
+                if (std::memcmp(body + at, "Xing", 4) != 0 && std::memcmp(body + at, "Info", 4) != 0)
+                    continue;
+                const unsigned char* field = body + at + 4;
+                const bool hasFrames = field[3] & 1;
+                const uint32_t frames = uint32_t(field[4]) << 24 | uint32_t(field[5]) << 16 |
+                                        uint32_t(field[6]) << 8 | field[7];
+                overstated = hasFrames && frames > fileBytes;
+                break;
+            }
+        }
+        mpg123_close(probe);
+    }
+    mpg123_delete(probe);
+    return overstated;
+}
+
 // A decoder that neither gives samples nor fails for this many reads in a
 // row counts as ended, so that nothing waits on it for ever.
 constexpr int maxEmptyReads = 64;
@@ -144,6 +181,8 @@ Stream StreamCreateFile(const char* path) {
     // device may never end.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return 0;
+    const uintmax_t fileBytes = std::filesystem::file_size(path, error);
+    if (error) return 0;
     StreamSlot* free = nullptr;
     for (StreamSlot& slot : slots)
         if (!slot.handle) {
@@ -158,6 +197,8 @@ Stream StreamCreateFile(const char* path) {
     if (!decoder) return 0;
     // Every stream comes out as 44100 Hz stereo floats, whatever the file holds.
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0);
+    if (InfoTagOverstatesFrames(path, fileBytes))
+        mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_IGNORE_INFOFRAME, 0);
     mpg123_format_none(decoder);
     mpg123_format(decoder, sampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
     long rate = 0;

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,7 +108,11 @@ TEST_F(DamagedFile, GivesNoStreamOrOneThatPlaysToItsEnd) {
         const Bytes bytes = damage.make(sine);
         const std::string path = DamagedPath("file.mp3");
         WriteBytes(path, bytes.data(), bytes.size());
-        const sound::Stream stream = sound::StreamCreateFile(path.c_str());
+        // Opening reads one frame; a file that keeps it busy for long is a fault.
+        auto opening = std::async(std::launch::async,
+                                  [&] { return sound::StreamCreateFile(path.c_str()); });
+        ASSERT_EQ(opening.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const sound::Stream stream = opening.get();
         EXPECT_EQ(stream != 0, damage.plays);
         if (!stream) continue;
         ASSERT_TRUE(sound::ChannelPlay(stream, true));
@@ -116,6 +123,30 @@ TEST_F(DamagedFile, GivesNoStreamOrOneThatPlaysToItsEnd) {
         EXPECT_FALSE(sound::ChannelIsPlaying(stream));
         sound::StreamFree(stream);
     }
+}
+
+// Files the fuzzer found (tests/fuzz/corpus/sound/finding-*), each kept
+// as it was found: each opens promptly, and one that gives a stream plays
+// to its end. (An Info tag claiming four billion frames kept libmpg123 busy
+// for over a minute while opening.)
+TEST_F(DamagedFile, FuzzerFindingsOpenPromptly) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BREVANTIS_SOUND_CORPUS)) {
+        const std::string path = entry.path().string();
+        if (entry.path().filename().string().rfind("finding-", 0) != 0) continue;
+        SCOPED_TRACE(path);
+        ++found;
+        auto opening = std::async(std::launch::async,
+                                  [&] { return sound::StreamCreateFile(path.c_str()); });
+        ASSERT_EQ(opening.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const sound::Stream stream = opening.get();
+        if (!stream) continue;
+        ASSERT_TRUE(sound::ChannelPlay(stream, true));
+        ASSERT_TRUE(sound::PullSamples(nullptr, 44100 * 3));
+        EXPECT_FALSE(sound::ChannelIsPlaying(stream));
+        sound::StreamFree(stream);
+    }
+    EXPECT_GT(found, 0) << "no fuzzer finding in " << BREVANTIS_SOUND_CORPUS;
 }
 
 // A named pipe would make the open wait for a writer; a folder or a device
