@@ -43,8 +43,8 @@ bool InfoTagOverstatesFrames(const char* path, uintmax_t fileBytes) {
         unsigned long header = 0;
         unsigned char* body = nullptr;
         size_t bodyBytes = 0;
-        if ((result == MPG123_OK || result == MPG123_NEW_FORMAT) && mpg123_framedata(probe, &header, &body, &bodyBytes) == MPG123_OK &&
-            body) {
+        const bool framed = result == MPG123_OK || result == MPG123_NEW_FORMAT;
+        if (framed && mpg123_framedata(probe, &header, &body, &bodyBytes) == MPG123_OK && body) {
             // The tag follows the side information, at most 32 bytes (+2 CRC) in.
             for (size_t at = 0; at + 12 <= bodyBytes && at <= 40; ++at) {
                 if (std::memcmp(body + at, "Xing", 4) != 0 && std::memcmp(body + at, "Info", 4) != 0)
