@@ -97,14 +97,20 @@ void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::Shade
 }
 
 void RunDemoScript(const DemoFrame& frame) {
-    const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
-    WriteConstants(backgroundSet.get(), background);
-    DrawFullScreenQuad(backgroundSet.get());
-    // The strip adds the VHS effect; otherwise the aberration is the last.
+    // From 64 s the second fade is opaque black over the whole target: the
+    // background and its aberration under it could not show, so they are
+    // not drawn (the fade alone gives the same black).
+    const bool backgroundHidden = frame.elapsedMs >= 64000 && frame.elapsedMs < 82000;
     const float s = frame.elapsedSeconds;
     const bool strip = s >= 8 && s < 71;
-    if (strip) postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
-    else postProcessor.applyLast(uint32_t(PostEffect::ChromaticAberration), frame);
+    if (!backgroundHidden) {
+        const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
+        WriteConstants(backgroundSet.get(), background);
+        DrawFullScreenQuad(backgroundSet.get());
+        // The strip adds the VHS effect; otherwise the aberration is the last.
+        if (strip) postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
+        else postProcessor.applyLast(uint32_t(PostEffect::ChromaticAberration), frame);
+    }
     DrawFade(frame, 62000, 64000, kClear, kBlack);
     DrawFade(frame, 64000, 82000, kBlack, kBlack);
 
