@@ -112,7 +112,7 @@ void ApplyInto(PostProcessor& post, uint32_t number, const DemoFrame& frame, boo
 
 }  // namespace
 
-void BindSceneTarget() {
+void BindSceneTarget(bool clear) {
     PostProcessor& post = postProcessor;
     gpu::DeviceContext* context = renderer.context.get();
     gpu::ShaderResourceView* none[8] = {};
@@ -120,7 +120,7 @@ void BindSceneTarget() {
     BindPassTarget(post.chainTargetViews[0].get(), true);
     SetClientViewport();
     const float transparent[4] = {0, 0, 0, 0};
-    gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
+    if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
     post.chainPosition = 0;
     post.chainOpen = true;
     post.pictureOnBackBuffer = false;

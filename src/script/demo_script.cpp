@@ -96,11 +96,23 @@ void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::Shade
     DrawPicture(texture, {x, y, 1280, 720}, colour, {0.5f - half, 0.5f - half, 0.5f + half, 0.5f + half});
 }
 
+namespace {
+
+// From 64 s the second fade is opaque black over the whole target: the
+// background and its aberration under it could not show, so they are not
+// drawn (the fade alone gives the same black).
+bool BackgroundHidden(const DemoFrame& frame) {
+    return frame.elapsedMs >= 64000 && frame.elapsedMs < 82000;
+}
+
+}  // namespace
+
+bool BackgroundCoversScene(const DemoFrame& frame) {
+    return backgroundSet && backgroundSet->pixelShader && !BackgroundHidden(frame);
+}
+
 void RunDemoScript(const DemoFrame& frame) {
-    // From 64 s the second fade is opaque black over the whole target: the
-    // background and its aberration under it could not show, so they are
-    // not drawn (the fade alone gives the same black).
-    const bool backgroundHidden = frame.elapsedMs >= 64000 && frame.elapsedMs < 82000;
+    const bool backgroundHidden = BackgroundHidden(frame);
     const float s = frame.elapsedSeconds;
     const bool strip = s >= 8 && s < 71;
     if (!backgroundHidden) {
