@@ -1,4 +1,4 @@
-// BindSceneTarget, PostProcessor::apply and PostProcessor::composite: the
+// BindSceneTarget, PostProcessor::apply, applyLast and composite: the
 // picture chain's frame protocol and the twelve effects other than the bloom
 // (bloom.cpp).
 //
@@ -65,30 +65,19 @@ void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
     FullScreenPass(post.dofBlurSet.get(), current);
 }
 
-}  // namespace
-
-void BindSceneTarget() {
-    PostProcessor& post = postProcessor;
-    gpu::DeviceContext* context = renderer.context.get();
-    gpu::ShaderResourceView* none[8] = {};
-    gpu::PSSetShaderResources(context, 0, 8, none);
-    BindPassTarget(post.chainTargetViews[0].get(), true);
-    SetClientViewport();
-    const float transparent[4] = {0, 0, 0, 0};
-    gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
-    post.chainPosition = 0;
-    post.chainOpen = true;
-}
-
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
-    if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
-        chainPosition >= chainLength - 1)
+// apply, writing the back buffer instead of the next chain target when
+// toBackBuffer is true (one pass effects only; applyLast decides).
+void ApplyInto(PostProcessor& post, uint32_t number, const DemoFrame& frame, bool toBackBuffer) {
+    if (!post.chainOpen || number < 1 || number > 13 || post.chainPosition < 0 ||
+        post.chainPosition >= chainLength - 1)
         return;
     const PostEffect effect = PostEffect(number);
     gpu::DeviceContext* context = renderer.context.get();
 
     // Preamble.
-    BindPassTarget(chainTargetViews[chainPosition + 1].get(), false);
+    BindPassTarget(toBackBuffer ? renderer.backBufferView.get()
+                                : post.chainTargetViews[post.chainPosition + 1].get(),
+                   false);
     SetClientViewport();
     gpu::ShaderResourceView* none[2] = {};
     gpu::PSSetShaderResources(context, 0, 2, none);
@@ -98,23 +87,53 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
     const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
     SetDepthTest(false);
 
-    gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
-    if (ShaderSet* set = SinglePassSet(*this, effect)) {
+    gpu::ShaderResourceView* current = post.chainResourceViews[post.chainPosition].get();
+    if (ShaderSet* set = SinglePassSet(post, effect)) {
         WriteConstants(set, &constants);
-        if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
-        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
+        if (effect == PostEffect::Glitch) BindTextureSlot(1, post.glitchView.get());
+        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, post.grainView.get());
         FullScreenPass(set, current);
     } else if (effect == PostEffect::DepthOfField) {
-        ApplyDepthOfField(*this, current);
+        ApplyDepthOfField(post, current);
     } else if (effect == PostEffect::Blur) {
-        ApplyBlur(*this, current);
+        ApplyBlur(post, current);
     } else if (effect == PostEffect::Bloom) {
-        ApplyBloom(*this);
+        ApplyBloom(post);
     }
 
     // Common end.
     SetDepthTest(true);
-    ++chainPosition;
+    ++post.chainPosition;
+    if (toBackBuffer) {
+        post.pictureOnBackBuffer = true;
+        post.chainOpen = false;
+    }
+}
+
+}  // namespace
+
+void BindSceneTarget(bool clear) {
+    PostProcessor& post = postProcessor;
+    gpu::DeviceContext* context = renderer.context.get();
+    gpu::ShaderResourceView* none[8] = {};
+    gpu::PSSetShaderResources(context, 0, 8, none);
+    BindPassTarget(post.chainTargetViews[0].get(), true);
+    SetClientViewport();
+    const float transparent[4] = {0, 0, 0, 0};
+    if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
+    post.chainPosition = 0;
+    post.chainOpen = true;
+    post.pictureOnBackBuffer = false;
+}
+
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
+    ApplyInto(*this, number, frame, false);
+}
+
+void PostProcessor::applyLast(uint32_t number, const DemoFrame& frame) {
+    const bool direct = compositeFillsBackBuffer() && renderer.backBufferView &&
+                        SinglePassSet(*this, PostEffect(number));
+    ApplyInto(*this, number, frame, direct);
 }
 
 void PostProcessor::composite() {
@@ -123,6 +142,7 @@ void PostProcessor::composite() {
     gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
     gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
     gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    if (pictureOnBackBuffer) return;
     DrawSprite(compositeSet.get(), chainResourceViews[chainPosition].get(), 0, 0, layoutWidth,
                layoutHeight, 0, 0, 1, 1);
 }

@@ -78,6 +78,9 @@ struct PostProcessor {
     RenderTarget halfTarget;     // aligned / 2: blurred picture for depth of field
     int32_t chainPosition = 0;   // chain target holding the current picture; 0..13
     bool chainOpen = false;      // true from BindSceneTarget until composite
+    // True from an applyLast that wrote the back buffer itself until the next
+    // BindSceneTarget: the frame's picture is there, not in the chain.
+    bool pictureOnBackBuffer = false;
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     // (Re)loads the grain picture; on failure the view keeps what it had.
@@ -86,8 +89,16 @@ struct PostProcessor {
     // One effect (a PostEffect number) at the frame's time and bands, while
     // the chain is open.
     void apply(uint32_t effect, const DemoFrame& frame);
+    // apply for the frame's last effect. When the composite would copy the
+    // picture 1:1 onto the back buffer (compositeFillsBackBuffer) and the
+    // effect is one pass, that pass writes the back buffer itself: one
+    // full-screen copy fewer. The chain then closes, what the script draws
+    // afterwards lands on the back buffer and composite draws nothing.
+    // Otherwise exactly apply.
+    void applyLast(uint32_t effect, const DemoFrame& frame);
     // Closes the chain and draws its current picture over the back buffer in
-    // the letterbox viewport, with the renderer's depth view bound.
+    // the letterbox viewport, with the renderer's depth view bound (only the
+    // binding when applyLast has already put the picture there).
     void composite();
     // True when composite overwrites every pixel of the back buffer: the
     // letterbox fills it and there is a chain picture and a copy shader to
@@ -101,4 +112,6 @@ extern PostProcessor postProcessor;
 
 // Opens the frame's picture chain: chain target 0 with the depth view,
 // client-size viewport, cleared to transparent black; chainPosition 0.
-void BindSceneTarget();
+// clear false leaves out the clear, for a caller whose first draw covers
+// the whole target opaquely and so overwrites it anyway.
+void BindSceneTarget(bool clear = true);
