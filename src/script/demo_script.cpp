@@ -5,6 +5,8 @@
 
 #include "script/demo_script.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -135,6 +137,12 @@ void LoadShowBackground() {
 
 void BeginShowPictures() {
     if (decodingPictures.valid()) return;
+    // The worker's pictures are freed on this thread as their textures are
+    // made, and the textures want that memory next. With one heap for every
+    // thread it is reused at once; with a heap of the worker's own, it would
+    // stay there unused (about 160 MB more at the peak, and as much more
+    // memory to fault in).
+    mallopt(M_ARENA_MAX, 1);
     try {
         decodingPictures = std::async(std::launch::async, DecodeShowPictures);
     } catch (const std::system_error&) {
