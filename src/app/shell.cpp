@@ -7,9 +7,10 @@
 // that the driver has compiled all it needs), before the music and the
 // clock start. Only the pictures' reading and decoding runs beside it, on
 // the script's worker thread, from the window's creation on; their textures
-// are still made in their place in the order. The frame loop handles one message per pass
-// or else draws one frame, until the quit message or the first frame past
-// the show's 71 seconds. Shutdown releases in the reverse order.
+// are still made in their place in the order. The frame loop handles one
+// message per pass or else draws one frame, until the quit message or the
+// first frame past the show's 71 seconds. Shutdown releases in the reverse
+// order.
 //
 // Failures while loading are silent by design: a missing piece leaves its
 // slot empty and the show goes on. A renderer that could not be made is the

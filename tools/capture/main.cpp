@@ -186,10 +186,9 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
         Fail("--part needs the ffmpeg program (Debian package ffmpeg)");
         return false;
     }
-    const fs::path partPrefix = part ? fs::absolute(options.part) : fs::path();
-    const fs::path video = part ? fs::path(partPrefix.string() + ".nut")
+    const fs::path video = part ? fs::path(options.part + ".nut")
                                 : out.parent_path() / ("." + out.filename().string() + ".video.mp4");
-    fs::path wavPath = part ? fs::path(partPrefix.string() + ".wav")
+    fs::path wavPath = part ? fs::path(options.part + ".wav")
                             : out.parent_path() / ("." + out.filename().string() + ".wav");
     FrameSink sink;
     if (useFfmpeg) {
@@ -319,6 +318,7 @@ int main(int argc, char** argv) {
     const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);
     const fs::path loadingDir =
         options.loadingDir.empty() ? fs::path() : fs::absolute(options.loadingDir);
+    if (!options.part.empty()) options.part = fs::absolute(options.part).string();
     const bool writeVideo = options.atMs.empty() && loadingDir.empty();
     if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
     if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
