@@ -2,19 +2,23 @@
 // from the program's start-up to its shutdown, as the capture tool runs it
 // (the offscreen session: setup dialog answered at the size, music on the pull sink,
 // every frame read back). After each shutdown the gpu layer's live objects
-// must be 0, and from the second run on the resident memory must not grow:
-// whatever a run leaks would show there.
+// must be 0, and from the second run on neither the heap in use nor the
+// resident memory may grow: whatever a run leaks would show there. Freed
+// memory is handed back to the system (malloc_trim) before resident memory
+// is read, so that what the allocator merely keeps in its pools (llvmpipe's
+// threads each have their own arena) is not taken for a leak.
 //
 //   soak [RUNS [FPS [WxH]]]       defaults: 3 runs, 60 frames per second, 640x360
 //
-// Prints one line per run (frames, seconds, live objects, resident memory
-// after shutdown and its peak) and exits 1 when a check fails. Run from the
+// Prints one line per run (frames, seconds, live objects, heap in use and
+// resident memory after shutdown, peak resident memory) and exits 1 when a check fails. Run from the
 // build directory: cd build && bench/soak
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,12 @@ long StatusKb(const char* field) {
     return -1;
 }
 
+// Bytes handed out by malloc and not freed, over every arena, in kB.
+long HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,9 +64,9 @@ int main(int argc, char** argv) {
     }
     const FrameRate rate{fps, 1};
     bool ok = true;
-    std::vector<long> residentKb;
+    std::vector<long> residentKb, heapKb;
     std::vector<uint8_t> rgba;
-    std::printf("run  frames  seconds  live objects  resident kB  peak kB\n");
+    std::printf("run  frames  seconds  live objects  heap kB  resident kB  peak kB\n");
     for (int run = 1; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         std::string error;
@@ -74,17 +84,20 @@ int main(int argc, char** argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int64_t live = gpu::GetLiveCounts().total();
+        malloc_trim(0);
+        heapKb.push_back(HeapInUseKb());
         residentKb.push_back(StatusKb("VmRSS"));
-        std::printf("%3d  %6lld  %7.1f  %12lld  %11ld  %7ld\n", run, (long long)frames, seconds,
-                    (long long)live, residentKb.back(), StatusKb("VmHWM"));
+        std::printf("%3d  %6lld  %7.1f  %12lld  %7ld  %11ld  %7ld\n", run, (long long)frames,
+                    seconds, (long long)live, heapKb.back(), residentKb.back(), StatusKb("VmHWM"));
         std::fflush(stdout);
         if (live != 0) ok = false;
         if (frames < int64_t(fps) * 71) ok = false;  // the show ended early
     }
+    const long heapGrowth = heapKb.back() - heapKb[1];
     const long growth = residentKb.back() - residentKb[1];
-    std::printf("resident memory from run 2 to run %d: %+ld kB (tolerance %ld kB)\n", runs, growth,
-                kToleranceKb);
-    if (growth > kToleranceKb) ok = false;
+    std::printf("from run 2 to run %d: heap in use %+ld kB, resident memory %+ld kB (tolerance %ld kB)\n",
+                runs, heapGrowth, growth, kToleranceKb);
+    if (heapGrowth > kToleranceKb || growth > kToleranceKb) ok = false;
     std::printf("%s\n", ok ? "soak: passed" : "soak: FAILED");
     return ok ? 0 : 1;
 }

@@ -4,12 +4,15 @@
 // soundtrack_score.cpp, the instruments in soundtrack_voices.cpp.
 //
 // The mix: every instrument bus loses its DC first; an echo and a reverb take
-// sends from the lead, keys, pads and drums; everything but the drums then
-// ducks under each kick (the pump); the sum loses its DC again before a gentle
-// symmetric saturation, the closing fade (66 s to silence at 70.3 s) and
-// the master, which sets the loudness to −14 LUFS under a true-peak ceiling.
-// Deterministic: the same bytes on every run.
+// sends from the lead, keys, pads and drums; everything but the drums is
+// widened (its side raised, its mono sum untouched) and ducks under each kick
+// (the pump); the sum loses its DC again, passes the lowpass sweeps of the
+// variation's start and the breakdown, then a gentle symmetric saturation,
+// the closing fade (66 s to silence at 70.3 s) and the master, which sets the
+// loudness to −14 LUFS under a true-peak ceiling. Deterministic: the same
+// bytes on every run.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,14 +29,58 @@ constexpr double kLoudness = -14;  // LUFS
 constexpr double kCeiling = -3.2;  // dBTP
 
 // The gain of the ducked buses at a time: down by the section's depth right
-// after each kick, back within a beat.
+// after each kick, held there for the kick's first 80 ms, back within a beat.
 double Pump(double time) {
     const double depth = PumpDepth(time);
     if (depth == 0) return 1;
     const double since = std::fmod(time - kGridStart, kBeat);
-    return 1 - depth * std::exp(-since / 0.22);
+    return 1 - depth * std::exp(-std::max(0.0, since - 0.08) / 0.15);
 }
 
+// The buses mixed to the stereo master before its loudness is set: each
+// bus loses its DC; the sends, the width, the pump, the sweeps, the
+// saturation and the closing fade.
+Bus MixDown(Tracks& t) {
+    const size_t frames = t.kick.size() / 2;
+    for (Bus* bus : {&t.kick, &t.drums, &t.cymbals, &t.bass, &t.pads, &t.lead, &t.keys, &t.fx})
+        BlockDc(*bus);
+
+    // Everything but the drums goes through the music bus, which ducks
+    // under each kick.
+    Bus music(frames * 2, 0.0f), echoSend(frames * 2, 0.0f), reverbSend(frames * 2, 0.0f);
+    for (size_t i = 0; i < music.size(); ++i) {
+        music[i] = t.bass[i] * 0.7f + t.pads[i] * 0.5f + t.lead[i] * 1.75f + t.keys[i] * 1.1f;
+        echoSend[i] = t.lead[i] * 0.25f + t.keys[i] * 0.5f;
+        reverbSend[i] = t.lead[i] * 0.4f + t.keys[i] * 0.5f + t.pads[i] * 0.4f + t.drums[i] * 0.3f;
+    }
+    AddEcho(echoSend, music, 0.75 * kBeat, 0.35f, 0.6f);
+    AddReverb(reverbSend, music, 0.75f, 0.5f, 0.5f);
+    Widen(music, 1.6f);
+    Bus master(frames * 2, 0.0f);
+    for (size_t n = 0; n < frames; ++n) {
+        const float pump = float(Pump(n / kRate));
+        for (size_t i = n * 2; i < n * 2 + 2; ++i)
+            master[i] = music[i] * pump + t.kick[i] * 0.6f + t.drums[i] * 1.5f +
+                        t.cymbals[i] * 2.4f + t.fx[i] * 0.8f;
+    }
+    BlockDc(master);
+    // The variation opens out of a lowpass over its first two bars; the
+    // breakdown is heard through one that opens in its second bar.
+    SweepLowpass(master, BeatTime(11 * 4), BeatTime(11 * 4), BeatTime(13 * 4), 1200, 18000);
+    SweepLowpass(master, BeatTime(19 * 4), BeatTime(20 * 4), BeatTime(21 * 4), 1000, 18000);
+
+    for (size_t n = 0; n < frames; ++n) {
+        const double time = n / kRate;
+        const double fade = time < 66    ? 1
+                            : time < 70.3 ? 0.5 + 0.5 * std::cos(M_PI * (time - 66) / 4.3)
+                                          : 0;
+        for (int c = 0; c < 2; ++c) {
+            float& s = master[n * 2 + c];
+            s = float(std::tanh(s * 0.8) / 0.8 * fade);
+        }
+    }
+    return master;
+}
 
 }  // namespace
 
@@ -47,38 +94,7 @@ int main(int argc, char** argv) {
     for (Bus* bus : {&t.kick, &t.drums, &t.cymbals, &t.bass, &t.pads, &t.lead, &t.keys, &t.fx})
         bus->assign(frames * 2, 0.0f);
     Compose(t);
-    for (Bus* bus : {&t.kick, &t.drums, &t.cymbals, &t.bass, &t.pads, &t.lead, &t.keys, &t.fx})
-        BlockDc(*bus);
-
-    // Everything but the drums goes through the music bus, which ducks
-    // under each kick.
-    Bus music(frames * 2, 0.0f), echoSend(frames * 2, 0.0f), reverbSend(frames * 2, 0.0f);
-    for (size_t i = 0; i < music.size(); ++i) {
-        music[i] = t.bass[i] * 0.6f + t.pads[i] * 0.4f + t.lead[i] * 1.4f + t.keys[i] * 1.1f;
-        echoSend[i] = t.lead[i] * 0.25f + t.keys[i] * 0.5f;
-        reverbSend[i] = t.lead[i] * 0.4f + t.keys[i] * 0.5f + t.pads[i] * 0.4f + t.drums[i] * 0.3f;
-    }
-    AddEcho(echoSend, music, 0.75 * kBeat, 0.35f, 0.6f);
-    AddReverb(reverbSend, music, 0.75f, 0.5f, 0.5f);
-    Bus master(frames * 2, 0.0f);
-    for (size_t n = 0; n < frames; ++n) {
-        const float pump = float(Pump(n / kRate));
-        for (size_t i = n * 2; i < n * 2 + 2; ++i)
-            master[i] = music[i] * pump + t.kick[i] * 0.6f + t.drums[i] * 1.5f +
-                        t.cymbals[i] * 2.4f + t.fx[i] * 0.8f;
-    }
-    BlockDc(master);
-
-    for (size_t n = 0; n < frames; ++n) {
-        const double time = n / kRate;
-        const double fade = time < 66    ? 1
-                            : time < 70.3 ? 0.5 + 0.5 * std::cos(M_PI * (time - 66) / 4.3)
-                                          : 0;
-        for (int c = 0; c < 2; ++c) {
-            float& s = master[n * 2 + c];
-            s = float(std::tanh(s * 0.8) / 0.8 * fade);
-        }
-    }
+    Bus master = MixDown(t);
     Master(master, kLoudness, kCeiling);
 
     if (argc > 2) {

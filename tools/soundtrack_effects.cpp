@@ -2,6 +2,7 @@
 
 #include "soundtrack_effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 void BlockDc(Bus& bus) {
@@ -14,6 +15,58 @@ void BlockDc(Bus& bus) {
             lastOut = out;
             bus[i] = float(out);
         }
+    }
+}
+
+void SweepLowpass(Bus& bus, double from, double opens, double to, double hzFrom, double hzTo) {
+    const size_t first = size_t(std::lround(from * kRate)), last = size_t(std::lround(to * kRate));
+    // The filter starts as if it had always heard the sample before: no step.
+    const bool after = first > 0 && first * 2 < bus.size();
+    double x1[2], x2[2], y1[2], y2[2];
+    for (int c = 0; c < 2; ++c) x1[c] = x2[c] = y1[c] = y2[c] = after ? bus[(first - 1) * 2 + c] : 0;
+    for (size_t n = first; n < last && n * 2 + 1 < bus.size(); ++n) {
+        const double x = to > opens ? std::max(0.0, (n / kRate - opens) / (to - opens)) : 0;
+        const double w = 2 * M_PI * hzFrom * std::pow(hzTo / hzFrom, x) / kRate;
+        const double cw = std::cos(w), alpha = std::sin(w) / (2 * M_SQRT1_2);
+        const double a0 = 1 + alpha, b1 = (1 - cw) / a0, b0 = b1 / 2, a1 = -2 * cw / a0,
+                     a2 = (1 - alpha) / a0;
+        for (int c = 0; c < 2; ++c) {
+            const double in = bus[n * 2 + c];
+            const double out = b0 * in + b1 * x1[c] + b0 * x2[c] - a1 * y1[c] - a2 * y2[c];
+            x2[c] = x1[c];
+            x1[c] = in;
+            y2[c] = y1[c];
+            y1[c] = out;
+            // The last 10 ms hand back to the bus itself, so that no step
+            // marks the filter's end.
+            const double dry = std::clamp(1 - double(last - n) / (0.01 * kRate), 0.0, 1.0);
+            bus[n * 2 + c] = float(out + (in - out) * dry);
+        }
+    }
+}
+
+void Widen(Bus& bus, float gain) {
+    for (size_t i = 0; i + 1 < bus.size(); i += 2) {
+        const float mid = (bus[i] + bus[i + 1]) * 0.5f, side = (bus[i] - bus[i + 1]) * 0.5f * gain;
+        bus[i] = mid + side;
+        bus[i + 1] = mid - side;
+    }
+}
+
+void Gate(Bus& bus, double from, double to, double step, uint16_t pattern) {
+    const size_t first = size_t(std::lround(from * kRate)), last = size_t(std::lround(to * kRate));
+    for (size_t n = first; n < last && n * 2 + 1 < bus.size(); ++n) {
+        const double since = (double(n) - double(first)) / kRate;
+        const int index = int(since / step);
+        const double into = since - index * step;
+        double gain = 0;
+        if (pattern >> (index % 16) & 1) {
+            const double attack = std::min(1.0, into / 0.003);
+            const double release = std::clamp((step * 0.7 - into) / 0.012 + 1, 0.0, 1.0);
+            gain = attack * release;
+        }
+        bus[n * 2] *= float(gain);
+        bus[n * 2 + 1] *= float(gain);
     }
 }
 

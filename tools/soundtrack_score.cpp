@@ -4,6 +4,8 @@
 
 #include "soundtrack_score.h"
 
+#include "soundtrack_effects.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -100,11 +102,12 @@ void PadBar(Tracks& t, int bar, const Chord& chord, float gain, float brightness
     AddPad(t.pads, BeatTime(bar * 4), 4 * kBeat, chord.pad, 4, gain, 0.05, 0.25, brightness);
 }
 
-// Bass patterns, one bar each.
-void OffBeatBass(Tracks& t, int bar, const Chord& chord) {
+// Bass patterns, one bar each. The off-beat one starts on any beat and
+// leaves the kicks alone: eighths between them, the octave on every second.
+void OffBeatBass(Tracks& t, int beat0, const Chord& chord, float gain) {
     for (int beat = 0; beat < 4; ++beat)
-        AddBass(t.bass, BeatTime(bar * 4 + beat + 0.5), kBeat * 0.42,
-                chord.root + (beat % 2 ? 12 : 0), 0.55f);
+        AddBass(t.bass, BeatTime(beat0 + beat + 0.5), kBeat * 0.42,
+                chord.root + (beat % 2 ? 12 : 0), gain);
 }
 void RollingBass(Tracks& t, int bar, const Chord& chord, bool withFifth) {
     for (int beat = 0; beat < 4; ++beat)
@@ -193,8 +196,8 @@ void Theme(Tracks& t) {
                 AddShaker(t.cymbals, BeatTime(beat), 0.09f, -0.6f, Seed(beat) + 1);
         }
         if (i % 4 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.3f, uint32_t(bar));
-        PadBar(t, bar, chord, 0.5f, 0.45f);
-        OffBeatBass(t, bar, chord);
+        PadBar(t, bar, chord, 0.5f, 0.3f + 0.05f * float(i));  // the filter opens
+        OffBeatBass(t, beat0, chord, 0.55f);
         if (i >= 2) Plucks(t, bar, chord, 0.1f);
     }
     Play(t, kMotif, 3 * 4, {});
@@ -225,7 +228,7 @@ void Variation(Tracks& t) {
             if (s % 2) AddShaker(t.cymbals, BeatTime(beat), 0.09f, 0.55f, Seed(beat) + 2);
         }
         if (i % 4 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.3f, uint32_t(bar));
-        PadBar(t, bar, chord, 0.5f, 0.55f);
+        PadBar(t, bar, chord, i < 4 ? 0.5f : 0.75f, 0.55f);
         RollingBass(t, bar, chord, false);
         Arpeggio(t, bar, chord, 0.085f);
     }
@@ -235,6 +238,8 @@ void Variation(Tracks& t) {
         if (note.beat >= 16)
             AddLead(t.lead, BeatTime(11 * 4 + note.beat), note.length * kBeat * 0.92,
                     ThirdBelow(note.midi), 0.13f, 0.45f, 0.75f);
+    // The second half's pads are chopped in sixteenths.
+    Gate(t.pads, BeatTime(15 * 4), BeatTime(19 * 4), kBeat / 4, 0xB5B5);
     SnareRoll(t, 18 * 4 + 2, 18 * 4 + 4, 0.125, 0.12f, 0.5f);
     AddRiser(t.fx, BeatTime(18 * 4), 4 * kBeat, 0.4f);
 }
@@ -245,9 +250,10 @@ void Breakdown(Tracks& t) {
     for (int i = 0; i < 2; ++i) {
         const int bar = 19 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
-        Kicks(t, bar, 0.6f, 0.6f);
+        const float kick = i == 0 ? 0.6f : 0.8f;  // stronger under the build
+        Kicks(t, bar, kick, kick);
         AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.45f, 0.3, 0.5, 0.1f);
-        AddBass(t.bass, BeatTime(beat0), 4 * kBeat * 0.9, chord.root, 0.3f);
+        if (i == 1) OffBeatBass(t, beat0, chord, 0.4f);  // the bass returns for the build
         for (int e = 0; e < 8; ++e)
             AddShaker(t.cymbals, BeatTime(beat0 + e * 0.5), e % 2 ? 0.07f : 0.04f, 0.4f,
                       Seed(beat0 + e * 0.5) + 3);
@@ -257,7 +263,7 @@ void Breakdown(Tracks& t) {
         AddBell(t.keys, BeatTime(19 * 4 + note.beat), note.midi - 12, 0.2f,
                 note.beat < 4 ? -0.35f : 0.35f);
     AddLead(t.lead, BeatTime(19 * 4), 4 * kBeat * 0.95, 64, 0.14f, 0, 0);
-    AddLead(t.lead, BeatTime(20 * 4), 4 * kBeat * 0.95, 62, 0.14f, 0, 0);
+    AddLead(t.lead, BeatTime(20 * 4), 4 * kBeat * 0.95, 74, 0.14f, 0, 0.3f);  // lifted for the build
     // The build: eighths, then sixteenths, then thirty-seconds into 51.2 s.
     SnareRoll(t, 20 * 4, 20 * 4 + 2, 0.5, 0.1f, 0.2f);
     SnareRoll(t, 20 * 4 + 2, 20 * 4 + 3, 0.25, 0.2f, 0.35f);
@@ -285,10 +291,11 @@ void Climax(Tracks& t) {
             if (s % 2) AddShaker(t.cymbals, BeatTime(beat), 0.08f, 0.6f, Seed(beat) + 4);
         }
         if (i % 2 == 0) AddCrash(t.cymbals, BeatTime(beat0), 0.35f, uint32_t(bar));
-        PadBar(t, bar, chord, 0.5f, 0.65f);
+        PadBar(t, bar, chord, 0.75f, 0.65f);
         RollingBass(t, bar, chord, true);
         Arpeggio(t, bar, chord, 0.08f);
     }
+    Gate(t.pads, BeatTime(21 * 4), BeatTime(25 * 4), kBeat / 4, 0x6D6D);
     Play(t, kClimax, 21 * 4, {0.27f, -0.1f, 0.9f, 0, true});
 
     // The fill over E: kicks stay on the beats, snares and toms rise.
@@ -304,7 +311,7 @@ void Climax(Tracks& t) {
 void Closing(Tracks& t) {
     AddCrash(t.cymbals, BeatTime(kClosingBeat), 0.35f, 99);
     for (int beat = 0; beat < 8; ++beat) {
-        AddKick(t.kick, BeatTime(kClosingBeat + beat), 0.75f * (1 - beat / 9.0f));
+        AddKick(t.kick, BeatTime(kClosingBeat + beat), 0.75f * (1 - beat / 14.0f));
         if (beat % 2) AddClap(t.drums, BeatTime(kClosingBeat + beat), 0.35f * (1 - beat / 9.0f));
     }
     for (int step = 0; step < 16; ++step)
@@ -316,7 +323,11 @@ void Closing(Tracks& t) {
         const double start = BeatTime(kClosingBeat + c * 4);
         const double length = c < 2 ? 4 * kBeat : 3.0;
         AddPad(t.pads, start, length, chord.pad, 4, 0.6f, 0.05, c < 2 ? 0.25 : 1.0, 0.45f);
-        AddBass(t.bass, start, length * 0.9, chord.root, 0.45f);
+        // Off-beats under the kicks, then the last chord's root held.
+        if (c < 2)
+            OffBeatBass(t, kClosingBeat + c * 4, chord, 0.45f - 0.1f * float(c));
+        else
+            AddBass(t.bass, start, length * 0.9, chord.root, 0.45f);
     }
     for (const Note& note : kMotif)
         if (note.beat < 8)

@@ -7,16 +7,23 @@
 //   0-8 s       intro: a pad out of silence, plucks, shakers and hats, a
 //               riser and a snare roll into the drop (Am F G)
 //   8.0-27.2    theme: the motif over Am F C G, claps and sixteenth hats,
-//               off-beat bass; plucks join at 17.6; a tom fill ends it
-//   27.2-46.4   variation: a new syncopated line over F G Em Am, then
-//               Dm G C E; snares with ghost notes, ride, shakers, rolling
-//               bass, the arpeggio; a snare roll and a riser end it
-//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, a held bass,
-//               no pump; the second bar builds with a snare roll and a riser
+//               off-beat bass; the pads' filter opens bar by bar; plucks
+//               join at 17.6; a tom fill ends it
+//   27.2-46.4   variation: out of a lowpass that opens over two bars, a new
+//               syncopated line over F G Em Am, then Dm G C E with the pads
+//               chopped in sixteenths; snares with ghost notes, ride,
+//               shakers, rolling bass, the arpeggio; a snare roll and a
+//               riser end it
+//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, no bass and
+//               no pump, heard through a lowpass; in the second bar the
+//               filter opens, the bass returns on the off-beats and a snare
+//               roll and a riser build into the climax
 //   51.2-60.8   climax: a driving line over Am G F E (the descending
-//               cadence), everything playing, crashes every two bars
+//               cadence), everything playing, the pads chopped in
+//               sixteenths, crashes every two bars
 //   60.8-62.0   fill: snares and toms rising into the close
-//   62-70.3     closing: the motif once more over slowing drums, Am F Am,
+//   62-70.3     closing: the motif once more over softening drums and
+//               off-beat bass, Am F, then Am held after the last kick,
 //               faded to silence by 70.3 s (the fade is the mix's)
 #pragma once
 

@@ -173,17 +173,19 @@ void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t se
     Pulse partials[6];
     const int64_t start = Frame(time);
     const double decay = open ? 0.14 : 0.018;
+    const double tune = open ? 5.6 : 5.1;  // the open hat rings a little higher
     const int64_t length = Frame(decay * 6);
     double left, right;
     PanGains(pan, left, right);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
         double metal = 0;
-        for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 5.1, 0.5);
-        filter.Run(noise.Next(), 5500, 0.15);
-        ring.Run(metal, 3500, 0.2);
+        for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * tune, 0.5);
+        filter.Run(noise.Next(), open ? 3800 : 5500, 0.15);
+        ring.Run(metal, open ? 2800 : 3500, 0.2);
         const double attack = std::min(1.0, t / 0.0008);
-        const double v = (filter.high + ring.high * 1.3) * std::exp(-t / decay) * attack * gain;
+        const double v = (filter.high * (open ? 1.5 : 1.0) + ring.high * (open ? 0.9 : 1.3)) *
+                         std::exp(-t / decay) * attack * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }
@@ -265,8 +267,8 @@ void AddBass(Bus& bus, double time, double length, double midi, float gain) {
         const double t = n / kRate;
         const double attack = std::min(1.0, t / 0.004);
         const double release = t > length ? std::max(0.0, 1 - (t - length) / 0.03) : 1;
-        const double cutoff = 220 + 1800 * std::exp(-t / 0.06);
-        filter.Run(saw.Next(hz), cutoff, 0.5);
+        const double cutoff = 300 + 2400 * std::exp(-t / 0.08);
+        filter.Run(saw.Next(hz), cutoff, 0.7);
         sub += 2 * kPi * hz / kRate;
         const double v = (filter.low * 1.1 + std::sin(sub) * 0.3) * attack * release * gain;
         Put(bus, start + n, v, v);
@@ -319,7 +321,7 @@ void AddLead(Bus& bus, double time, double length, double midi, float gain, floa
                                std::sin(2 * kPi * 5.5 * t);
         const double hz = MidiHz(midi + vibrato);
         const double raw = a.Next(hz, 0.5) + 0.7 * b.Next(hz * 1.004, 0.3);
-        filter.Run(raw, base + 4000 * std::exp(-t / 0.15), 0.3);
+        filter.Run(raw, base + 5000 * std::exp(-t / 0.12), 0.3);
         const double v = filter.low * envelope * gain;
         Put(bus, start + n, v * left, v * right);
     }

@@ -10,17 +10,7 @@
 #include "audio/soundtrack.h"
 #include "platform/sound/sound.h"
 
-// Counts every allocation made through operator new in this test program.
-namespace {
-size_t g_allocations = 0;
-}
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "app/counting_new.h"  // in this file only: it replaces operator new
 
 namespace {
 

@@ -61,20 +61,19 @@ TEST_F(SoundtrackMusic, BandsMoveWithoutSittingAtTheirTop) {
         EXPECT_LE(atTop / double(v.size()), 0.2) << "band " << i << " sits at its top";
         // The low and middle bands follow the kick, bass, chords and lead;
         // the top ones the hats, shakers and ride.
-        EXPECT_GE(spread, i < 24 ? 0.32 : 0.20) << "band " << i << " hardly moves";
+        EXPECT_GE(spread, i < 24 ? 0.35 : 0.20) << "band " << i << " hardly moves";
     }
 }
 
 // Kicks start on the beat grid, 0.8 + 0.6 n seconds, each within a
-// millisecond: the film strip rises one row per beat. Checked from the drop
-// (beat 12) to the end of the fill (beat 101), but for the breakdown (beats
-// 76-83) where a held bass note lies under the kicks and this measure of a
-// start cannot tell them apart. A kick's start is where the energy
-// of the low end (a 1 ms running mean of the mono mix, which keeps the kick
-// and drops the hats) rises most: the largest step from the 4 ms before a
-// sample to the 4 ms after it, looked for 10 ms either side of the beat.
+// millisecond: the film strip rises one row per beat. Checked for every kick
+// from the drop (beat 12) through the breakdown and the closing to the last
+// one (beat 109, 66.2 s). A kick's start is where the energy of the low end
+// (a 1 ms running mean of the mono mix, which keeps the kick and drops the
+// hats) rises most: the largest step from the 4 ms before a sample to the
+// 4 ms after it, looked for 10 ms either side of the beat.
 TEST_F(SoundtrackMusic, KicksFallOnTheBeatGrid) {
-    const std::vector<float> stereo = Decode(66);
+    const std::vector<float> stereo = Decode(68);
     const size_t frames = stereo.size() / 2;
     const int half = 22;  // samples either side of the running mean
     std::vector<double> power(frames, 0);
@@ -87,8 +86,7 @@ TEST_F(SoundtrackMusic, KicksFallOnTheBeatGrid) {
     std::vector<double> total(frames + 1, 0);  // running sums of power
     for (size_t n = 0; n < frames; ++n) total[n + 1] = total[n] + power[n];
     const size_t window = size_t(0.004 * kRate), reach = size_t(0.01 * kRate);
-    for (int beat = 12; beat <= 101; ++beat) {
-        if (beat >= 76 && beat < 84) continue;
+    for (int beat = 12; beat <= 109; ++beat) {
         const double grid = 0.8 + 0.6 * beat;
         const size_t at = size_t(std::lround(grid * kRate));
         size_t start = at;

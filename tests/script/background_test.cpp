@@ -91,13 +91,14 @@ double RightEdgeMedian(const std::vector<uint8_t>& p) {
     return luma[luma.size() / 2];
 }
 
-// Spectra as the soundtrack gives them between 14 and 20 s: just after a
-// kick its body fills bands 4 to 6 to their top; half a beat later the
-// off-beat bass leaves bands 3 to 7 near half.
+// Spectra as the soundtrack gives them between 14 and 20 s (the medians over
+// the ten kicks from 14.0 to 19.4 s, 33 ms and 333 ms after each): just
+// after a kick its body fills bands 4 and 5 to their top and band 6 nearly;
+// half a beat later the off-beat bass leaves bands 3 to 7 near half.
 TEST_F(Background, FlashesOnTheKickAndNotOnTheBassBetween) {
     float kick[32], between[32];
     for (int i = 0; i < 32; ++i) kick[i] = between[i] = i < 3 ? 0.5f : i < 14 ? 0.3f : 0.2f;
-    const float body[5] = {0.75f, 1.0f, 1.0f, 0.94f, 0.66f}, bass[5] = {0.46f, 0.43f, 0.5f, 0.45f, 0.32f};
+    const float body[5] = {0.70f, 1.0f, 1.0f, 0.88f, 0.63f}, bass[5] = {0.46f, 0.51f, 0.46f, 0.34f, 0.37f};
     for (int i = 0; i < 5; ++i) {
         kick[3 + i] = body[i];
         between[3 + i] = bass[i];

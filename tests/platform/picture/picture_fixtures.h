@@ -66,6 +66,14 @@ inline Bytes WithSrgbChunk(Bytes png) {
     return png;
 }
 
+// The same PNG with an empty IDAT chunk before its data (valid: the image
+// data is the concatenation of every IDAT chunk's bytes).
+inline Bytes WithEmptyFirstIdat(Bytes png) {
+    const Bytes chunk = Chunk("IDAT", {});
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // signature 8 + IHDR 25
+    return png;
+}
+
 // A palette PNG, 8 bits per index, rows of indices.
 inline Bytes PalettePng(int width, int height, const Bytes& rgbPalette, const Bytes& indices) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

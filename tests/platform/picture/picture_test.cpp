@@ -29,6 +29,10 @@ TEST(PictureDecode, GreyAndPalettePngsArriveAsRgba) {
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
         {"rgb", fixtures::Png(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+        {"rgb, empty first IDAT",
+         fixtures::WithEmptyFirstIdat(
+             fixtures::Png(2, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})),
+         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
     };
     for (const auto& c : cases) {
         picture::Image image;
