@@ -454,6 +454,20 @@ void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource) {
 
 HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, MapType type,
             uint32_t /*flags*/, MappedSubresource* mapped) {
+    if (texture && texture->desc.usage == Usage::STAGING) {
+        if (!Usable(context) || !mapped || subresource != 0 || type != MapType::READ ||
+            texture->readMapped)
+            return E_INVALIDARG;
+        const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
+        // Waits here, not at the copy, for the copy to land.
+        void* data = glMapNamedBufferRange(texture->readBuffer, 0,
+                                           GLsizeiptr(pitch) * texture->desc.height,
+                                           GL_MAP_READ_BIT);
+        if (!data) return E_FAIL;
+        texture->readMapped = true;
+        *mapped = {data, pitch, pitch * texture->desc.height};
+        return S_OK;
+    }
     if (!Usable(context) || !texture || !mapped || subresource != 0 ||
         texture->desc.usage != Usage::DYNAMIC || type != MapType::WRITE_DISCARD)
         return E_INVALIDARG;
@@ -465,6 +479,12 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 }
 
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
+    if (texture && texture->readMapped) {
+        if (!Usable(context) || subresource != 0) return;
+        glUnmapNamedBuffer(texture->readBuffer);
+        texture->readMapped = false;
+        return;
+    }
     if (!Usable(context) || !texture || subresource != 0 || texture->mapped.empty()) return;
     const FormatInfo info = InfoOf(texture->desc.format);
     const uint32_t pitch = uint32_t(texture->mapped.size() / texture->desc.height);
@@ -475,6 +495,28 @@ void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     texture->mapped.clear();
     texture->mapped.shrink_to_fit();
+}
+
+void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* source) {
+    if (!Usable(context) || !destination || !source || destination == source || !source->name)
+        return;
+    const Texture2DDesc& to = destination->desc;
+    const Texture2DDesc& from = source->desc;
+    if (to.width != from.width || to.height != from.height || to.format != from.format) return;
+    if (destination->readBuffer) {
+        if (destination->readMapped) return;
+        // Packed rows into the buffer; with a buffer bound the call only
+        // queues the copy.
+        const FormatInfo info = InfoOf(from.format);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, destination->readBuffer);
+        glGetTextureImage(source->name, 0, info.uploadFormat, info.uploadType,
+                          GLsizei(size_t(from.width) * from.height * info.bytesPerTexel), nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        return;
+    }
+    if (!destination->name || to.format == Format::R24G8_TYPELESS) return;
+    glCopyImageSubData(source->name, GL_TEXTURE_2D, 0, 0, 0, 0, destination->name, GL_TEXTURE_2D,
+                       0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
 }
 
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {

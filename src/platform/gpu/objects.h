@@ -40,8 +40,10 @@ constexpr int kMaxUnits = 32;
 struct Texture2D {
     ObjectHeader header{1, Kind::texture};
     Texture2DDesc desc{};
-    GLuint name = 0;
+    GLuint name = 0;              // 0 for staging textures, which hold no texture
     std::vector<uint8_t> mapped;  // CPU copy while a dynamic texture is mapped
+    GLuint readBuffer = 0;        // staging textures: the pixel-pack buffer copies land in
+    bool readMapped = false;      // staging textures: mapped for reading
     bool isBackBuffer = false;
 };
 

@@ -1,5 +1,7 @@
 // Textures, buffers and views of platform/gpu, the framebuffers behind
-// render-target views, and the read-back used by tests and capture.
+// render-target views, and the read-back used by tests and capture. A
+// staging texture is a pixel-pack buffer only: copies are packed into it
+// and Map reads it.
 // Texel row 0 is stored in GL's row 0, so row 0 is the top as in Direct3D.
 
 #include <algorithm>
@@ -64,8 +66,22 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
         (!(desc->cpuAccessFlags & CPU_ACCESS_WRITE) || (desc->bindFlags & BIND_RENDER_TARGET)))
         return E_INVALIDARG;
     if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
-    if (desc->usage == Usage::STAGING) return E_NOTIMPL;
     if (initial && !initial->sysMem) return E_INVALIDARG;
+    if (desc->usage == Usage::STAGING) {
+        // Read-back only: no binding, no depth, nothing written from the CPU.
+        if (desc->bindFlags != 0 || IsDepthFormat(desc->format) ||
+            !(desc->cpuAccessFlags & CPU_ACCESS_READ))
+            return E_INVALIDARG;
+        if ((desc->cpuAccessFlags & CPU_ACCESS_WRITE) || initial) return E_NOTIMPL;
+        auto* object = NewObject<Texture2D>(Kind::texture);
+        object->desc = *desc;
+        glCreateBuffers(1, &object->readBuffer);
+        glNamedBufferData(object->readBuffer,
+                          GLsizeiptr(desc->width) * desc->height * info.bytesPerTexel, nullptr,
+                          GL_STREAM_READ);
+        *texture->put() = object;
+        return S_OK;
+    }
 
     auto* object = NewObject<Texture2D>(Kind::texture);
     object->desc = *desc;
@@ -199,7 +215,8 @@ void ForgetFramebuffers(Device* device, GLuint texture) {
 bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* bytes) {
     if (!context || !texture || !bytes || !g_device) return false;
     const FormatInfo info = InfoOf(texture->desc.format);
-    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format)) return false;
+    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format) || !texture->name)
+        return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
     glGetTextureImage(texture->name, 0, info.uploadFormat, info.uploadType, GLsizei(size),
