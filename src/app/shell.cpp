@@ -5,12 +5,9 @@
 // post-processor, and then the loading of everything the show draws behind
 // the loading screen and one drawing of the show into a single pixel (so
 // that the driver has compiled all it needs), before the music and the
-// clock start. Only the pictures' reading and decoding runs beside it, on
-// the script's worker thread, from the window's creation on; their textures
-// are still made in their place in the order. The frame loop handles one
-// message per pass or else draws one frame, until the quit message or the
-// first frame past the show's 71 seconds. Shutdown releases in the reverse
-// order.
+// clock start. The frame loop handles one message per pass
+// or else draws one frame, until the quit message or the first frame past
+// the show's 71 seconds. Shutdown releases in the reverse order.
 //
 // Failures while loading are silent by design: a missing piece leaves its
 // slot empty and the show goes on. A renderer that could not be made is the
@@ -114,11 +111,6 @@ int32_t StartUp(os::Module* instance, int showCommand) {
         return exitFailed;
     }
     os::ShowWindow(mainWindow, showCommand);
-
-    // The pictures are read and decoded on a worker from here on, while the
-    // renderer, the post-processor, the fonts and the background shader set
-    // are made; they become textures after the loading screen's 90.
-    BeginShowPictures();
 
     // Without sound the show runs silently, on the same clock.
     StartAudio(mainWindow);

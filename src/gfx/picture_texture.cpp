@@ -1,15 +1,15 @@
 // LoadPictureTexture: a picture file (PNG or JPEG) to a shader-resource view
 // through the platform's picture loader, with the renderer's device. The
 // wide file name is turned into UTF-8 first. A file that cannot be loaded
-// leaves the view empty and says so on the debug output. Its two halves:
-// DecodePictureFile (file to pixels, any thread) and CreatePictureTexture
-// (pixels to texture, render thread only).
+// leaves the view empty and says so on the debug output. Start-up only, on the
+// program's one thread.
 
 #include <string>
 
 #include "gfx/renderer.h"
 #include "gfx/textures.h"
 #include "platform/os/os.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
@@ -43,40 +43,15 @@ bool WideToUtf8(const wchar_t* wide, std::string* utf8) {
 
 }  // namespace
 
-DecodedPicture DecodePictureFile(const wchar_t* fileName) {
-    DecodedPicture decoded;
-    if (!fileName || !WideToUtf8(fileName, &decoded.path)) {
-        decoded.path.clear();
-        decoded.result = gpu::E_INVALIDARG;
-        return decoded;
-    }
-    decoded.result = picture::LoadImage(decoded.path.c_str(), &decoded.image);
-    return decoded;
-}
-
-int32_t CreatePictureTexture(DecodedPicture* decoded, gpu::Ptr<gpu::ShaderResourceView>* view) {
-    if (!view) return gpu::E_INVALIDARG;
-    view->release();
-    if (!decoded || decoded->path.empty()) return gpu::E_INVALIDARG;
-    picture::Image image = std::move(decoded->image);
-    decoded->image = {};
-    gpu::HRESULT result = decoded->result;
-    gpu::Device* device = renderer.device.get();
-    if (!gpu::Failed(result) && !device) result = gpu::E_INVALIDARG;
-    if (!gpu::Failed(result) && !picture::FitImage(&image, gpu::MaxTexture2DDimension(device)))
-        result = gpu::E_FAIL;
-    if (!gpu::Failed(result)) result = picture::CreateTexture(device, image, view);
-    if (gpu::Failed(result)) {
-        const std::string line =
-            "picture: " + decoded->path + " is missing or unreadable; left empty\n";
-        os::OutputDebugString(line.c_str());
-    }
-    return result;
-}
-
 int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResourceView>* view) {
     if (!view) return gpu::E_INVALIDARG;
     view->release();
-    DecodedPicture decoded = DecodePictureFile(fileName);
-    return CreatePictureTexture(&decoded, view);
+    std::string path;
+    if (!fileName || !WideToUtf8(fileName, &path)) return gpu::E_INVALIDARG;
+    const gpu::HRESULT result = picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    if (gpu::Failed(result)) {
+        const std::string line = "picture: " + path + " is missing or unreadable; left empty\n";
+        os::OutputDebugString(line.c_str());
+    }
+    return result;
 }

@@ -5,14 +5,9 @@
 
 #include "script/demo_script.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "draw2d/draw2d.h"
 #include "draw2d/primitives.h"
@@ -28,23 +23,6 @@ gpu::Ptr<gpu::ShaderResourceView> filmStripTexture;
 gpu::Ptr<gpu::ShaderResourceView> pictureTextures[kReleaseCount];
 
 namespace {
-
-// The pictures being decoded: the logo, the film-strip frame, then the
-// release pictures in table order. Valid from BeginShowPictures until
-// LoadShowPictures or ReleaseShow takes the result.
-std::future<std::vector<DecodedPicture>> decodingPictures;
-
-std::vector<DecodedPicture> DecodeShowPictures() {
-    std::vector<DecodedPicture> decoded;
-    decoded.reserve(2 + kReleaseCount);
-    decoded.push_back(DecodePictureFile(L"Data/MRV_triangle_small.png"));
-    decoded.push_back(DecodePictureFile(L"Data/filmstrip1.png"));
-    for (int i = 0; i < kReleaseCount; ++i) {
-        const std::wstring path = L"Data/pictures/" + releasePictures[i];
-        decoded.push_back(DecodePictureFile(path.c_str()));
-    }
-    return decoded;
-}
 
 constexpr float kBlack[4] = {0, 0, 0, 1};
 constexpr float kClear[4] = {0, 0, 0, 0};
@@ -156,33 +134,16 @@ void LoadShowBackground() {
     backgroundSet = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
 }
 
-void BeginShowPictures() {
-    if (decodingPictures.valid()) return;
-    // The worker's pictures are freed on this thread as their textures are
-    // made, and the textures want that memory next. With one heap for every
-    // thread it is reused at once; with a heap of the worker's own, it would
-    // stay there unused (about 160 MB more at the peak, and as much more
-    // memory to fault in).
-    mallopt(M_ARENA_MAX, 1);
-    try {
-        decodingPictures = std::async(std::launch::async, DecodeShowPictures);
-    } catch (const std::system_error&) {
-        // No thread to be had: decoded when they are loaded, as before.
-        decodingPictures = std::async(std::launch::deferred, DecodeShowPictures);
+void LoadShowPictures() {
+    LoadPictureTexture(L"Data/MRV_triangle_small.png", &logoTexture);
+    LoadPictureTexture(L"Data/filmstrip1.png", &filmStripTexture);
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::wstring path = L"Data/pictures/" + releasePictures[i];
+        LoadPictureTexture(path.c_str(), &pictureTextures[i]);
     }
 }
 
-void LoadShowPictures() {
-    BeginShowPictures();
-    std::vector<DecodedPicture> decoded = decodingPictures.get();
-    CreatePictureTexture(&decoded[0], &logoTexture);
-    CreatePictureTexture(&decoded[1], &filmStripTexture);
-    for (int i = 0; i < kReleaseCount; ++i)
-        CreatePictureTexture(&decoded[size_t(2 + i)], &pictureTextures[i]);
-}
-
 void ReleaseShow() {
-    if (decodingPictures.valid()) decodingPictures.get();  // a start-up that ended early
     backgroundSet.reset();
     logoTexture.release();
     filmStripTexture.release();

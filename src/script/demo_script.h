@@ -1,8 +1,7 @@
 // The show: a fixed, hand-timed timeline drawn from the frame's time alone.
 //
-// The script owns what it draws with: the shell calls BeginShowPictures
-// early in start-up, LoadShowBackground and LoadShowPictures during the
-// loading screen and ReleaseShow at shutdown.
+// The script owns what it draws with: the shell calls LoadShowBackground and
+// LoadShowPictures during the loading screen and ReleaseShow at shutdown.
 // RunDemoScript is called once per frame by the frame loop while the
 // post-processing chain is open (after BindSceneTarget, before composite).
 // It keeps no state between frames: any moment of the show can be drawn
@@ -25,17 +24,10 @@ extern gpu::Ptr<gpu::ShaderResourceView> pictureTextures[kReleaseCount];
 
 // The background shader set.
 void LoadShowBackground();
-// Starts reading and decoding the logo, the film-strip frame and the
-// release pictures on a worker thread of the script's own, so that it
-// overlaps the start-up's other loading. No GPU work; nothing is shown.
-void BeginShowPictures();
-// Makes the textures of the pictures decoded by BeginShowPictures (waiting
-// for the worker if it is still busy; starting it first if it was not
-// started), in the table's order; a file that cannot be loaded leaves its
-// view empty and says so on the debug output.
+// The logo, the film-strip frame and the release pictures named by the
+// release table; a file that cannot be loaded leaves its view empty.
 void LoadShowPictures();
-// Gives back everything the loads made, after waiting for the worker; safe
-// twice.
+// Gives back everything the two loads made; safe twice.
 void ReleaseShow();
 
 struct Float2 {

@@ -147,9 +147,8 @@ TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoi
     }
 }
 
-// The show's pictures are decoded beside the rest of the start-up: one that
-// is missing or cannot be decoded still leaves its own slot empty, says so
-// on the debug output, and the others load and the show runs.
+// A show picture that is missing or cannot be decoded leaves its own slot
+// empty and says so on the debug output; the others load and the show runs.
 TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
     const std::string first(releasePictures[0].begin(), releasePictures[0].end());
     const std::string last(releasePictures[kReleaseCount - 1].begin(),

@@ -1,14 +1,11 @@
 // LoadPictureTexture through the real renderer: full size and one level,
 // the sRGB form for tagged files (mid-grey samples darker), an empty view
-// for missing and damaged files, and the scale-down of oversized pictures;
-// its two halves with the decoding on other threads, as start-up runs them.
+// for missing and damaged files, and the scale-down of oversized pictures.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <unistd.h>
 
@@ -121,60 +118,6 @@ TEST_F(PictureTexture, PicturesLargerThanTheDeviceAllowsAreScaledDown) {
     EXPECT_EQ(desc.width, maxSide);
     EXPECT_EQ(desc.height, 4u);
     EXPECT_NEAR(SampledRed(), 77, 1);
-}
-
-// Decoded on worker threads, all at once, then made textures here: the
-// same views as LoadPictureTexture gives, and the same empty view and
-// debug line for a file that cannot be decoded.
-TEST_F(PictureTexture, DecodedOnOtherThreadsThenMadeHereAsWhenLoaded) {
-    const Bytes png = fixtures::Png(4, 2, 1, fixtures::Grey(4, 2, 1, 128));
-    const Bytes jpeg = fixtures::Jpeg(16, 8, 3, fixtures::Grey(16, 8, 3, 200));
-    const struct {
-        const char* name;
-        Bytes file;  // empty: not written
-        uint32_t width;
-        gpu::Format format;  // UNKNOWN: stays empty
-        int red;
-    } cases[] = {
-        {"plain.png", png, 4, gpu::Format::R8G8B8A8_UNORM, 128},
-        {"tagged.png", fixtures::WithSrgbChunk(png), 4, gpu::Format::R8G8B8A8_UNORM_SRGB, 55},
-        {"plain.jpg", jpeg, 16, gpu::Format::R8G8B8A8_UNORM, 200},
-        {"cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + 40), 0, gpu::Format::UNKNOWN, 0},
-        {"missing.png", {}, 0, gpu::Format::UNKNOWN, 0},
-    };
-    const size_t count = std::size(cases);
-    std::vector<std::wstring> names;
-    for (const auto& c : cases) {
-        const std::string path = (directory / c.name).string();
-        if (!c.file.empty()) ASSERT_TRUE(fixtures::WriteFile(path, c.file));
-        names.emplace_back(path.begin(), path.end());
-    }
-    std::vector<DecodedPicture> decoded(count);
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < count; ++i)
-        workers.emplace_back([&, i] { decoded[i] = DecodePictureFile(names[i].c_str()); });
-    for (std::thread& worker : workers) worker.join();
-
-    for (size_t i = 0; i < count; ++i) {
-        const auto& c = cases[i];
-        testing::internal::CaptureStderr();
-        const int32_t result = CreatePictureTexture(&decoded[i], &view);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(decoded[i].image.pixels.empty()) << c.name << ": the pixels were taken";
-        if (c.format == gpu::Format::UNKNOWN) {
-            EXPECT_NE(result, 0) << c.name;
-            EXPECT_FALSE(view) << c.name;
-            EXPECT_NE(said.find(c.name), std::string::npos) << "one debug line names the file: " << said;
-            continue;
-        }
-        ASSERT_EQ(result, 0) << c.name;
-        ASSERT_TRUE(view) << c.name;
-        EXPECT_EQ(said, "") << c.name;
-        const gpu::Texture2DDesc desc = gpu::GetDesc(gpu::GetTexture(view.get()));
-        EXPECT_EQ(desc.width, c.width) << c.name;
-        EXPECT_EQ(desc.format, c.format) << c.name;
-        EXPECT_NEAR(SampledRed(), c.red, 2) << c.name;
-    }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // stb_image_resize are compiled into this file with static linkage, so no
 // other module sees their symbols.
 //
-// LoadTexture: LoadImage (read the file -> DecodePicture: PNG or JPEG, sRGB
-// mark) -> FitImage to the device's largest size -> texture -> view.
+// LoadTexture: read the file -> DecodePicture (PNG or JPEG, sRGB mark) ->
+// scale down to the device's largest size if needed -> texture -> view.
 
 #include <memory>
 #include <string>
@@ -96,50 +96,41 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
     if (*fitHeight == 0) *fitHeight = 1;
 }
 
-gpu::HRESULT LoadImage(const char* path, Image* image) {
-    if (!image) return gpu::E_INVALIDARG;
-    *image = Image{};
-    if (!path) return gpu::E_INVALIDARG;
+gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
+                         gpu::Ptr<gpu::ShaderResourceView>* view) {
+    if (!view) return gpu::E_INVALIDARG;
+    view->release();
+    if (!device || !path) return gpu::E_INVALIDARG;
+
     std::vector<uint8_t> bytes;
     const os::ReadStatus status = os::ReadWholeFile(path, kMaxFileBytes, &bytes);
     if (status != os::ReadStatus::ok) {
         DebugLine(std::string("picture ") + path + " " + os::ReadStatusText(status));
         return gpu::E_FAIL;
     }
-    if (!DecodePicture(bytes.data(), bytes.size(), image)) {
+    Image image;
+    if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
         DebugLine(std::string("picture ") + path + " is no PNG or JPEG this program can decode");
         return gpu::E_FAIL;
     }
-    return gpu::S_OK;
-}
+    bytes = {};
 
-bool FitImage(Image* image, uint32_t maxSide) {
     uint32_t width, height;
-    FitSize(image->width, image->height, maxSide, &width, &height);
-    if (width == image->width && height == image->height) return true;
-    std::vector<uint8_t> scaled(size_t(width) * height * 4);
-    const int ok =
-        image->srgb
-            ? stbir_resize_uint8_srgb(image->pixels.data(), int(image->width), int(image->height),
-                                      0, scaled.data(), int(width), int(height), 0, 4, 3, 0)
-            : stbir_resize_uint8(image->pixels.data(), int(image->width), int(image->height), 0,
-                                 scaled.data(), int(width), int(height), 0, 4);
-    if (!ok) return false;
-    image->pixels = std::move(scaled);
-    image->width = width;
-    image->height = height;
-    return true;
-}
+    FitSize(image.width, image.height, gpu::MaxTexture2DDimension(device), &width, &height);
+    if (width != image.width || height != image.height) {
+        std::vector<uint8_t> scaled(size_t(width) * height * 4);
+        const int ok =
+            image.srgb
+                ? stbir_resize_uint8_srgb(image.pixels.data(), int(image.width), int(image.height),
+                                          0, scaled.data(), int(width), int(height), 0, 4, 3, 0)
+                : stbir_resize_uint8(image.pixels.data(), int(image.width), int(image.height), 0,
+                                     scaled.data(), int(width), int(height), 0, 4);
+        if (!ok) return gpu::E_FAIL;
+        image.pixels = std::move(scaled);
+        image.width = width;
+        image.height = height;
+    }
 
-gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view) {
-    if (!view) return gpu::E_INVALIDARG;
-    view->release();
-    if (!device || !path) return gpu::E_INVALIDARG;
-    Image image;
-    const gpu::HRESULT result = LoadImage(path, &image);
-    if (gpu::Failed(result)) return result;
-    if (!FitImage(&image, gpu::MaxTexture2DDimension(device))) return gpu::E_FAIL;
     return CreateTexture(device, image, view);
 }
 

@@ -2,12 +2,11 @@
 // stb_image (PNG and JPEG), plus a small scan of the file's own tags for the
 // sRGB marks: a PNG `sRGB` chunk, or a JPEG's EXIF ColorSpace = 1.
 //
-// Order of calls: Decode* turn bytes into an Image and LoadImage a file
-// into one (no device needed: any thread, several at once); FitImage scales
-// one down to the device's largest size and CreateTexture makes the texture
-// and its view; LoadTexture does all of it for one file. Every failure
-// leaves the outputs empty; nothing here crashes on bad bytes. The calls
-// that take a device run on the thread that owns it.
+// Order of calls: Decode* turn bytes into an Image (no device needed);
+// LoadTexture reads a file, decodes it, scales it down when it is larger
+// than the device allows and makes the texture and its view. Every failure
+// leaves the outputs empty; nothing here crashes on bad bytes. Single
+// thread: the thread that owns the gpu device.
 #pragma once
 
 #include <cstddef>
@@ -56,16 +55,6 @@ bool JpegHuffmanTablesFit(const uint8_t* bytes, size_t length);
 // (each side at least 1).
 void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWidth,
              uint32_t* fitHeight);
-
-// Reads a PNG or JPEG file (UTF-8 path) and decodes it at its own size.
-// S_OK, or a failure code with the image empty; a failure says why on the
-// debug output. Needs no device.
-gpu::HRESULT LoadImage(const char* path, Image* image);
-
-// Scales the image down so that neither side exceeds maxSide (keeping the
-// aspect; sRGB pictures are filtered in linear light). False, image
-// unchanged, when scaling fails.
-bool FitImage(Image* image, uint32_t maxSide);
 
 // Reads a PNG or JPEG file (UTF-8 path) into a default-usage, shader-resource
 // texture of one mip level: R8G8B8A8_UNORM, or R8G8B8A8_UNORM_SRGB when the
