@@ -25,12 +25,8 @@ constexpr uint32_t kMoments[] = {1500, 30000, 69000};
 void WarmUpShow() {
     const int32_t width = renderer.clientWidth, height = renderer.clientHeight;
     const gpu::Viewport letterbox = renderer.letterboxViewport;
-    // The frame's last effect writes the back buffer itself only when the
-    // composite fills it (PostProcessor::applyLast): the corner keeps that
-    // shape, so that the same targets and shaders meet here as in the show.
-    const bool fills = postProcessor.compositeFillsBackBuffer();
     renderer.clientWidth = renderer.clientHeight = 1;
-    renderer.letterboxViewport = {0, 0, 1, fills ? 1.0f : 0.5f, 0, 1};
+    renderer.letterboxViewport = {0, 0, 1, 1, 0, 1};
 
     for (const uint32_t ms : kMoments) {
         DemoFrame frame{};

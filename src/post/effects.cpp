@@ -1,4 +1,4 @@
-// BindSceneTarget, PostProcessor::apply, applyLast and composite: the
+// BindSceneTarget, PostProcessor::apply and PostProcessor::composite: the
 // picture chain's frame protocol and the twelve effects other than the bloom
 // (bloom.cpp).
 //
@@ -65,51 +65,6 @@ void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
     FullScreenPass(post.dofBlurSet.get(), current);
 }
 
-// apply, writing the back buffer instead of the next chain target when
-// toBackBuffer is true (one pass effects only; applyLast decides).
-void ApplyInto(PostProcessor& post, uint32_t number, const DemoFrame& frame, bool toBackBuffer) {
-    if (!post.chainOpen || number < 1 || number > 13 || post.chainPosition < 0 ||
-        post.chainPosition >= chainLength - 1)
-        return;
-    const PostEffect effect = PostEffect(number);
-    gpu::DeviceContext* context = renderer.context.get();
-
-    // Preamble.
-    BindPassTarget(toBackBuffer ? renderer.backBufferView.get()
-                                : post.chainTargetViews[post.chainPosition + 1].get(),
-                   false);
-    SetClientViewport();
-    gpu::ShaderResourceView* none[2] = {};
-    gpu::PSSetShaderResources(context, 0, 2, none);
-    gpu::SamplerState* wrap = renderer.wrapSampler.get();
-    for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
-    UploadFrameConstants(frame.bands);
-    const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
-    SetDepthTest(false);
-
-    gpu::ShaderResourceView* current = post.chainResourceViews[post.chainPosition].get();
-    if (ShaderSet* set = SinglePassSet(post, effect)) {
-        WriteConstants(set, &constants);
-        if (effect == PostEffect::Glitch) BindTextureSlot(1, post.glitchView.get());
-        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, post.grainView.get());
-        FullScreenPass(set, current);
-    } else if (effect == PostEffect::DepthOfField) {
-        ApplyDepthOfField(post, current);
-    } else if (effect == PostEffect::Blur) {
-        ApplyBlur(post, current);
-    } else if (effect == PostEffect::Bloom) {
-        ApplyBloom(post);
-    }
-
-    // Common end.
-    SetDepthTest(true);
-    ++post.chainPosition;
-    if (toBackBuffer) {
-        post.pictureOnBackBuffer = true;
-        post.chainOpen = false;
-    }
-}
-
 }  // namespace
 
 void BindSceneTarget(bool clear) {
@@ -123,17 +78,43 @@ void BindSceneTarget(bool clear) {
     if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
     post.chainPosition = 0;
     post.chainOpen = true;
-    post.pictureOnBackBuffer = false;
 }
 
 void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
-    ApplyInto(*this, number, frame, false);
-}
+    if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
+        chainPosition >= chainLength - 1)
+        return;
+    const PostEffect effect = PostEffect(number);
+    gpu::DeviceContext* context = renderer.context.get();
 
-void PostProcessor::applyLast(uint32_t number, const DemoFrame& frame) {
-    const bool direct = compositeFillsBackBuffer() && renderer.backBufferView &&
-                        SinglePassSet(*this, PostEffect(number));
-    ApplyInto(*this, number, frame, direct);
+    // Preamble.
+    BindPassTarget(chainTargetViews[chainPosition + 1].get(), false);
+    SetClientViewport();
+    gpu::ShaderResourceView* none[2] = {};
+    gpu::PSSetShaderResources(context, 0, 2, none);
+    gpu::SamplerState* wrap = renderer.wrapSampler.get();
+    for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
+    UploadFrameConstants(frame.bands);
+    const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
+    SetDepthTest(false);
+
+    gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
+    if (ShaderSet* set = SinglePassSet(*this, effect)) {
+        WriteConstants(set, &constants);
+        if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
+        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
+        FullScreenPass(set, current);
+    } else if (effect == PostEffect::DepthOfField) {
+        ApplyDepthOfField(*this, current);
+    } else if (effect == PostEffect::Blur) {
+        ApplyBlur(*this, current);
+    } else if (effect == PostEffect::Bloom) {
+        ApplyBloom(*this);
+    }
+
+    // Common end.
+    SetDepthTest(true);
+    ++chainPosition;
 }
 
 void PostProcessor::composite() {
@@ -142,7 +123,6 @@ void PostProcessor::composite() {
     gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
     gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
     gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
-    if (pictureOnBackBuffer) return;
     DrawSprite(compositeSet.get(), chainResourceViews[chainPosition].get(), 0, 0, layoutWidth,
                layoutHeight, 0, 0, 1, 1);
 }

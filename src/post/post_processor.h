@@ -78,9 +78,6 @@ struct PostProcessor {
     RenderTarget halfTarget;     // aligned / 2: blurred picture for depth of field
     int32_t chainPosition = 0;   // chain target holding the current picture; 0..13
     bool chainOpen = false;      // true from BindSceneTarget until composite
-    // True from an applyLast that wrote the back buffer itself until the next
-    // BindSceneTarget: the frame's picture is there, not in the chain.
-    bool pictureOnBackBuffer = false;
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     // (Re)loads the grain picture; on failure the view keeps what it had.
@@ -89,16 +86,8 @@ struct PostProcessor {
     // One effect (a PostEffect number) at the frame's time and bands, while
     // the chain is open.
     void apply(uint32_t effect, const DemoFrame& frame);
-    // apply for the frame's last effect. When the composite would copy the
-    // picture 1:1 onto the back buffer (compositeFillsBackBuffer) and the
-    // effect is one pass, that pass writes the back buffer itself: one
-    // full-screen copy fewer. The chain then closes, what the script draws
-    // afterwards lands on the back buffer and composite draws nothing.
-    // Otherwise exactly apply.
-    void applyLast(uint32_t effect, const DemoFrame& frame);
     // Closes the chain and draws its current picture over the back buffer in
-    // the letterbox viewport, with the renderer's depth view bound (only the
-    // binding when applyLast has already put the picture there).
+    // the letterbox viewport, with the renderer's depth view bound.
     void composite();
     // True when composite overwrites every pixel of the back buffer: the
     // letterbox fills it and there is a chain picture and a copy shader to

@@ -56,7 +56,7 @@ void DrawStrip(const DemoFrame& frame) {
     for (int i = 0; i < kReleaseCount; ++i)
         DrawPicture(filmStripTexture.get(), {0, 240.0f * float(i) - 120 - offset, 640, 480}, kWhite);
     SetAlphaBlend(false);
-    postProcessor.applyLast(uint32_t(PostEffect::VHS), frame);
+    postProcessor.apply(uint32_t(PostEffect::VHS), frame);
     for (int i = 0; i < kReleaseCount; ++i)
         DrawText(8, releaseCaptions[i], 600, 240.0f * float(i) - offset + 120, 1, textAlignLeft);
 
@@ -113,21 +113,18 @@ bool BackgroundCoversScene(const DemoFrame& frame) {
 
 void RunDemoScript(const DemoFrame& frame) {
     const bool backgroundHidden = BackgroundHidden(frame);
-    const float s = frame.elapsedSeconds;
-    const bool strip = s >= 8 && s < 71;
     if (!backgroundHidden) {
         const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
         WriteConstants(backgroundSet.get(), background);
         DrawFullScreenQuad(backgroundSet.get());
-        // The strip adds the VHS effect; otherwise the aberration is the last.
-        if (strip) postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
-        else postProcessor.applyLast(uint32_t(PostEffect::ChromaticAberration), frame);
+        postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
     }
     DrawFade(frame, 62000, 64000, kClear, kBlack);
     DrawFade(frame, 64000, 82000, kBlack, kBlack);
 
+    const float s = frame.elapsedSeconds;
     if (s < 8) DrawIntro(frame);
-    else if (strip) DrawStrip(frame);
+    else if (s < 71) DrawStrip(frame);
 }
 
 void LoadShowBackground() {

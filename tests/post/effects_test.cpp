@@ -3,9 +3,7 @@
 // picture, and what specific effects must do to it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -49,60 +47,6 @@ TEST_F(PostTest, ChainOpensAtTargetZeroClearedAndEachEffectAdvancesIt) {
             EXPECT_NEAR(shown[(size_t(y) * 1280 + size_t(x)) * 4 + c],
                         std::lround(std::fmin(1.0f, Texel(two, x, y)[c]) * 255), 1)
                 << x << ", " << y;
-}
-
-// applyLast: where the composite would copy the picture 1:1, a one-pass
-// effect writes the back buffer itself and the chain closes; otherwise it is
-// apply. Either way the presented frame is the one apply gives, up to the
-// rounding of drawing on 8 bits instead of floats.
-TEST_F(PostTest, LastEffectWritesTheBackBufferOnlyWhereTheCompositeCopiesOneToOne) {
-    const gpu::Viewport whole = renderer.letterboxViewport;
-    const gpu::Viewport banded{0, 90, 1280, 540, 0, 1};
-    const struct {
-        const char* what;
-        uint32_t effect;
-        gpu::Viewport box;
-        bool direct;
-    } cases[] = {
-        {"one pass, whole back buffer", uint32_t(PostEffect::VHS), whole, true},
-        {"one pass, letterboxed", uint32_t(PostEffect::VHS), banded, false},
-        {"the bloom's many passes", uint32_t(PostEffect::Bloom), whole, false},
-    };
-    auto frameWith = [&](bool last, uint32_t effect) {
-        const float black[4] = {0, 0, 0, 0};
-        gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
-        BindSceneTarget();
-        DrawTestPicture();
-        postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
-        if (last) postProcessor.applyLast(effect, frame);
-        else postProcessor.apply(effect, frame);
-        Rect(40, 10, 20, 20, 1, 0, 1);  // drawn after the last effect
-    };
-    for (const auto& c : cases) {
-        renderer.letterboxViewport = c.box;
-        frameWith(false, c.effect);
-        postProcessor.composite();
-        const std::vector<uint8_t> expected = Presented();
-
-        frameWith(true, c.effect);
-        EXPECT_EQ(postProcessor.chainPosition, 2) << c.what;
-        EXPECT_EQ(postProcessor.pictureOnBackBuffer, c.direct) << c.what;
-        EXPECT_EQ(postProcessor.chainOpen, !c.direct) << c.what;
-        if (c.direct) {
-            postProcessor.apply(uint32_t(PostEffect::Pixelate), frame);
-            EXPECT_EQ(postProcessor.chainPosition, 2) << c.what << ": the chain is closed";
-        }
-        postProcessor.composite();
-        const std::vector<uint8_t> shown = Presented();
-        ASSERT_EQ(shown.size(), expected.size()) << c.what;
-        int most = 0;
-        for (size_t i = 0; i < shown.size(); ++i)
-            most = std::max(most, std::abs(int(shown[i]) - int(expected[i])));
-        EXPECT_LE(most, c.direct ? 1 : 0) << c.what;
-        const size_t squareY = size_t(c.box.topLeftY + 20 * c.box.height / 720);
-        EXPECT_EQ(shown[(squareY * 1280 + 50) * 4], 255) << c.what << ": the square is on top";
-    }
-    renderer.letterboxViewport = whole;
 }
 
 TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
