@@ -398,22 +398,6 @@ float3 FromYiq(float3 c)
                   dot(c, float3(1.0, -1.106, 1.703)));
 }
 
-// Texels cell - 9 .. cell + 1 of one row (at[9] is the cell itself), each
-// index clamped to the picture as clamp addressing does.
-struct RowTexels
-{
-    float4 at[11];
-};
-
-RowTexels ReadRow(int cell, int y, int2 size)
-{
-    RowTexels row;
-    int rowY = clamp(y, 0, size.y - 1);
-    [unroll] for (int k = 0; k < 11; ++k)
-        row.at[k] = picture.Load(int3(clamp(cell - 9 + k, 0, size.x - 1), rowY, 0));
-    return row;
-}
-
 // A well-kept tape, as a patina over the pictures rather than damage: the
 // colour keeps its strength (the chroma bleed smears it sideways but hardly
 // dilutes it), a slow wobble, faint scanlines and grain, a narrow tracking
@@ -442,31 +426,23 @@ float4 VHSPS(PSInput input) : SV_Target
     float head = smoothstep(0.975, 0.995, uv.y);
     wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
-    // Every tap lies on this pixel's row, a whole number of texels left of
-    // the wobbled point: each is the blend of two neighbouring texels with
-    // one and the same weight. So the row's eleven texels are read once and
-    // blended here, as the sampler's linear filter with clamped edges would.
     float2 at = float2(uv.x + wobble, uv.y);
-    float x = clamp(at.x * size.x - 0.5, 0.0, size.x - 1.0);
-    float cell = floor(x);
-    float f = x - cell;
-    RowTexels row = ReadRow(int(cell), int(floor(at.y * size.y)), int2(size));
-    float4 here = lerp(row.at[9], row.at[10], f);
+    float4 here = Picture(at);
     float3 yiq = ToYiq(here.rgb);
 
     // Chroma bleed: colour is smeared to the right and lags behind the luma;
     // the smear is restored to the strength of the colour it came from.
-    // The smear's taps lie 3, 5, 7 and 9 texels left.
+    float2 texel = 1.0 / size;
     float2 chroma = 0;
     [unroll] for (int i = 1; i <= 4; ++i)
-        chroma += ToYiq(lerp(row.at[8 - 2 * i], row.at[9 - 2 * i], f).rgb).yz;
+        chroma += ToYiq(Picture(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
     chroma *= 0.25;
     float2 bled = lerp(yiq.yz, chroma, 0.5);
     float strength = max(length(yiq.yz), length(chroma));
     yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
-    // A little luma sharpening ring, as worn heads do: the tap 2 texels left.
-    float left = Luma(lerp(row.at[7], row.at[8], f).rgb);
+    // A little luma sharpening ring, as worn heads do.
+    float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);
