@@ -166,6 +166,7 @@ void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) 
     const DepthStencilView* depth = context->depthTarget;
     for (const SamplerPair& pair : code.pairs) {
         const ShaderResourceView* view = context->resources[stage][pair.textureSlot];
+        if (view) StoredName(view->texture);
         GLuint texture = view ? view->name : device->fallbackTexture;
         // A texture cannot be read while it is being drawn into: Direct3D
         // unbinds such a view, so it reads as empty.
@@ -270,8 +271,8 @@ void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView
     if (count > 1) Warn("only one colour target is supported; the others are ignored");
     context->renderTarget = count > 0 ? views[0] : nullptr;
     context->depthTarget = depthView;
-    const GLuint color = context->renderTarget ? context->renderTarget->texture->name : 0;
-    const GLuint depth = depthView ? depthView->texture->name : 0;
+    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
+    const GLuint depth = depthView ? StoredName(depthView->texture) : 0;
     BindFramebuffer(context, FramebufferFor(g_device, color, depth));
 }
 
@@ -380,7 +381,8 @@ void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const
     if (drawHook) drawHook(nullptr, drawHookUser);
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(FramebufferFor(g_device, view->texture->name, 0), GL_COLOR, 0, rgba);
+    glClearNamedFramebufferfv(FramebufferFor(g_device, StoredName(view->texture), 0), GL_COLOR, 0,
+                              rgba);
     ApplyBlend(context);
 }
 
@@ -388,7 +390,7 @@ void ClearDepthStencilView(DeviceContext* context, DepthStencilView* view, uint3
                            float depth, uint8_t stencil) {
     if (!Usable(context) || !view || !(clearFlags & (CLEAR_DEPTH | CLEAR_STENCIL))) return;
     if (drawHook) drawHook(nullptr, drawHookUser);
-    const GLuint framebuffer = FramebufferFor(g_device, 0, view->texture->name);
+    const GLuint framebuffer = FramebufferFor(g_device, 0, StoredName(view->texture));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
@@ -423,7 +425,7 @@ void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subr
     const uint32_t pitch = rowPitch ? rowPitch : texture->desc.width * info.bytesPerTexel;
     if (pitch < texture->desc.width * info.bytesPerTexel || pitch % info.bytesPerTexel) return;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(texture->name, 0, 0, 0, GLsizei(texture->desc.width),
+    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
                         GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
@@ -489,7 +491,7 @@ void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     const FormatInfo info = InfoOf(texture->desc.format);
     const uint32_t pitch = uint32_t(texture->mapped.size() / texture->desc.height);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(texture->name, 0, 0, 0, GLsizei(texture->desc.width),
+    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
                         GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
                         texture->mapped.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -509,14 +511,14 @@ void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* sou
         // queues the copy.
         const FormatInfo info = InfoOf(from.format);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, destination->readBuffer);
-        glGetTextureImage(source->name, 0, info.uploadFormat, info.uploadType,
+        glGetTextureImage(StoredName(source), 0, info.uploadFormat, info.uploadType,
                           GLsizei(size_t(from.width) * from.height * info.bytesPerTexel), nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         return;
     }
     if (!destination->name || to.format == Format::R24G8_TYPELESS) return;
-    glCopyImageSubData(source->name, GL_TEXTURE_2D, 0, 0, 0, 0, destination->name, GL_TEXTURE_2D,
-                       0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
+    glCopyImageSubData(StoredName(source), GL_TEXTURE_2D, 0, 0, 0, 0, StoredName(destination),
+                       GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
 }
 
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {

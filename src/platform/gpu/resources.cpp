@@ -86,8 +86,11 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
     auto* object = NewObject<Texture2D>(Kind::texture);
     object->desc = *desc;
     glCreateTextures(GL_TEXTURE_2D, 1, &object->name);
-    glTextureStorage2D(object->name, 1, info.internalFormat, GLsizei(desc->width),
-                       GLsizei(desc->height));
+    object->pendingStorage = info.internalFormat;
+    // A render target without pixels reads as zeros until drawn into,
+    // whenever its storage is made; the driver zeroes it, page by page, as
+    // it makes it. Everything else gets its storage now.
+    if (initial || !(desc->bindFlags & BIND_RENDER_TARGET)) StoredName(object);
     glTextureParameteri(object->name, GL_TEXTURE_MAX_LEVEL, 0);
     if (IsDepthFormat(desc->format))
         glTextureParameteri(object->name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
@@ -180,6 +183,15 @@ Texture2DDesc GetDesc(Texture2D* texture) { return texture ? texture->desc : Tex
 
 Texture2D* GetTexture(ShaderResourceView* view) { return view ? view->texture : nullptr; }
 
+GLuint StoredName(Texture2D* texture) {
+    if (texture->pendingStorage) {
+        glTextureStorage2D(texture->name, 1, texture->pendingStorage, GLsizei(texture->desc.width),
+                           GLsizei(texture->desc.height));
+        texture->pendingStorage = 0;
+    }
+    return texture->name;
+}
+
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth) {
     for (const Framebuffer& fb : device->framebuffers)
         if (fb.color == color && fb.depth == depth) return fb.name;
@@ -219,7 +231,7 @@ bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* 
         return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
-    glGetTextureImage(texture->name, 0, info.uploadFormat, info.uploadType, GLsizei(size),
+    glGetTextureImage(StoredName(texture), 0, info.uploadFormat, info.uploadType, GLsizei(size),
                       bytes->data());
     return true;
 }

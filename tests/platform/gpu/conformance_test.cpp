@@ -332,6 +332,47 @@ TEST_F(Conformance, EmptyTextureSlotSamplesTransparentBlack) {
     EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 0, 0), 0, 0, 0, 0));
 }
 
+// A render target that nothing was drawn into reads as transparent black,
+// whichever use comes first: sampled, copied from, read back, or bound and
+// drawn into in part.
+TEST_F(Conformance, UntouchedRenderTargetsReadAsTransparentBlack) {
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    const char* firstUses[] = {"sampled", "copied", "read back", "drawn into in part"};
+    for (const char* use : firstUses) {
+        SCOPED_TRACE(use);
+        Target untouched = MakeTarget(4, 4), other = MakeTarget(4, 4);
+        const std::string first = use;
+        if (first == "sampled") {
+            UsePixelShader("TexturePS");
+            RenderInto(other, 1, 1, 1, 1);
+            gpu::ShaderResourceView* srv[] = {untouched.srv.get()};
+            gpu::PSSetShaderResources(context.get(), 0, 1, srv);
+            DrawQuad(Quad(-1, 1, 1, -1));
+            EXPECT_EQ(Read(other), zeros);
+        } else if (first == "copied") {
+            RenderInto(other, 1, 1, 1, 1);
+            gpu::CopyResource(context.get(), other.texture.get(), untouched.texture.get());
+            EXPECT_EQ(Read(other), zeros);
+        } else if (first == "read back") {
+            EXPECT_EQ(Read(untouched), zeros);
+        } else {
+            UsePixelShader("ColorPS");
+            gpu::RenderTargetView* views[] = {untouched.rtv.get()};
+            gpu::OMSetRenderTargets(context.get(), 1, views, nullptr);
+            const gpu::Viewport vp{0, 0, 4, 4, 0, 1};
+            gpu::RSSetViewports(context.get(), 1, &vp);
+            SetColour(1, 0, 0, 1);
+            DrawQuad(Quad(-1, 1, 0, 0));  // the top-left quarter
+            const std::vector<uint8_t> px = Read(untouched);
+            EXPECT_TRUE(IsColour(Pixel(px, 4, 0, 0), 255, 0, 0, 255));
+            EXPECT_TRUE(IsColour(Pixel(px, 4, 3, 3), 0, 0, 0, 0));
+        }
+        gpu::ShaderResourceView* none[] = {nullptr};
+        gpu::PSSetShaderResources(context.get(), 0, 1, none);
+        gpu::OMSetRenderTargets(context.get(), 0, nullptr, nullptr);
+    }
+}
+
 }  // namespace
 // Read-back through a staging texture, as Direct3D does it: CopyResource
 // from the target, Map READ gives the texels, top row first, rows packed;
