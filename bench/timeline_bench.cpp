@@ -6,9 +6,16 @@
 // are in copy passes: one full-size pass of the plain copy shader, measured
 // after every frame in the same run, so a loaded machine scales both alike.
 //
+// The same figures in the process's CPU time (the software rasterizer's
+// threads included) come on the line before: on a machine shared with other
+// work, the wall clock of a frame also holds the time its threads waited for
+// a core, the CPU time hardly.
+//
 // The last line: whole show: p50=A p95=B max=C first=D copy passes; copy pass E ms
 // (p50, p95 and max of the steady pass, first = the worst frame of the first
 // pass). Run from the build directory: cd build && bench/timeline_bench
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +41,18 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The process's CPU time so far, all threads, in ms.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall and CPU ms of one piece of work.
+struct Cost {
+    double wall, cpu;
+};
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -49,10 +68,11 @@ RenderTarget probe;             // 8 x 8: a pass into it waits for the copy
 std::vector<uint8_t> picture;   // the read-back frame, reused
 std::vector<uint8_t> probeBytes;
 
-// One copy pass, chain target 0 into 1, until it is done, in ms. Leaves the
-// chain as the next frame's BindSceneTarget expects to find it.
-double CopyPass() {
+// One copy pass, chain target 0 into 1, until it is done. Leaves the chain
+// as the next frame's BindSceneTarget expects to find it.
+Cost CopyPass() {
     const auto start = Clock::now();
+    const double cpu = CpuMs();
     BindPassTarget(postProcessor.chainTargetViews[1].get(), false);
     SetClientViewport();
     FullScreenPass(postProcessor.compositeSet.get(), postProcessor.chainResourceViews[0].get());
@@ -60,34 +80,66 @@ double CopyPass() {
     SetReducedViewport(8, 8);
     FullScreenPass(postProcessor.compositeSet.get(), postProcessor.chainResourceViews[1].get());
     gpu::ReadBack(renderer.context.get(), probe.texture.get(), &probeBytes);
-    return Since(start);
+    return {Since(start), CpuMs() - cpu};
 }
 
 // The read-back alone, of a picture already drawn.
-double ReadBackOnly() {
-    std::vector<double> samples;
+Cost ReadBackOnly() {
+    std::vector<double> wall, cpu;
     for (int i = 0; i < kReadBackSamples; ++i) {
         const auto start = Clock::now();
+        const double startCpu = CpuMs();
         ReadPicture(&picture);
-        samples.push_back(Since(start));
+        wall.push_back(Since(start));
+        cpu.push_back(CpuMs() - startCpu);
     }
-    return Median(samples);
+    return {Median(wall), Median(cpu)};
 }
 
-// One pass over the show: the time of each frame in ms (read-back
-// included) and one copy pass after each.
-bool Pass(bool pullSound, std::vector<double>* frames, std::vector<double>* copies) {
+// One pass over the show: the cost of each frame (read-back included) and
+// one copy pass after each.
+bool Pass(bool pullSound, std::vector<Cost>* frames, std::vector<Cost>* copies) {
     for (int64_t ms = 0; ms <= kLastMs; ms += kStepMs) {
         if (pullSound) PullSoundTo(ms * 44100 / 1000, nullptr);
         const auto start = Clock::now();
+        const double cpu = CpuMs();
         if (!DrawShowFrame(ms) || !ReadPicture(&picture)) {
             std::fprintf(stderr, "timeline_bench: no frame at %lld ms\n", (long long)ms);
             return false;
         }
-        frames->push_back(Since(start));
+        frames->push_back({Since(start), CpuMs() - cpu});
         copies->push_back(CopyPass());
     }
     return true;
+}
+
+// p50, p95 and max of the steady pass and the worst frame of the first
+// pass, in copy passes, of one clock (Cost::wall or Cost::cpu).
+struct Figures {
+    double p50, p95, max, first, copy, readBack;
+    size_t firstAt;  // index of the first pass's worst frame
+};
+
+Figures FiguresOf(double Cost::*clock, const std::vector<Cost>& first,
+                  const std::vector<Cost>& steady, const std::vector<Cost>& copies,
+                  Cost readBack) {
+    Figures f{};
+    std::vector<double> copyTimes;
+    for (const Cost& c : copies) copyTimes.push_back(c.*clock);
+    f.copy = Median(copyTimes);
+    f.readBack = readBack.*clock;
+    auto inCopies = [&](const Cost& c) { return std::max(0.0, c.*clock - f.readBack) / f.copy; };
+    for (size_t i = 0; i < first.size(); ++i)
+        if (inCopies(first[i]) > f.first) {
+            f.first = inCopies(first[i]);
+            f.firstAt = i;
+        }
+    std::vector<double> steadyCopies;
+    for (const Cost& c : steady) steadyCopies.push_back(inCopies(c));
+    f.p50 = Percentile(steadyCopies, 0.50);
+    f.p95 = Percentile(steadyCopies, 0.95);
+    f.max = *std::max_element(steadyCopies.begin(), steadyCopies.end());
+    return f;
 }
 
 }  // namespace
@@ -100,35 +152,29 @@ int main() {
     }
     CreateRenderTarget(8, 8, probe);
 
-    std::vector<double> first, steady, copies;
+    std::vector<Cost> first, steady, copies;
     const bool ok = Pass(true, &first, &copies) && Pass(false, &steady, &copies);
-    const double readBack = ReadBackOnly();
+    const Cost readBack = ReadBackOnly();
     probe.texture.release();
     probe.targetView.release();
     probe.resourceView.release();
     EndSession();
-    if (!ok) return 1;
+    if (!ok || steady.empty()) return 1;
 
-    const double copy = Median(copies);
-    auto inCopies = [&](double ms) { return std::max(0.0, ms - readBack) / copy; };
-    double worstFirst = 0;
-    int64_t worstFirstMs = 0;
-    for (size_t i = 0; i < first.size(); ++i)
-        if (first[i] > worstFirst) {
-            worstFirst = first[i];
-            worstFirstMs = int64_t(i) * kStepMs;
-        }
-    std::vector<double> steadyCopies;
-    for (double ms : steady) steadyCopies.push_back(inCopies(ms));
-    const double p50 = Percentile(steadyCopies, 0.50), p95 = Percentile(steadyCopies, 0.95);
-    const double worst = *std::max_element(steadyCopies.begin(), steadyCopies.end());
-
+    const Figures wall = FiguresOf(&Cost::wall, first, steady, copies, readBack);
+    const Figures cpu = FiguresOf(&Cost::cpu, first, steady, copies, readBack);
+    std::vector<double> steadyMs;
+    for (const Cost& c : steady) steadyMs.push_back(c.wall);
     std::printf("moments: %zu a pass; read-back %.2f ms (subtracted from each frame)\n",
-                steady.size(), readBack);
+                steady.size(), wall.readBack);
     std::printf("steady: p50 %.1f ms, p95 %.1f ms; first pass: worst %.1f ms at %lld ms\n",
-                Percentile(steady, 0.5) - readBack, Percentile(steady, 0.95) - readBack,
-                worstFirst - readBack, (long long)worstFirstMs);
+                Percentile(steadyMs, 0.5) - wall.readBack, Percentile(steadyMs, 0.95) - wall.readBack,
+                wall.first * wall.copy, (long long)(int64_t(wall.firstAt) * kStepMs));
+    std::printf("CPU time: p50=%.2f p95=%.2f max=%.2f first=%.2f (at %lld ms) copy passes; "
+                "copy pass %.2f ms\n",
+                cpu.p50, cpu.p95, cpu.max, cpu.first, (long long)(int64_t(cpu.firstAt) * kStepMs),
+                cpu.copy);
     std::printf("whole show: p50=%.2f p95=%.2f max=%.2f first=%.2f copy passes; copy pass %.2f ms\n",
-                p50, p95, worst, inCopies(worstFirst), copy);
+                wall.p50, wall.p95, wall.max, wall.first, wall.copy);
     return 0;
 }

@@ -59,7 +59,8 @@ void DrawFrame() {
         gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
     gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     UploadFrameConstants(frame.bands);
-    BindSceneTarget();
+    // The show's background overwrites the whole scene: no clear before it.
+    BindSceneTarget(testMode || !BackgroundCoversScene(frame));
     if (testMode) {
         RunTestFrame(frame);  // the music keeps its volume
     } else {

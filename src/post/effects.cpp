@@ -67,7 +67,7 @@ void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
 
 }  // namespace
 
-void BindSceneTarget() {
+void BindSceneTarget(bool clear) {
     PostProcessor& post = postProcessor;
     gpu::DeviceContext* context = renderer.context.get();
     gpu::ShaderResourceView* none[8] = {};
@@ -75,7 +75,7 @@ void BindSceneTarget() {
     BindPassTarget(post.chainTargetViews[0].get(), true);
     SetClientViewport();
     const float transparent[4] = {0, 0, 0, 0};
-    gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
+    if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
     post.chainPosition = 0;
     post.chainOpen = true;
 }

@@ -101,4 +101,6 @@ extern PostProcessor postProcessor;
 
 // Opens the frame's picture chain: chain target 0 with the depth view,
 // client-size viewport, cleared to transparent black; chainPosition 0.
-void BindSceneTarget();
+// clear false leaves out the clear, for a caller whose first draw covers
+// the whole target opaquely and so overwrites it anyway.
+void BindSceneTarget(bool clear = true);

@@ -96,11 +96,29 @@ void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::Shade
     DrawPicture(texture, {x, y, 1280, 720}, colour, {0.5f - half, 0.5f - half, 0.5f + half, 0.5f + half});
 }
 
+namespace {
+
+// From 64 s the second fade is opaque black over the whole target: the
+// background and its aberration under it could not show, so they are not
+// drawn (the fade alone gives the same black).
+bool BackgroundHidden(const DemoFrame& frame) {
+    return frame.elapsedMs >= 64000 && frame.elapsedMs < 82000;
+}
+
+}  // namespace
+
+bool BackgroundCoversScene(const DemoFrame& frame) {
+    return backgroundSet && backgroundSet->pixelShader && !BackgroundHidden(frame);
+}
+
 void RunDemoScript(const DemoFrame& frame) {
-    const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
-    WriteConstants(backgroundSet.get(), background);
-    DrawFullScreenQuad(backgroundSet.get());
-    postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
+    const bool backgroundHidden = BackgroundHidden(frame);
+    if (!backgroundHidden) {
+        const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
+        WriteConstants(backgroundSet.get(), background);
+        DrawFullScreenQuad(backgroundSet.get());
+        postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
+    }
     DrawFade(frame, 62000, 64000, kClear, kBlack);
     DrawFade(frame, 64000, 82000, kBlack, kBlack);
 

@@ -48,3 +48,7 @@ void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::Shade
                       float zoomFrom, float zoomTo);
 
 void RunDemoScript(const DemoFrame& frame);
+// True when RunDemoScript's first draw in this frame is the background over
+// the whole scene target, opaque: a clear of the target before it would be
+// overwritten anyway. False without a working background shader.
+bool BackgroundCoversScene(const DemoFrame& frame);

@@ -1,7 +1,9 @@
 // Start-up as the user sees it: the loading screen's six stages, each
 // presented between the loading steps in their fixed order, read back as
-// they are presented; and a grain picture that is missing or cannot be
-// decoded, which leaves the MPEG effect without grain and the run going on.
+// they are presented; a grain picture that is missing or cannot be
+// decoded, which leaves the MPEG effect without grain and the run going on;
+// show pictures that cannot be decoded, which leave only their own slots
+// empty.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame_at_time.h"
@@ -75,26 +78,35 @@ TEST(StartUp, TheLoadingScreenShowsSixStagesInStartUpOrder) {
 }
 
 // Runs the program from a directory that mirrors the build's runtime tree
-// (links to its Data files and Shaders), with the grain picture replaced.
-class GrainPicture : public FrameAtTime {
+// (links to its Shaders and to each of its Data files), with some Data
+// files replaced.
+class ReplacedData : public FrameAtTime {
 protected:
     void SetUp() override {}  // each case starts the program itself
 
-    void StartIn(const std::string& grain) {
+    // Data-relative names and their new bytes; empty bytes: no file.
+    using Replacements = std::vector<std::pair<std::string, std::string>>;
+
+    void StartIn(const Replacements& replaced) {
         namespace fs = std::filesystem;
         original = fs::current_path();
-        root = fs::temp_directory_path() / ("brevantis_grain_" + std::to_string(getpid()));
+        root = fs::temp_directory_path() / ("brevantis_data_" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "Data");
         fs::create_directory_symlink(original / "Shaders", root / "Shaders");
-        for (const auto& entry : fs::directory_iterator(original / "Data"))
-            if (entry.path().filename() != "PardelGrain5.png")
-                fs::create_symlink(entry.path(), root / "Data" / entry.path().filename());
-        if (!grain.empty())
-            if (FILE* f = std::fopen((root / "Data/PardelGrain5.png").c_str(), "wb")) {
-                std::fwrite(grain.data(), 1, grain.size(), f);
+        for (const auto& entry : fs::recursive_directory_iterator(original / "Data")) {
+            const fs::path mirrored = root / "Data" / fs::relative(entry.path(), original / "Data");
+            if (entry.is_directory()) fs::create_directories(mirrored);
+            else fs::create_symlink(entry.path(), mirrored);
+        }
+        for (const auto& [name, bytes] : replaced) {
+            fs::remove(root / "Data" / name);
+            if (bytes.empty()) continue;
+            if (FILE* f = std::fopen((root / "Data" / name).c_str(), "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
                 std::fclose(f);
             }
+        }
         fs::current_path(root);
         FrameAtTime::SetUp();
     }
@@ -103,10 +115,14 @@ protected:
         if (session.started) FrameAtTime::TearDown();
         if (!original.empty()) std::filesystem::current_path(original);
         if (!root.empty()) std::filesystem::remove_all(root);
+        root.clear();
+        original.clear();
     }
 
     std::filesystem::path original, root;
 };
+
+using GrainPicture = ReplacedData;
 
 TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoingOn) {
     const struct {
@@ -118,7 +134,7 @@ TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoi
         {"not a picture at all", "not a picture"},
     };
     for (const auto& c : cases) {
-        StartIn(c.bytes);
+        StartIn({{"PardelGrain5.png", c.bytes}});
         ASSERT_TRUE(session.started) << c.what;
         EXPECT_FALSE(postProcessor.grainView) << c.what;
         EXPECT_TRUE(postProcessor.chainResourceViews[13]) << c.what << ": the rest was made";
@@ -128,9 +144,31 @@ TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoi
         EXPECT_TRUE(PassAt(30000)) << c.what << ": the show runs";
         EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4) << c.what;
         TearDown();
-        root.clear();
-        original.clear();
     }
+}
+
+// A show picture that is missing or cannot be decoded leaves its own slot
+// empty and says so on the debug output; the others load and the show runs.
+TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
+    const std::string first(releasePictures[0].begin(), releasePictures[0].end());
+    const std::string last(releasePictures[kReleaseCount - 1].begin(),
+                           releasePictures[kReleaseCount - 1].end());
+    testing::internal::CaptureStderr();
+    StartIn({{"MRV_triangle_small.png", "not a picture at all"},
+             {"pictures/" + first, ""},
+             {"pictures/" + last, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)}});
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(session.started);
+    EXPECT_FALSE(logoTexture);
+    EXPECT_TRUE(filmStripTexture);
+    EXPECT_FALSE(pictureTextures[0]);
+    EXPECT_FALSE(pictureTextures[kReleaseCount - 1]);
+    for (int i = 1; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureTextures[i]) << i;
+    for (const std::string& name : {std::string("MRV_triangle_small.png"), first, last})
+        EXPECT_NE(said.find(name + " is missing or unreadable; left empty"), std::string::npos)
+            << name << " in: " << said;
+    EXPECT_TRUE(PassAt(30000));
+    EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The capture tool, run as its own program: two captures of the same part
 // of the show are the same frames; a short part has the right number of
-// frames and length of sound; single moments equal the program's own
-// frame-at-time renders; the closing fades the picture to black and the
-// sound to silence between 68 and 70 s.
+// frames and length of sound; a capture split into jobs is the same as one
+// in a single process; single moments and the frames of a video equal the
+// program's own frame-at-time renders; the closing fades the picture to
+// black and the sound to silence between 68 and 70 s.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,8 +36,9 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-int Capture(const std::string& arguments) {
-    return std::system((std::string(BREVANTIS_CAPTURE) + " " + arguments + " >/dev/null 2>&1").c_str());
+// Runs the tool; environment: assignments put before the command.
+int Capture(const std::string& arguments, const std::string& environment = "") {
+    return std::system((environment + " " + BREVANTIS_CAPTURE + " " + arguments + " >/dev/null 2>&1").c_str());
 }
 
 // Decoded frames of a video as packed RGB24.
@@ -50,6 +52,11 @@ std::vector<float> DecodedSound(const std::string& file) {
     std::vector<float> samples(bytes.size() / 4);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
     return samples;
+}
+
+// Each video frame's time stamp and duration, one line a frame.
+std::string FrameTimes(const std::string& file) {
+    return Output("ffprobe -v error -select_streams v:0 -show_entries frame=pts,duration -of csv=p=0 " + file);
 }
 
 double Probe(const std::string& file, const std::string& stream, const std::string& entry) {
@@ -83,6 +90,31 @@ TEST_F(Capturing, SamePartTwiceGivesTheSameFramesWithTheirLength) {
     EXPECT_NEAR(Probe(dir + "/a.mp4", "a:0", "duration"), 0.2, 0.001);
 }
 
+// The same part in one process and in jobs: the same frames, as many, at
+// the same times, and the same sound.
+TEST_F(Capturing, JobsGiveTheSameVideoAsOneProcess) {
+    const struct {
+        const char* rate;
+        int jobs;
+        size_t frames;
+    } cases[] = {{"60", 2, 60}, {"30000/1001", 3, 30}};  // 9 s to 10 s
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string range = std::string(" --from 9 --to 10 --size 160x90 --fps ") + c.rate;
+        const std::string one = dir + "/one.mp4", split = dir + "/split.mp4";
+        ASSERT_EQ(Capture(range + " --out " + one), 0);
+        ASSERT_EQ(Capture(range + " --jobs " + std::to_string(c.jobs) + " --out " + split), 0);
+        const std::string frames = DecodedFrames(one);
+        EXPECT_EQ(frames.size(), c.frames * 160 * 90 * 3);
+        EXPECT_TRUE(frames == DecodedFrames(split)) << "the decoded frames differ";
+        EXPECT_EQ(FrameTimes(one), FrameTimes(split));
+        const std::vector<float> sound = DecodedSound(one);
+        EXPECT_GT(sound.size(), 40000u);
+        EXPECT_TRUE(sound == DecodedSound(split)) << "the decoded sound differs";
+        EXPECT_EQ(access((dir + "/.split.mp4.parts").c_str(), F_OK), -1) << "the parts are removed";
+    }
+}
+
 TEST_F(Capturing, RateAsFractionSetsTheFrameCount) {
     // 30000/1001: frames 270 (9.009 s) to 275 (9.176 s) lie in 9..9.2 s.
     ASSERT_EQ(Capture("--from 9 --to 9.2 --size 160x90 --fps 30000/1001 --out " + dir + "/c.mp4"), 0);
@@ -93,7 +125,9 @@ TEST_F(Capturing, RateAsFractionSetsTheFrameCount) {
 TEST_F(Capturing, BadOptionsAreRefused) {
     for (const char* bad : {"--size 320", "--size 0x0", "--fps 0", "--fps 60/0", "--from -1",
                             "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
-                            "--what", "--out"})
+                            "--what", "--out", "--jobs 0", "--jobs 65", "--jobs two",
+                            "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part x",
+                            "--part x --loading y", "--part"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
 }
 
@@ -136,7 +170,11 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
         int signal;
         int status;
         const char* said;
-    } cases[] = {{SIGTERM, 143, "interrupted by SIGTERM"}, {SIGINT, 130, "interrupted by Ctrl-C"}};
+        const char* options;
+        const char* appears;  // where the first frames show up
+    } cases[] = {{SIGTERM, 143, "interrupted by SIGTERM", "", "/.cut.mp4.video.mp4"},
+                 {SIGINT, 130, "interrupted by Ctrl-C", "", "/.cut.mp4.video.mp4"},
+                 {SIGTERM, 143, "interrupted by SIGTERM", " --jobs 2", "/.cut.mp4.parts/part-0.nut"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         const std::string out = dir + "/cut.mp4", log = dir + "/log.txt", printed = dir + "/out.txt";
@@ -144,13 +182,13 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             const std::string command = std::string("exec ") + BREVANTIS_CAPTURE +
-                                        " --size 160x90 --from 0 --to 30 --out " + out + " >" +
-                                        printed + " 2>" + log;
+                                        " --size 160x90 --from 0 --to 30" + c.options +
+                                        " --out " + out + " >" + printed + " 2>" + log;
             execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
             _exit(127);
         }
         // The encoder's hidden output appears with the first frames.
-        const std::string hidden = dir + "/.cut.mp4.video.mp4";
+        const std::string hidden = dir + c.appears;
         for (int i = 0; i < 1200 && access(hidden.c_str(), F_OK) != 0; ++i) usleep(50000);
         usleep(1500000);
         kill(child, c.signal);
@@ -166,6 +204,7 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
         EXPECT_GT(seconds, 0);
         EXPECT_LT(seconds, 29);
         std::remove(out.c_str());
+        EXPECT_EQ(access((dir + "/.cut.mp4.parts").c_str(), F_OK), -1) << "no parts are left";
     }
 }
 
@@ -257,6 +296,32 @@ TEST_F(FrameAtTimeWithSound, MomentsEqualTheProgramsOwnFrames) {
             for (int c = 0; c < 3; ++c) differing += drawn[i + c] != written.pixels[i + c];
         EXPECT_EQ(differing, 0u) << name;
     }
+}
+
+// Without ffmpeg the video's frames are written as PNG files; each is the
+// program's own frame at that frame's moment, its sound pulled up to the
+// frame's sample, as the video path reads its frames back one frame late.
+TEST_F(FrameAtTimeWithSound, VideoFramesEqualTheProgramsOwnFrames) {
+    ASSERT_EQ(Capture("--size 320x180 --from 9 --to 9.1 --out " + dir + "/v.mp4", "PATH=/nonexistent"), 0);
+    for (int64_t n = 540; n < 546; ++n) {  // 9 s to 9.1 s at 60 per second
+        char name[32];
+        std::snprintf(name, sizeof name, "/v-frames/frame-%06lld.png", (long long)n);
+        std::ifstream file(dir + name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        picture::Image written;
+        ASSERT_TRUE(picture::DecodeRgba(bytes.data(), bytes.size(), &written)) << name;
+
+        PullSoundTo(n * 44100 / 60, nullptr);
+        ASSERT_TRUE(RunPassAt(uint32_t(n * 1000 / 60)));
+        std::vector<uint8_t> drawn;
+        ASSERT_TRUE(ReadPicture(&drawn));
+        ASSERT_EQ(drawn.size(), written.pixels.size()) << name;
+        size_t differing = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            for (int c = 0; c < 3; ++c) differing += drawn[i + c] != written.pixels[i + c];
+        EXPECT_EQ(differing, 0u) << name;
+    }
+    EXPECT_EQ(access((dir + "/v-frames/frame-000546.png").c_str(), F_OK), -1);
 }
 
 }  // namespace

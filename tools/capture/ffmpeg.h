@@ -3,7 +3,9 @@
 //
 // Children run in a process group of their own, so that a Ctrl-C at the
 // terminal reaches only the capture tool, which then closes the pipe itself
-// and lets ffmpeg finish its file. Program thread only.
+// and lets ffmpeg finish its file. A pipe is started and finished on the
+// program thread; in between, one thread at a time writes to it (the
+// capture's encoder thread).
 #pragma once
 
 #include <sys/types.h>

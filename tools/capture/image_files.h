@@ -1,5 +1,7 @@
 // The files the capture writes itself: PNG pictures (stb_image_write) and
-// 16-bit stereo WAV sound. Program thread only.
+// 16-bit stereo WAV sound. WritePng may run on any thread (the encoder
+// thread writes the frames of a video this way without ffmpeg); a WavFile
+// belongs to one thread.
 #pragma once
 
 #include <cstdint>

@@ -7,16 +7,21 @@
 // For the video, each frame's sound is pulled up to the frame's moment before
 // the frame is drawn, so the spectrum the picture reacts to is the sound
 // heard at that moment, and the program's closing fade is in what is
-// written (the pull sink hands out samples after the volume). Frames go to
-// an ffmpeg encoder through a pipe, the sound to a WAV next to the output;
-// a second ffmpeg run muxes them into the MP4. Without ffmpeg, the frames
-// are written as PNG files with the WAV beside them.
+// written (the pull sink hands out samples after the volume). Frames are
+// read back one frame late (frame_readback.h) and written by the encoder
+// thread (encoder_thread.h) to an ffmpeg encoder through a pipe, the sound
+// to a WAV next to the output; a second ffmpeg run muxes them into the MP4.
+// Without ffmpeg, the frames are written as PNG files with the WAV beside
+// them. With --part, the frames go to a lossless part and the WAV stays
+// beside it; with --jobs, copies of this tool write the parts (jobs.h).
 //
 // Ctrl-C (SIGINT) or SIGTERM sets a flag that the loops read after each
 // frame; the files are then finished as usual, so they stay playable, but
 // the run is reported as interrupted and ends with 128 + the signal's
 // number (130 for Ctrl-C, 143 for SIGTERM), as a shell reports a command
-// the signal ended. A second signal ends the tool at once. One thread.
+// the signal ended. A second signal ends the tool at once. The program
+// runs on the main thread, which also takes the signals; the encoder
+// thread only writes frames.
 
 #include <signal.h>
 #include <unistd.h>
@@ -31,9 +36,13 @@
 #include "app/offscreen_session.h"
 #include "app/shell.h"
 #include "audio/soundtrack.h"
+#include "encoder_arguments.h"
+#include "encoder_thread.h"
 #include "ffmpeg.h"
+#include "frame_readback.h"
 #include "frame_times.h"
 #include "image_files.h"
+#include "jobs.h"
 #include "options.h"
 #include "progress.h"
 
@@ -129,42 +138,37 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
     return ok;
 }
 
-// Where the frames of a video go: ffmpeg's encoder, or PNG files.
+// Where the frames of a video go: ffmpeg's encoder, or PNG files. Written
+// by the encoder thread between its start and finish.
 struct FrameSink {
     FfmpegPipe encoder;      // running when ffmpeg is used
     fs::path framesDir;      // the PNG directory otherwise
-    bool failed = false;
 };
 
-bool PutFrame(FrameSink* sink, int64_t n, const std::vector<uint8_t>& rgba) {
-    if (sink->encoder.pid > 0) return WriteToFfmpeg(&sink->encoder, rgba.data(), rgba.size());
-    return WritePng(sink->framesDir / Numbered("frame-%06lld.png", n), rgba, session.width,
-                    session.height);
+bool PutFrame(FrameSink* sink, const QueuedFrame& frame) {
+    if (sink->encoder.pid > 0)
+        return WriteToFfmpeg(&sink->encoder, frame.rgba.data(), frame.rgba.size());
+    return WritePng(sink->framesDir / Numbered("frame-%06lld.png", frame.number), frame.rgba,
+                    session.width, session.height);
 }
 
-std::vector<std::string> EncoderArguments(const CaptureOptions& options, const fs::path& video) {
-    const std::string rate =
-        std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
-    return {"-hide_banner", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", "rgba",
-            "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
-            "-framerate", rate, "-i", "pipe:0",
-            "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20",
-            "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
-            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-            video.string()};
+// Hands the older (or the newest) copy in flight, if there is one, to the
+// encoder thread. False when it cannot be read or the encoder has failed.
+bool HandOver(FrameReadback* readback, Copy which, EncoderThread* encoder) {
+    if (!HasCopy(*readback, which)) return true;
+    QueuedFrame frame;
+    if (!TakeEmptyFrame(encoder, &frame)) return false;
+    if (!ReadCopy(readback, which, &frame.number, &frame.rgba)) return false;
+    QueueFrame(encoder, std::move(frame));
+    return true;
 }
 
-std::vector<std::string> MuxArguments(const fs::path& video, const fs::path& wav,
-                                      const fs::path& out) {
-    return {"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-            "-i", video.string(), "-i", wav.string(),
-            "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-            "-movflags", "+faststart", out.string()};
-}
+// Frame buffers between the render and the encoder thread: one being
+// written, one waiting, one being filled.
+constexpr size_t kFrameBuffers = 3;
 
-// Writes the video; *written is what holds it (the MP4, or the PNG frames
-// directory without ffmpeg).
+// Writes the video; *written is what holds it (the MP4, the part's video,
+// or the PNG frames directory without ffmpeg).
 bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
     const int64_t first = FirstFrameFrom(rate, options.fromMs);
@@ -177,16 +181,26 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     }
 
     const bool useFfmpeg = FfmpegAvailable();
-    const fs::path video = out.parent_path() / ("." + out.filename().string() + ".video.mp4");
-    fs::path wavPath = out.parent_path() / ("." + out.filename().string() + ".wav");
+    const bool part = !options.part.empty();
+    if (part && !useFfmpeg) {
+        Fail("--part needs the ffmpeg program (Debian package ffmpeg)");
+        return false;
+    }
+    const fs::path video = part ? fs::path(options.part + ".nut")
+                                : out.parent_path() / ("." + out.filename().string() + ".video.mp4");
+    fs::path wavPath = part ? fs::path(options.part + ".wav")
+                            : out.parent_path() / ("." + out.filename().string() + ".wav");
     FrameSink sink;
     if (useFfmpeg) {
         if (options.width % 2 || options.height % 2) {
             Fail("H.264 in yuv420p needs an even width and height");
             return false;
         }
-        if (!MakeDirectory(out.parent_path())) return false;
-        if (!StartFfmpeg(EncoderArguments(options, video), &sink.encoder)) {
+        if (!MakeDirectory(video.parent_path())) return false;
+        Arguments arguments = RawFramesInput(options);
+        const Arguments output = part ? PartOutput(video) : H264Output(video);
+        arguments.insert(arguments.end(), output.begin(), output.end());
+        if (!StartFfmpeg(arguments, &sink.encoder)) {
             Fail("cannot start ffmpeg");
             return false;
         }
@@ -208,23 +222,41 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     }
     PullSoundTo(FrameSample(rate, first), nullptr);
 
+    FrameReadback readback;
+    const bool readbackMade = CreateFrameReadback(&readback);
+    if (!readbackMade) Fail("cannot make the read-back textures");
+    EncoderThread encoder;
+    StartEncoderThread(&encoder, kFrameBuffers, size_t(session.width) * size_t(session.height) * 4,
+                       [&sink](const QueuedFrame& frame) { return PutFrame(&sink, frame); });
+
     Progress progress;
     StartProgress(&progress, end - first);
     std::vector<float> sound;
-    std::vector<uint8_t> rgba;
+    bool failed = !readbackMade;
     int64_t n = first;
-    for (; n < end && !stopWanted; ++n) {
+    for (; n < end && !stopWanted && !failed; ++n) {
         sound.clear();
         PullSoundTo(FrameSample(rate, n), &sound);
         AppendWav(&wav, sound.data(), sound.size() / 2);
         if (!DrawShowFrame(FrameMs(rate, n))) break;
-        if (!ReadPicture(&rgba) || !PutFrame(&sink, n, rgba)) {
+        // This frame's copy starts; the one before it is read and handed on.
+        if (!CopyPresentedFrame(&readback, n) ||
+            !HandOver(&readback, Copy::older, &encoder)) {
             Fail("writing frame " + std::to_string(n) + " failed");
-            sink.failed = true;
+            failed = true;
             break;
         }
         StepProgress(&progress);
     }
+    if (!failed && !HandOver(&readback, Copy::newest, &encoder)) {
+        Fail("writing frame " + std::to_string(n - 1) + " failed");
+        failed = true;
+    }
+    if (!FinishEncoderThread(&encoder) && !failed) {
+        Fail("writing the frames failed");
+        failed = true;
+    }
+    ReleaseFrameReadback(&readback);
     // The sound of the last frame, up to the moment the next would be shown.
     sound.clear();
     PullSoundTo(FrameSample(rate, n), &sound);
@@ -238,7 +270,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     const bool wavOk = CloseWav(&wav);
     if (!useFfmpeg) {
         *written = sink.framesDir;
-        return !sink.failed && wavOk;
+        return !failed && wavOk;
     }
     const bool videoOk = FinishFfmpeg(&sink.encoder) && progress.done > 0;
     std::error_code error;
@@ -250,6 +282,10 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
                                : "no frame was drawn; nothing was written");
         return false;
     }
+    if (part) {
+        *written = video;
+        return !failed && wavOk;
+    }
     if (!wavOk || !RunFfmpeg(MuxArguments(video, wavPath, out))) {
         Fail("muxing failed; the parts are kept: " + video.string() + ", " + wavPath.string());
         return false;
@@ -257,7 +293,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     fs::remove(video, error);
     fs::remove(wavPath, error);
     *written = out;
-    return !sink.failed;
+    return !failed;
 }
 
 }  // namespace
@@ -282,6 +318,7 @@ int main(int argc, char** argv) {
     const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);
     const fs::path loadingDir =
         options.loadingDir.empty() ? fs::path() : fs::absolute(options.loadingDir);
+    if (!options.part.empty()) options.part = fs::absolute(options.part).string();
     const bool writeVideo = options.atMs.empty() && loadingDir.empty();
     if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
     if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
@@ -292,6 +329,19 @@ int main(int argc, char** argv) {
     // the signal into the program's quit message) off these two.
     signal(SIGINT, OnStopSignal);
     signal(SIGTERM, OnStopSignal);
+
+    if (writeVideo && options.jobs > 1) {
+        // The copies draw; this process only waits and joins.
+        fs::path written;
+        const bool ok = WriteVideoInJobs(options, out, &stopWanted, &written);
+        if (!written.empty()) std::printf("%s\n", written.c_str());
+        if (stopWanted) {
+            Fail(std::string("interrupted by ") + StopSignalName() +
+                 (!written.empty() ? ": the file holds the parts drawn" : ""));
+            return 128 + stopWanted;
+        }
+        return ok ? 0 : 1;
+    }
 
     if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty(), false}, &error)) {
         Fail(error);

@@ -93,10 +93,13 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         if (name == "--size") ok = ParseSize(value, &options->width, &options->height);
         else if (name == "--fps")
             ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
-        else if (name == "--out" || name == "--png" || name == "--loading") {
-            std::string& path = name == "--out"   ? options->out
-                                : name == "--png" ? options->pngDir
-                                                  : options->loadingDir;
+        else if (name == "--jobs")
+            ok = ParseInteger(value, 1, 64, &options->jobs);
+        else if (name == "--out" || name == "--png" || name == "--loading" || name == "--part") {
+            std::string& path = name == "--out"       ? options->out
+                                : name == "--png"     ? options->pngDir
+                                : name == "--loading" ? options->loadingDir
+                                                      : options->part;
             path = value;
             ok = !value.empty();
         } else if (name == "--from") {
@@ -127,6 +130,15 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
     }
     if (!options->atMs.empty() && (fromGiven || toGiven)) {
         *error = "--at writes single moments; --from and --to are for videos";
+        return false;
+    }
+    const bool video = options->atMs.empty() && options->loadingDir.empty();
+    if (!video && (options->jobs > 1 || !options->part.empty())) {
+        *error = "--jobs and --part are for videos, not with --at or --loading";
+        return false;
+    }
+    if (options->jobs > 1 && !options->part.empty()) {
+        *error = "--part writes one part; --jobs writes them all";
         return false;
     }
     if (toGiven && options->toMs <= options->fromMs) {
@@ -162,6 +174,15 @@ usage: brevantis-capture [options]
   --loading DIR     write the six loading-screen frames the start-up
                     presents: loading-000.png, -010, -020, -080, -090,
                     -100.png. Alone, only those; with --at, both.
+  --jobs N          draw the video in N processes at once (1 to 64,
+                    default 1), each one consecutive part of the frames,
+                    then join the parts with ffmpeg's concat demuxer and
+                    encode them as one process would: the same file (the
+                    same frames at the same times, the same sound), sooner
+                    where cores are free. Needs ffmpeg.
+  --part PREFIX     draw the range as one such part: lossless video (FFV1
+                    in NUT) in PREFIX.nut and its sound in PREFIX.wav.
+                    What each process of --jobs runs.
   --help            this text
   --version         the release's version
 

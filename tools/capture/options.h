@@ -16,6 +16,8 @@ struct CaptureOptions {
     std::vector<int64_t> atMs;              // --at moments in ms, ascending
     std::string pngDir;                     // --png
     std::string loadingDir;                 // --loading
+    int64_t jobs = 1;                       // --jobs: processes drawing the video at once
+    std::string part;                       // --part: write a lossless part at this prefix
     bool help = false;                      // --help
     bool version = false;                   // --version
 };

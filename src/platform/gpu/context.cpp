@@ -12,6 +12,9 @@
 namespace gpu {
 namespace {
 
+DrawHook drawHook = nullptr;  // set by SetDrawHook; none at start
+void* drawHookUser = nullptr;
+
 GLenum ComparisonOf(ComparisonFunc f) {
     switch (f) {
         case ComparisonFunc::NEVER: return GL_NEVER;
@@ -163,6 +166,7 @@ void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) 
     const DepthStencilView* depth = context->depthTarget;
     for (const SamplerPair& pair : code.pairs) {
         const ShaderResourceView* view = context->resources[stage][pair.textureSlot];
+        if (view) StoredName(view->texture);
         GLuint texture = view ? view->name : device->fallbackTexture;
         // A texture cannot be read while it is being drawn into: Direct3D
         // unbinds such a view, so it reads as empty.
@@ -267,8 +271,8 @@ void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView
     if (count > 1) Warn("only one colour target is supported; the others are ignored");
     context->renderTarget = count > 0 ? views[0] : nullptr;
     context->depthTarget = depthView;
-    const GLuint color = context->renderTarget ? context->renderTarget->texture->name : 0;
-    const GLuint depth = depthView ? depthView->texture->name : 0;
+    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
+    const GLuint depth = depthView ? StoredName(depthView->texture) : 0;
     BindFramebuffer(context, FramebufferFor(g_device, color, depth));
 }
 
@@ -374,16 +378,19 @@ void PSSetSamplers(DeviceContext* context, uint32_t startSlot, uint32_t count,
 
 void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const float rgba[4]) {
     if (!Usable(context) || !view || !rgba) return;
+    if (drawHook) drawHook(nullptr, drawHookUser);
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(FramebufferFor(g_device, view->texture->name, 0), GL_COLOR, 0, rgba);
+    glClearNamedFramebufferfv(FramebufferFor(g_device, StoredName(view->texture), 0), GL_COLOR, 0,
+                              rgba);
     ApplyBlend(context);
 }
 
 void ClearDepthStencilView(DeviceContext* context, DepthStencilView* view, uint32_t clearFlags,
                            float depth, uint8_t stencil) {
     if (!Usable(context) || !view || !(clearFlags & (CLEAR_DEPTH | CLEAR_STENCIL))) return;
-    const GLuint framebuffer = FramebufferFor(g_device, 0, view->texture->name);
+    if (drawHook) drawHook(nullptr, drawHookUser);
+    const GLuint framebuffer = FramebufferFor(g_device, 0, StoredName(view->texture));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
@@ -418,7 +425,7 @@ void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subr
     const uint32_t pitch = rowPitch ? rowPitch : texture->desc.width * info.bytesPerTexel;
     if (pitch < texture->desc.width * info.bytesPerTexel || pitch % info.bytesPerTexel) return;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(texture->name, 0, 0, 0, GLsizei(texture->desc.width),
+    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
                         GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
@@ -449,6 +456,20 @@ void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource) {
 
 HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, MapType type,
             uint32_t /*flags*/, MappedSubresource* mapped) {
+    if (texture && texture->desc.usage == Usage::STAGING) {
+        if (!Usable(context) || !mapped || subresource != 0 || type != MapType::READ ||
+            texture->readMapped)
+            return E_INVALIDARG;
+        const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
+        // Waits here, not at the copy, for the copy to land.
+        void* data = glMapNamedBufferRange(texture->readBuffer, 0,
+                                           GLsizeiptr(pitch) * texture->desc.height,
+                                           GL_MAP_READ_BIT);
+        if (!data) return E_FAIL;
+        texture->readMapped = true;
+        *mapped = {data, pitch, pitch * texture->desc.height};
+        return S_OK;
+    }
     if (!Usable(context) || !texture || !mapped || subresource != 0 ||
         texture->desc.usage != Usage::DYNAMIC || type != MapType::WRITE_DISCARD)
         return E_INVALIDARG;
@@ -460,16 +481,44 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 }
 
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
+    if (texture && texture->readMapped) {
+        if (!Usable(context) || subresource != 0) return;
+        glUnmapNamedBuffer(texture->readBuffer);
+        texture->readMapped = false;
+        return;
+    }
     if (!Usable(context) || !texture || subresource != 0 || texture->mapped.empty()) return;
     const FormatInfo info = InfoOf(texture->desc.format);
     const uint32_t pitch = uint32_t(texture->mapped.size() / texture->desc.height);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(texture->name, 0, 0, 0, GLsizei(texture->desc.width),
+    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
                         GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
                         texture->mapped.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     texture->mapped.clear();
     texture->mapped.shrink_to_fit();
+}
+
+void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* source) {
+    if (!Usable(context) || !destination || !source || destination == source || !source->name)
+        return;
+    const Texture2DDesc& to = destination->desc;
+    const Texture2DDesc& from = source->desc;
+    if (to.width != from.width || to.height != from.height || to.format != from.format) return;
+    if (destination->readBuffer) {
+        if (destination->readMapped) return;
+        // Packed rows into the buffer; with a buffer bound the call only
+        // queues the copy.
+        const FormatInfo info = InfoOf(from.format);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, destination->readBuffer);
+        glGetTextureImage(StoredName(source), 0, info.uploadFormat, info.uploadType,
+                          GLsizei(size_t(from.width) * from.height * info.bytesPerTexel), nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        return;
+    }
+    if (!destination->name || to.format == Format::R24G8_TYPELESS) return;
+    glCopyImageSubData(StoredName(source), GL_TEXTURE_2D, 0, 0, 0, 0, StoredName(destination),
+                       GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
 }
 
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
@@ -492,9 +541,19 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
     if (context->pixelShader) BindStageInputs(context, context->pixelShader->code, 1);
 
     // Without a pixel shader only depth and stencil are written.
+    if (drawHook) drawHook(context->pixelShader, drawHookUser);
     if (!context->pixelShader) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
     if (!context->pixelShader) ApplyBlend(context);
+}
+
+void SetDrawHook(DrawHook hook, void* user) {
+    drawHook = hook;
+    drawHookUser = hook ? user : nullptr;
+}
+
+void Finish(DeviceContext* context) {
+    if (Usable(context)) glFinish();
 }
 
 }  // namespace gpu

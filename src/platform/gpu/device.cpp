@@ -288,8 +288,8 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
     }
     int windowW = 0, windowH = 0;
     SDL_GL_GetDrawableSize(swapChain->window, &windowW, &windowH);
-    const Texture2D* buffer = swapChain->backBuffer;
-    GLuint source = FramebufferFor(g_device, buffer->name, 0);
+    Texture2D* buffer = swapChain->backBuffer;
+    GLuint source = FramebufferFor(g_device, StoredName(buffer), 0);
     const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
     // A blit ignores the colour mask and the pipeline's other state.
     // Row 0 of the back buffer is the top; the window's row 0 is the bottom.

@@ -380,7 +380,10 @@ void UpdateSubresource(DeviceContext* context, Buffer* buffer, uint32_t subresou
 void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subresource,
                        const void* box, const void* data, uint32_t rowPitch, uint32_t depthPitch);
 // Dynamic resources with CPU write access, WRITE_DISCARD: the mapped memory
-// holds undefined content and is uploaded whole at Unmap.
+// holds undefined content and is uploaded whole at Unmap. Staging textures
+// with CPU read access, READ: the texels of the last CopyResource into the
+// texture, rows packed (rowPitch = width x bytes per texel); the call waits
+// for a copy still in flight.
 HRESULT Map(DeviceContext* context, Buffer* buffer, uint32_t subresource, MapType type,
             uint32_t flags, MappedSubresource* mapped);
 void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource);
@@ -388,6 +391,11 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
             uint32_t flags, MappedSubresource* mapped);
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource);
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex);
+// Copies a whole texture into another of the same size and format: between
+// textures the GPU holds, or into a staging texture, from which Map READ
+// reads it later (the copy itself does not wait for the CPU). Other pairs,
+// a staging source among them, are skipped.
+void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* source);
 
 // Swap chain.
 HRESULT GetBuffer(SwapChain* swapChain, uint32_t index, Ptr<Texture2D>* texture);
@@ -409,6 +417,15 @@ bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* 
 // presents, the loading screen's included. One hook at a time; null removes it.
 using PresentHook = void (*)(SwapChain* swapChain, void* user);
 void SetPresentHook(PresentHook hook, void* user);
+
+// Called just before every draw and every colour or depth clear goes to the
+// driver, with the draw's pixel shader (null for a clear): a benchmark can
+// wait there (Finish) for what came before and time each piece of a frame. One hook at
+// a time; null removes it.
+using DrawHook = void (*)(PixelShader* pixelShader, void* user);
+void SetDrawHook(DrawHook hook, void* user);
+// Waits until the driver has finished all the work given to it so far.
+void Finish(DeviceContext* context);
 
 struct LiveCounts {
     int devices, contexts, swapChains;

@@ -52,6 +52,7 @@ void DestroyTexture(Texture2D* texture) {
         ForgetFramebuffers(g_device, texture->name);
         glDeleteTextures(1, &texture->name);
     }
+    if (GlAlive() && texture->readBuffer) glDeleteBuffers(1, &texture->readBuffer);
     delete texture;
 }
 

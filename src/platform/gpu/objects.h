@@ -40,8 +40,15 @@ constexpr int kMaxUnits = 32;
 struct Texture2D {
     ObjectHeader header{1, Kind::texture};
     Texture2DDesc desc{};
-    GLuint name = 0;
+    GLuint name = 0;              // 0 for staging textures, which hold no texture
+    // The internal format while the texture's storage is not made yet: a
+    // render target made without pixels gets its storage when it is first
+    // used (StoredName), so that targets a program never draws into cost no
+    // memory. 0 once the storage exists.
+    GLenum pendingStorage = 0;
     std::vector<uint8_t> mapped;  // CPU copy while a dynamic texture is mapped
+    GLuint readBuffer = 0;        // staging textures: the pixel-pack buffer copies land in
+    bool readMapped = false;      // staging textures: mapped for reading
     bool isBackBuffer = false;
 };
 
@@ -207,6 +214,10 @@ struct FormatInfo {
     uint32_t bytesPerTexel;
 };
 FormatInfo InfoOf(Format format);
+
+// The texture's GL name, its storage made first if it was still pending.
+// Every use that reads or writes the texture's pixels goes through here.
+GLuint StoredName(Texture2D* texture);
 
 // Framebuffer for a colour/depth texture pair, made on first use.
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth);

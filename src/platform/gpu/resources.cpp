@@ -1,5 +1,7 @@
 // Textures, buffers and views of platform/gpu, the framebuffers behind
-// render-target views, and the read-back used by tests and capture.
+// render-target views, and the read-back used by tests and capture. A
+// staging texture is a pixel-pack buffer only: copies are packed into it
+// and Map reads it.
 // Texel row 0 is stored in GL's row 0, so row 0 is the top as in Direct3D.
 
 #include <algorithm>
@@ -64,14 +66,31 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
         (!(desc->cpuAccessFlags & CPU_ACCESS_WRITE) || (desc->bindFlags & BIND_RENDER_TARGET)))
         return E_INVALIDARG;
     if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
-    if (desc->usage == Usage::STAGING) return E_NOTIMPL;
     if (initial && !initial->sysMem) return E_INVALIDARG;
+    if (desc->usage == Usage::STAGING) {
+        // Read-back only: no binding, no depth, nothing written from the CPU.
+        if (desc->bindFlags != 0 || IsDepthFormat(desc->format) ||
+            !(desc->cpuAccessFlags & CPU_ACCESS_READ))
+            return E_INVALIDARG;
+        if ((desc->cpuAccessFlags & CPU_ACCESS_WRITE) || initial) return E_NOTIMPL;
+        auto* object = NewObject<Texture2D>(Kind::texture);
+        object->desc = *desc;
+        glCreateBuffers(1, &object->readBuffer);
+        glNamedBufferData(object->readBuffer,
+                          GLsizeiptr(desc->width) * desc->height * info.bytesPerTexel, nullptr,
+                          GL_STREAM_READ);
+        *texture->put() = object;
+        return S_OK;
+    }
 
     auto* object = NewObject<Texture2D>(Kind::texture);
     object->desc = *desc;
     glCreateTextures(GL_TEXTURE_2D, 1, &object->name);
-    glTextureStorage2D(object->name, 1, info.internalFormat, GLsizei(desc->width),
-                       GLsizei(desc->height));
+    object->pendingStorage = info.internalFormat;
+    // A render target without pixels reads as zeros until drawn into,
+    // whenever its storage is made; the driver zeroes it, page by page, as
+    // it makes it. Everything else gets its storage now.
+    if (initial || !(desc->bindFlags & BIND_RENDER_TARGET)) StoredName(object);
     glTextureParameteri(object->name, GL_TEXTURE_MAX_LEVEL, 0);
     if (IsDepthFormat(desc->format))
         glTextureParameteri(object->name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
@@ -164,6 +183,15 @@ Texture2DDesc GetDesc(Texture2D* texture) { return texture ? texture->desc : Tex
 
 Texture2D* GetTexture(ShaderResourceView* view) { return view ? view->texture : nullptr; }
 
+GLuint StoredName(Texture2D* texture) {
+    if (texture->pendingStorage) {
+        glTextureStorage2D(texture->name, 1, texture->pendingStorage, GLsizei(texture->desc.width),
+                           GLsizei(texture->desc.height));
+        texture->pendingStorage = 0;
+    }
+    return texture->name;
+}
+
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth) {
     for (const Framebuffer& fb : device->framebuffers)
         if (fb.color == color && fb.depth == depth) return fb.name;
@@ -199,10 +227,11 @@ void ForgetFramebuffers(Device* device, GLuint texture) {
 bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* bytes) {
     if (!context || !texture || !bytes || !g_device) return false;
     const FormatInfo info = InfoOf(texture->desc.format);
-    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format)) return false;
+    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format) || !texture->name)
+        return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
-    glGetTextureImage(texture->name, 0, info.uploadFormat, info.uploadType, GLsizei(size),
+    glGetTextureImage(StoredName(texture), 0, info.uploadFormat, info.uploadType, GLsizei(size),
                       bytes->data());
     return true;
 }

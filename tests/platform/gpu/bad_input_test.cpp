@@ -55,6 +55,72 @@ TEST_F(BadInput, ZeroCountsInATextureDescriptionMeanOne) {
     }
 }
 
+// Staging textures are for reading back only; copies between textures of
+// another size or format, from a staging texture or into a mapped one are
+// skipped, and a staging texture maps for reading only.
+TEST_F(BadInput, StagingTexturesAndCopiesAreChecked) {
+    gpu::Texture2DDesc staging{};
+    staging.width = 4;
+    staging.height = 4;
+    staging.format = Format::R8G8B8A8_UNORM;
+    staging.usage = gpu::Usage::STAGING;
+    staging.cpuAccessFlags = gpu::CPU_ACCESS_READ;
+    struct Case {
+        const char* what;
+        gpu::Texture2DDesc desc;
+        gpu::HRESULT result;
+    } cases[] = {
+        {"bound as a shader resource", [&] { auto d = staging; d.bindFlags = gpu::BIND_SHADER_RESOURCE; return d; }(), gpu::E_INVALIDARG},
+        {"no CPU access", [&] { auto d = staging; d.cpuAccessFlags = 0; return d; }(), gpu::E_INVALIDARG},
+        {"depth format", [&] { auto d = staging; d.format = Format::R24G8_TYPELESS; return d; }(), gpu::E_INVALIDARG},
+        {"CPU write", [&] { auto d = staging; d.cpuAccessFlags |= gpu::CPU_ACCESS_WRITE; return d; }(), gpu::E_NOTIMPL},
+    };
+    for (const Case& c : cases) {
+        gpu::Ptr<gpu::Texture2D> texture;
+        EXPECT_EQ(gpu::CreateTexture2D(device.get(), &c.desc, nullptr, &texture), c.result) << c.what;
+        EXPECT_FALSE(texture) << c.what;
+    }
+
+    // A 4 x 4 source of one colour, a staging texture that holds it, and
+    // copies that must not change what it holds.
+    std::vector<uint8_t> texels(4 * 4 * 4, 200), other(8 * 4 * 4, 7);
+    gpu::Texture2DDesc plain{4, 4, 1, 1, Format::R8G8B8A8_UNORM, {1, 0}, gpu::Usage::DEFAULT,
+                             gpu::BIND_SHADER_RESOURCE, 0, 0};
+    gpu::Texture2DDesc wide = plain, red = plain;
+    wide.width = 8;
+    red.format = Format::R8_UNORM;
+    gpu::SubresourceData data{texels.data(), 0, 0}, otherData{other.data(), 0, 0};
+    gpu::Ptr<gpu::Texture2D> source, wider, single, held, second;
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &plain, &data, &source), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &wide, &otherData, &wider), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &red, &otherData, &single), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &staging, nullptr, &held), gpu::S_OK);
+    ASSERT_EQ(gpu::CreateTexture2D(device.get(), &staging, nullptr, &second), gpu::S_OK);
+    gpu::CopyResource(context.get(), held.get(), source.get());
+
+    gpu::MappedSubresource mapped{};
+    ASSERT_EQ(gpu::Map(context.get(), held.get(), 0, gpu::MapType::READ, 0, &mapped), gpu::S_OK);
+    gpu::CopyResource(context.get(), held.get(), wider.get());  // while mapped, and of another size
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(mapped.data),
+                                   static_cast<uint8_t*>(mapped.data) + texels.size()), texels);
+    gpu::Unmap(context.get(), held.get(), 0);
+    gpu::CopyResource(context.get(), held.get(), wider.get());   // another size
+    gpu::CopyResource(context.get(), held.get(), single.get());  // another format
+    gpu::CopyResource(context.get(), held.get(), second.get());  // from staging
+    gpu::CopyResource(context.get(), held.get(), nullptr);
+    gpu::CopyResource(nullptr, held.get(), source.get());
+    ASSERT_EQ(gpu::Map(context.get(), held.get(), 0, gpu::MapType::READ, 0, &mapped), gpu::S_OK);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(mapped.data),
+                                   static_cast<uint8_t*>(mapped.data) + texels.size()), texels);
+    gpu::Unmap(context.get(), held.get(), 0);
+
+    for (const gpu::MapType type : {gpu::MapType::WRITE_DISCARD, gpu::MapType::WRITE, gpu::MapType::READ_WRITE})
+        EXPECT_EQ(gpu::Map(context.get(), held.get(), 0, type, 0, &mapped), gpu::E_INVALIDARG);
+    EXPECT_EQ(gpu::Map(context.get(), source.get(), 0, gpu::MapType::READ, 0, &mapped), gpu::E_INVALIDARG);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(gpu::ReadBack(context.get(), held.get(), &bytes)) << "a staging texture is mapped, not read back";
+}
+
 TEST_F(BadInput, BufferDescriptionsAreChecked) {
     struct Case {
         const char* what;

@@ -332,5 +332,93 @@ TEST_F(Conformance, EmptyTextureSlotSamplesTransparentBlack) {
     EXPECT_TRUE(IsColour(Pixel(Read(target), 2, 0, 0), 0, 0, 0, 0));
 }
 
+// A render target that nothing was drawn into reads as transparent black,
+// whichever use comes first: sampled, copied from, read back, or bound and
+// drawn into in part.
+TEST_F(Conformance, UntouchedRenderTargetsReadAsTransparentBlack) {
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    const char* firstUses[] = {"sampled", "copied", "read back", "drawn into in part"};
+    for (const char* use : firstUses) {
+        SCOPED_TRACE(use);
+        Target untouched = MakeTarget(4, 4), other = MakeTarget(4, 4);
+        const std::string first = use;
+        if (first == "sampled") {
+            UsePixelShader("TexturePS");
+            RenderInto(other, 1, 1, 1, 1);
+            gpu::ShaderResourceView* srv[] = {untouched.srv.get()};
+            gpu::PSSetShaderResources(context.get(), 0, 1, srv);
+            DrawQuad(Quad(-1, 1, 1, -1));
+            EXPECT_EQ(Read(other), zeros);
+        } else if (first == "copied") {
+            RenderInto(other, 1, 1, 1, 1);
+            gpu::CopyResource(context.get(), other.texture.get(), untouched.texture.get());
+            EXPECT_EQ(Read(other), zeros);
+        } else if (first == "read back") {
+            EXPECT_EQ(Read(untouched), zeros);
+        } else {
+            UsePixelShader("ColorPS");
+            gpu::RenderTargetView* views[] = {untouched.rtv.get()};
+            gpu::OMSetRenderTargets(context.get(), 1, views, nullptr);
+            const gpu::Viewport vp{0, 0, 4, 4, 0, 1};
+            gpu::RSSetViewports(context.get(), 1, &vp);
+            SetColour(1, 0, 0, 1);
+            DrawQuad(Quad(-1, 1, 0, 0));  // the top-left quarter
+            const std::vector<uint8_t> px = Read(untouched);
+            EXPECT_TRUE(IsColour(Pixel(px, 4, 0, 0), 255, 0, 0, 255));
+            EXPECT_TRUE(IsColour(Pixel(px, 4, 3, 3), 0, 0, 0, 0));
+        }
+        gpu::ShaderResourceView* none[] = {nullptr};
+        gpu::PSSetShaderResources(context.get(), 0, 1, none);
+        gpu::OMSetRenderTargets(context.get(), 0, nullptr, nullptr);
+    }
+}
+
 }  // namespace
+// Read-back through a staging texture, as Direct3D does it: CopyResource
+// from the target, Map READ gives the texels, top row first, rows packed;
+// a copy made while an earlier one is still unread lands in its own
+// staging texture. CopyResource between two GPU textures copies too.
+TEST_F(Conformance, StagingTexturesReadBackWhatCopyResourceCopied) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(6, 4);  // 24-byte rows: no padding to hide behind
+    gpu::Texture2DDesc d{};
+    d.width = 6;
+    d.height = 4;
+    d.format = Format::R8G8B8A8_UNORM;
+    d.usage = gpu::Usage::STAGING;
+    d.cpuAccessFlags = gpu::CPU_ACCESS_READ;
+    gpu::Ptr<gpu::Texture2D> staging[2];
+    for (auto& s : staging) ASSERT_EQ(gpu::CreateTexture2D(device.get(), &d, nullptr, &s), gpu::S_OK);
+
+    // Two frames in flight: green on top, then red on top.
+    const float colours[2][3] = {{0, 1, 0}, {1, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        RenderInto(target, 0, 0, 1, 1);
+        SetColour(colours[i][0], colours[i][1], colours[i][2], 1);
+        DrawQuad(Quad(-1, 1, 1, 0));
+        gpu::CopyResource(context.get(), staging[i].get(), target.texture.get());
+    }
+    const std::vector<uint8_t> newest = Read(target);
+    for (int i = 0; i < 2; ++i) {
+        gpu::MappedSubresource mapped{};
+        ASSERT_EQ(gpu::Map(context.get(), staging[i].get(), 0, gpu::MapType::READ, 0, &mapped), gpu::S_OK);
+        EXPECT_EQ(mapped.rowPitch, 24u);
+        const auto* px = static_cast<const uint8_t*>(mapped.data);
+        const uint8_t r = uint8_t(colours[i][0] * 255), g = uint8_t(colours[i][1] * 255);
+        EXPECT_TRUE(IsColour(px + 0 * 24 + 5 * 4, r, g, 0, 255)) << "frame " << i << ": top row";
+        EXPECT_TRUE(IsColour(px + 3 * 24 + 0 * 4, 0, 0, 255, 255)) << "frame " << i << ": bottom row";
+        if (i == 1) {
+            EXPECT_EQ(std::vector<uint8_t>(px, px + 96), newest) << "the same bytes as ReadBack";
+        }
+        // Mapped twice is refused; after Unmap it maps again.
+        gpu::MappedSubresource again{};
+        EXPECT_EQ(gpu::Map(context.get(), staging[i].get(), 0, gpu::MapType::READ, 0, &again), gpu::E_INVALIDARG);
+        gpu::Unmap(context.get(), staging[i].get(), 0);
+    }
+
+    Target copy = MakeTarget(6, 4);
+    gpu::CopyResource(context.get(), copy.texture.get(), target.texture.get());
+    EXPECT_EQ(Read(copy), newest);
+}
+
 }  // namespace gputest

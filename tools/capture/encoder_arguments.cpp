@@ -1,0 +1,71 @@
+// ffmpeg arguments of the capture tool.
+
+#include "encoder_arguments.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Arguments kQuiet = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+
+Arguments Quiet(Arguments more) {
+    Arguments all = kQuiet;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+}  // namespace
+
+Arguments RawFramesInput(const CaptureOptions& options) {
+    const std::string rate =
+        std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
+    // Standard input is the frames here: no -nostdin.
+    return {"-hide_banner", "-loglevel", "error", "-y",
+            "-f", "rawvideo", "-pix_fmt", "rgba",
+            "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
+            "-framerate", rate, "-i", "pipe:0"};
+}
+
+Arguments ConcatInput(const fs::path& list) {
+    return Quiet({"-f", "concat", "-safe", "0", "-i", list.string()});
+}
+
+Arguments H264Output(const fs::path& video) {
+    return {"-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20",
+            "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
+            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+            video.string()};
+}
+
+Arguments PartOutput(const fs::path& video) {
+    // NUT keeps the exact frame rate as its time base, so the joined
+    // frames keep their times.
+    return {"-an", "-c:v", "ffv1", "-pix_fmt", "bgra", "-f", "nut", video.string()};
+}
+
+Arguments JoinWavArguments(const fs::path& list, const fs::path& wav) {
+    Arguments all = ConcatInput(list);
+    all.insert(all.end(), {"-c", "copy", wav.string()});
+    return all;
+}
+
+Arguments MuxArguments(const fs::path& video, const fs::path& wav, const fs::path& out) {
+    return Quiet({"-i", video.string(), "-i", wav.string(),
+                  "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+                  "-movflags", "+faststart", out.string()});
+}
+
+bool WriteConcatList(const fs::path& list, const std::vector<fs::path>& files) {
+    std::ofstream file(list);
+    file << "ffconcat version 1.0\n";
+    for (const fs::path& f : files) {
+        // Single quotes around the name; a quote inside is closed, escaped, reopened.
+        std::string quoted;
+        for (const char c : f.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        file << "file '" << quoted << "'\n";
+    }
+    file.close();
+    return bool(file);
+}

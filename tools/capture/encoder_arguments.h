@@ -1,0 +1,32 @@
+// The ffmpeg command lines of a capture: the H.264 encoder fed raw frames
+// through a pipe, the lossless part of a --jobs capture, the join of such
+// parts, and the final mux with the sound. A capture in parts ends in the
+// same H.264 encoder, with the same settings, as a capture in one go: so
+// both write the same file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+using Arguments = std::vector<std::string>;
+
+// Raw RGBA frames of the capture's size and rate on standard input.
+Arguments RawFramesInput(const CaptureOptions& options);
+// The frames of the concat list file `list` (parts in order), one stream.
+Arguments ConcatInput(const std::filesystem::path& list);
+// H.264 (yuv420p, BT.709) into video, no sound.
+Arguments H264Output(const std::filesystem::path& video);
+// A lossless part (FFV1 in NUT): decodes to the very RGB values it was given.
+Arguments PartOutput(const std::filesystem::path& video);
+// The WAV parts of the concat list file `list`, joined sample for sample.
+Arguments JoinWavArguments(const std::filesystem::path& list, const std::filesystem::path& wav);
+// The video stream as it is with the sound as AAC into out (MP4).
+Arguments MuxArguments(const std::filesystem::path& video, const std::filesystem::path& wav,
+                       const std::filesystem::path& out);
+
+// Writes a concat demuxer list naming files in order; false on failure.
+bool WriteConcatList(const std::filesystem::path& list,
+                     const std::vector<std::filesystem::path>& files);

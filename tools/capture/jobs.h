@@ -1,0 +1,25 @@
+// --jobs N: a video rendered by N copies of this tool at once, each one
+// consecutive part of the frames (--part), joined afterwards with ffmpeg's
+// concat demuxer and encoded as a single-process capture encodes it, so the
+// file is the same: the same frames at the same times, the same sound.
+//
+// The parts are whole frames: part k holds frames first + (end-first)*k/N up
+// to the next part's first. Each copy gets --from/--to at its first frame's
+// millisecond, which selects exactly that frame (rates are at most 1000 per
+// second). The copies run in process groups of their own; a stop signal
+// reaching this process is passed on to them, and the parts finished from
+// the start on (the interrupted one included) still make the file.
+// Program thread only.
+#pragma once
+
+#include <signal.h>
+
+#include <filesystem>
+
+#include "options.h"
+
+// Renders options' range in options.jobs processes into out. *written is
+// out when a file was made. stopWanted is the stop signal's number once one
+// arrived (0 before), set by the caller's handler.
+bool WriteVideoInJobs(const CaptureOptions& options, const std::filesystem::path& out,
+                      const volatile sig_atomic_t* stopWanted, std::filesystem::path* written);
