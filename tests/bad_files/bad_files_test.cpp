@@ -129,7 +129,9 @@ protected:
         // Shader messages name the packed file or the source it stands for.
         const bool named = debugOutput.find(name) != std::string::npos ||
                            (name.ends_with(".shader") && debugOutput.find(stem) != std::string::npos);
-        if (c.named) EXPECT_TRUE(named) << debugOutput.substr(0, 3000);
+        if (c.named) {
+            EXPECT_TRUE(named) << debugOutput.substr(0, 3000);
+        }
 
         fs::remove_all(copy);
         fs::create_symlink(original, copy);

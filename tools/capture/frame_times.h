@@ -7,6 +7,7 @@
 // before the exact moment, so the written audio has exactly the video's length.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct FrameRate {
@@ -35,4 +36,15 @@ inline int64_t FirstFrameFrom(const FrameRate& rate, int64_t ms) {
 // draws it and ends at the next pass).
 inline int64_t LastShowFrame(const FrameRate& rate, int64_t showMs) {
     return FirstFrameFrom(rate, showMs + 1);
+}
+
+// The frames first .. end - 1 of the part of a showMs-long show from fromMs
+// up to toMs (toMs < 0: to the show's last frame); empty when first >= end.
+struct FrameRange {
+    int64_t first, end;
+};
+inline FrameRange PartFrames(const FrameRate& rate, int64_t fromMs, int64_t toMs, int64_t showMs) {
+    const int64_t first = FirstFrameFrom(rate, fromMs);
+    const int64_t afterLast = LastShowFrame(rate, showMs) + 1;
+    return {first, toMs < 0 ? afterLast : std::min(afterLast, FirstFrameFrom(rate, toMs))};
 }

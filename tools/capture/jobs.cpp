@@ -114,10 +114,7 @@ std::string LogOf(const Part& part) {
 bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
                       const volatile sig_atomic_t* stopWanted, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
-    const int64_t first = FirstFrameFrom(rate, options.fromMs);
-    const int64_t last = LastShowFrame(rate, showLengthMs);
-    const int64_t end = options.toMs < 0 ? last + 1
-                                         : std::min(last + 1, FirstFrameFrom(rate, options.toMs));
+    const auto [first, end] = PartFrames(rate, options.fromMs, options.toMs, showLengthMs);
     if (first >= end) {
         Say("no frame of the show lies in that range");
         return false;

@@ -171,10 +171,7 @@ constexpr size_t kFrameBuffers = 3;
 // or the PNG frames directory without ffmpeg).
 bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
-    const int64_t first = FirstFrameFrom(rate, options.fromMs);
-    const int64_t last = LastShowFrame(rate, showLengthMs);
-    const int64_t end = options.toMs < 0 ? last + 1
-                                         : std::min(last + 1, FirstFrameFrom(rate, options.toMs));
+    const auto [first, end] = PartFrames(rate, options.fromMs, options.toMs, showLengthMs);
     if (first >= end) {
         Fail("no frame of the show lies in that range");
         return false;
