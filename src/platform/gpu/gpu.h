@@ -420,8 +420,8 @@ void SetPresentHook(PresentHook hook, void* user);
 
 // Called just before every draw and every colour or depth clear goes to the
 // driver, with the draw's pixel shader (null for a clear): a benchmark can
-// wait there (Finish) for what came before and time each piece of a frame. One hook at
-// a time; null removes it.
+// wait there (Finish) for what came before and time each piece of a frame.
+// One hook at a time; null removes it.
 using DrawHook = void (*)(PixelShader* pixelShader, void* user);
 void SetDrawHook(DrawHook hook, void* user);
 // Waits until the driver has finished all the work given to it so far.

@@ -88,8 +88,9 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
     glCreateTextures(GL_TEXTURE_2D, 1, &object->name);
     object->pendingStorage = info.internalFormat;
     // A render target without pixels reads as zeros until drawn into,
-    // whenever its storage is made; the driver zeroes it, page by page, as
-    // it makes it. Everything else gets its storage now.
+    // whenever its storage is made, so that waits for its first use: a
+    // target never drawn into costs no memory. Everything else gets its
+    // storage now.
     if (initial || !(desc->bindFlags & BIND_RENDER_TARGET)) StoredName(object);
     glTextureParameteri(object->name, GL_TEXTURE_MAX_LEVEL, 0);
     if (IsDepthFormat(desc->format))
