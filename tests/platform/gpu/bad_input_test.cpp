@@ -59,12 +59,7 @@ TEST_F(BadInput, ZeroCountsInATextureDescriptionMeanOne) {
 // another size or format, from a staging texture or into a mapped one are
 // skipped, and a staging texture maps for reading only.
 TEST_F(BadInput, StagingTexturesAndCopiesAreChecked) {
-    gpu::Texture2DDesc staging{};
-    staging.width = 4;
-    staging.height = 4;
-    staging.format = Format::R8G8B8A8_UNORM;
-    staging.usage = gpu::Usage::STAGING;
-    staging.cpuAccessFlags = gpu::CPU_ACCESS_READ;
+    const gpu::Texture2DDesc staging = StagingDesc(4, 4);
     struct Case {
         const char* what;
         gpu::Texture2DDesc desc;

@@ -381,12 +381,7 @@ TEST_F(Conformance, UntouchedRenderTargetsReadAsTransparentBlack) {
 TEST_F(Conformance, StagingTexturesReadBackWhatCopyResourceCopied) {
     UsePixelShader("ColorPS");
     target = MakeTarget(6, 4);  // 24-byte rows: no padding to hide behind
-    gpu::Texture2DDesc d{};
-    d.width = 6;
-    d.height = 4;
-    d.format = Format::R8G8B8A8_UNORM;
-    d.usage = gpu::Usage::STAGING;
-    d.cpuAccessFlags = gpu::CPU_ACCESS_READ;
+    const gpu::Texture2DDesc d = StagingDesc(6, 4);
     gpu::Ptr<gpu::Texture2D> staging[2];
     for (auto& s : staging) ASSERT_EQ(gpu::CreateTexture2D(device.get(), &d, nullptr, &s), gpu::S_OK);
 

@@ -201,6 +201,17 @@ protected:
     gpu::Ptr<gpu::Buffer> constants;
 };
 
+// An RGBA8 staging texture's description: read-back only.
+inline gpu::Texture2DDesc StagingDesc(uint32_t w, uint32_t h) {
+    gpu::Texture2DDesc d{};
+    d.width = w;
+    d.height = h;
+    d.format = gpu::Format::R8G8B8A8_UNORM;
+    d.usage = gpu::Usage::STAGING;
+    d.cpuAccessFlags = gpu::CPU_ACCESS_READ;
+    return d;
+}
+
 // RGBA8 pixel at (x, y) of a w-wide read-back.
 inline const uint8_t* Pixel(const std::vector<uint8_t>& bytes, uint32_t w, uint32_t x, uint32_t y) {
     return &bytes[(size_t(y) * w + x) * 4];
