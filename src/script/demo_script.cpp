@@ -98,11 +98,15 @@ void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::Shade
 
 namespace {
 
-// From 64 s the second fade is opaque black over the whole target: the
-// background and its aberration under it could not show, so they are not
-// drawn (the fade alone gives the same black).
+// The closing's opaque black: from kBlackFromMs the second fade covers the
+// whole target.
+constexpr uint32_t kBlackFromMs = 64000, kBlackUntilMs = 82000;
+
+// Under that black the background and its aberration could not show, so
+// they are not drawn (the fade alone gives the same black) - unless the fade
+// itself cannot be drawn.
 bool BackgroundHidden(const DemoFrame& frame) {
-    return frame.elapsedMs >= 64000 && frame.elapsedMs < 82000;
+    return draw2d.colorSet && frame.elapsedMs >= kBlackFromMs && frame.elapsedMs < kBlackUntilMs;
 }
 
 }  // namespace
@@ -112,15 +116,14 @@ bool BackgroundCoversScene(const DemoFrame& frame) {
 }
 
 void RunDemoScript(const DemoFrame& frame) {
-    const bool backgroundHidden = BackgroundHidden(frame);
-    if (!backgroundHidden) {
+    if (!BackgroundHidden(frame)) {
         const float background[4] = {float(frame.elapsedMs) / 5000, 0, 0, 0};
         WriteConstants(backgroundSet.get(), background);
         DrawFullScreenQuad(backgroundSet.get());
         postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
     }
-    DrawFade(frame, 62000, 64000, kClear, kBlack);
-    DrawFade(frame, 64000, 82000, kBlack, kBlack);
+    DrawFade(frame, 62000, kBlackFromMs, kClear, kBlack);
+    DrawFade(frame, kBlackFromMs, kBlackUntilMs, kBlack, kBlack);
 
     const float s = frame.elapsedSeconds;
     if (s < 8) DrawIntro(frame);
