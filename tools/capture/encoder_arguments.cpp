@@ -8,10 +8,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Arguments kQuiet = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+// Errors only, and an existing output is overwritten.
+const Arguments kQuiet = {"-hide_banner", "-loglevel", "error", "-y"};
 
+// kQuiet for a run that reads nothing from standard input, then more.
 Arguments Quiet(Arguments more) {
-    Arguments all = kQuiet;
+    Arguments all = {"-nostdin"};
+    all.insert(all.end(), kQuiet.begin(), kQuiet.end());
     all.insert(all.end(), more.begin(), more.end());
     return all;
 }
@@ -22,10 +25,11 @@ Arguments RawFramesInput(const CaptureOptions& options) {
     const std::string rate =
         std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
     // Standard input is the frames here: no -nostdin.
-    return {"-hide_banner", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", "rgba",
-            "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
-            "-framerate", rate, "-i", "pipe:0"};
+    Arguments all = kQuiet;
+    all.insert(all.end(), {"-f", "rawvideo", "-pix_fmt", "rgba",
+                           "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
+                           "-framerate", rate, "-i", "pipe:0"});
+    return all;
 }
 
 Arguments ConcatInput(const fs::path& list) {
