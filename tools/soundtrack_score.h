@@ -27,13 +27,22 @@
 //               faded to silence by 70.3 s (the fade is the mix's)
 #pragma once
 
+#include "script/sections.h"
 #include "soundtrack_voices.h"
 
-constexpr double kBeat = 0.6;       // seconds
-constexpr double kGridStart = 0.8;  // beat 0
-constexpr int kDropBeat = 12;       // 8.0 s
-constexpr int kClosingBeat = 102;   // 62.0 s
-constexpr int kLastKickBeat = 109;
+// The grid and the sections come from the show's one section map.
+constexpr double kBeat = kBeatMs / 1000.0;           // seconds
+constexpr double kGridStart = kGridStartMs / 1000.0;  // beat 0
+
+// The beat on which a section starts.
+constexpr int SectionBeat(Section section) {
+    for (const SectionSpan& span : kSections)
+        if (span.section == section) return int((span.startMs - kGridStartMs) / kBeatMs);
+    return 0;
+}
+constexpr int kDropBeat = SectionBeat(Section::Theme);  // 8.0 s
+constexpr int kClosingBeat = SectionBeat(Section::Closing);
+constexpr int kLastKickBeat = kKickRuns[sizeof kKickRuns / sizeof kKickRuns[0] - 1].lastBeat;
 
 inline double BeatTime(double beat) { return kGridStart + beat * kBeat; }
 
@@ -41,11 +50,16 @@ struct Tracks {
     Bus kick;     // kicks only: they drive the pump
     Bus drums;    // claps, snares, toms
     Bus cymbals;  // hats, shakers, ride, crashes
-    Bus bass, pads, lead, keys;  // keys: plucks, arpeggios and bells
+    Bus bass, pads, lead, keys;  // keys: plucks, arpeggios, stabs and bells
     Bus fx;       // risers
 };
 
 // How deep everything but the drums ducks under the kick at a time, 0 .. 1.
 double PumpDepth(double time);
+// The gain of the whole mix at a time: the sections' arc, quieter in the
+// theme and louder in the climax, gliding over 40 ms at each boundary.
+double SectionGain(double time);
+// When the mix's own fade starts and where it reaches silence (seconds).
+constexpr double kFadeStart = 69.0, kFadeEnd = 70.3;
 
 void Compose(Tracks& tracks);

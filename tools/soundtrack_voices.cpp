@@ -229,15 +229,19 @@ void AddRide(Bus& bus, double time, float gain, float pan) {
 
 void AddCrash(Bus& bus, double time, float gain, uint32_t seed) {
     Noise noiseL{seed * 747796405u + 1u}, noiseR{seed * 2891336453u + 7u};
-    Filter filterL, filterR;
+    Filter filterL, filterR, toneL, toneR;
     const int64_t start = Frame(time);
     const int64_t length = Frame(2.4);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
         filterL.Run(noiseL.Next(), 4500, 0.1);
         filterR.Run(noiseR.Next(), 4500, 0.1);
-        const double envelope = std::exp(-t / 0.6) * gain;
-        Put(bus, start + n, filterL.high * envelope, filterR.high * envelope);
+        // The top octave rounded off: white noise up there steps by nearly
+        // its whole swing from one sample to the next.
+        toneL.Run(filterL.high, 11000, 0.1);
+        toneR.Run(filterR.high, 11000, 0.1);
+        const double envelope = std::min(1.0, t / 0.001) * std::exp(-t / 0.6) * gain;
+        Put(bus, start + n, toneL.low * envelope * 1.3, toneR.low * envelope * 1.3);
     }
 }
 
@@ -338,7 +342,8 @@ void AddPluck(Bus& bus, double time, double midi, float gain, float pan) {
     for (int64_t n = 0; n < frames; ++n) {
         const double t = n / kRate;
         filter.Run(pulse.Next(hz, 0.25), 1200 + 7000 * std::exp(-t / 0.035), 0.25);
-        const double v = filter.low * std::exp(-t / 0.09) * gain;
+        // A 1 ms attack: the pulse starts on its high level.
+        const double v = filter.low * std::min(1.0, t / 0.001) * std::exp(-t / 0.09) * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }
