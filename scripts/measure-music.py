@@ -13,8 +13,10 @@ then the integrated loudness and true peak of the whole file, the chroma
 similarity of every pair of bars four bars apart (the cosine of two 12-bin
 chroma vectors, each the summed magnitude of a Hann-windowed Goertzel at
 every semitone from E2 to B6 over the bar's 0.37 s frames, on the mono mix
-at 11025 Hz), and the largest step between neighbouring samples with its
-time. No numpy: plain python and ffmpeg.
+at 11025 Hz; those with both bars in one section are the repeats), the
+largest step between neighbouring samples and the largest single-sample
+spike (a sample away from the mean of two neighbours that agree), with
+their times. No numpy: plain python and ffmpeg.
 """
 
 import array
@@ -144,6 +146,10 @@ def main():
         print(f"  {bars[i]:5.1f} / {bars[i + 4]:5.1f}: {100 * value:5.1f} %")
     below = sum(1 for v in alike if v < 0.97)
     print(f"pairs under 97 %: {below} of {len(alike)}, mean {100 * sum(alike) / len(alike):.1f} %")
+    # The repeats proper: both bars in one section.
+    section = [next(n for n, s, e in spans if s <= t < e) for t in bars]
+    inside = [(bars[i], v) for i, v in enumerate(alike) if section[i] == section[i + 4]]
+    print("within a section: " + ", ".join(f"{t:.1f} {100 * v:.1f} %" for t, v in inside))
 
     stereo = decode(path, 44100, 2)
     worst, where = 0.0, 0
@@ -154,6 +160,16 @@ def main():
             if step > worst:
                 worst, where = step, n
     print(f"largest sample-to-sample step {worst:.4f} at {where / 44100:.4f} s")
+    # A spike: a sample far from the mean of two neighbours that agree.
+    worst, where = 0.0, 0
+    for c in range(2):
+        channel = stereo[c::2]
+        for n in range(1, len(channel) - 1):
+            before, after = channel[n - 1], channel[n + 1]
+            spike = abs(channel[n] - (before + after) / 2)
+            if spike > worst and abs(after - before) < 0.3 * spike:
+                worst, where = spike, n
+    print(f"largest single-sample spike {worst:.4f} at {where / 44100:.4f} s")
 
 
 if __name__ == "__main__":

@@ -382,8 +382,8 @@ void Closing(Tracks& t) {
     AddClap(t.drums, hit, 0.4f);
     AddPad(t.pads, hit, 0.3, Am.pad, 4, 0.8f, 0.004, 3.2, 0.7f);
     AddPad(t.keys, hit, 0.2, Am.tones, 4, 0.45f, 0.003, 2.6, 0.8f);
-    AddBass(t.bass, hit, 2.4, Am.root, 0.5f);
-    AddLead(t.lead, hit, 2.2, 69, 0.26f, 0, 0.6f);
+    AddBass(t.bass, hit, 3.4, Am.root, 0.5f);
+    AddLead(t.lead, hit, 3.2, 69, 0.26f, 0, 0.6f);
     AddBell(t.keys, hit, 81, 0.2f, 0.3f);
     AddBell(t.keys, hit, 76, 0.14f, -0.3f);
 }

@@ -3,28 +3,32 @@
 //
 // A minor, 100 beats per minute: one beat is 0.6 s, the time in which the
 // film strip rises by one row; beat 0 falls on 0.8 s, so that a bar starts
-// at 8.0 s, when the strip starts. Kicks sit exactly on beats.
-//   0-8 s       intro: a pad out of silence, plucks, shakers and hats, a
-//               riser and a snare roll into the drop (Am F G)
-//   8.0-27.2    theme: the motif over Am F C G, claps and sixteenth hats,
-//               off-beat bass; the pads' filter opens bar by bar; plucks
-//               join at 17.6; a tom fill ends it
+// at 8.0 s, when the strip starts. The sections and the kicks are those of
+// script/sections.h: a kick on every beat of its kick runs, none elsewhere.
+//   0-8 s       intro: a pad out of silence, plucks, shakers and hats that
+//               come in softly, a riser and a snare roll (Am F G)
+//   8.0-27.2    theme: the motif over Am F C G, then its answer over Am7 Dm7
+//               Cmaj7 Em7 with bells on the off-beats; claps and sixteenth
+//               hats, off-beat bass; the pads' filter opens bar by bar;
+//               plucks join at 12.8; a tom fill ends it
 //   27.2-46.4   variation: out of a lowpass that opens over two bars, a new
-//               syncopated line over F G Em Am, then Dm G C E with the pads
-//               chopped in sixteenths; snares with ghost notes, ride,
-//               shakers, rolling bass, the arpeggio; a snare roll and a
-//               riser end it
-//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, no bass and
-//               no pump, heard through a lowpass; in the second bar the
-//               filter opens, the bass returns on the off-beats and a snare
-//               roll and a riser build into the climax
+//               syncopated line over F G Em Am, then Dm G C E with a second
+//               melody (bells and a soft lead) and the pads chopped in
+//               sixteenths; snares with ghost notes, ride, shakers, rolling
+//               bass, the arpeggio; a snare roll and a riser end it
+//   46.4-51.2   breakdown, the drop: two bars without kick or bass, Fmaj7
+//               and Gsus4 on dark pads, bells, no pump, heard through a
+//               lowpass; in the second bar the filter opens under a snare
+//               roll and a riser: the build into the climax
 //   51.2-60.8   climax: a driving line over Am G F E (the descending
-//               cadence), everything playing, the pads chopped in
-//               sixteenths, crashes every two bars
+//               cadence), everything playing, off-beat chord stabs (its own
+//               layer), the pads chopped in sixteenths, crashes every two
+//               bars; the mix's loudest part
 //   60.8-62.0   fill: snares and toms rising into the close
-//   62-70.3     closing: the motif once more over softening drums and
-//               off-beat bass, Am F, then Am held after the last kick,
-//               faded to silence by 70.3 s (the fade is the mix's)
+//   62-71       closing: the motif once more over softening drums and
+//               off-beat bass, Am F, then the last kick (66.2 s) is the
+//               final hit, an Am chord with a crash that rings into the
+//               show's volume fade (68-70 s); silent from 70.3 s
 #pragma once
 
 #include "script/sections.h"
