@@ -41,8 +41,9 @@ def read_sections():
 
 
 def ffmpeg_lines(path, filters):
-    run = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-nostdin", "-i", path, "-af", filters,
-                          "-f", "null", "-"], capture_output=True, text=True, check=True)
+    command = ["ffmpeg", "-hide_banner", "-nostats", "-nostdin", "-i", path, "-af", filters,
+               "-f", "null", "-"]
+    run = subprocess.run(command, capture_output=True, text=True, check=True)
     return run.stdout.splitlines() + run.stderr.splitlines()
 
 

@@ -69,14 +69,13 @@ Bus MixDown(Tracks& t) {
     // breakdown is heard through one that opens in its second bar.
     SweepLowpass(master, BeatTime(11 * 4), BeatTime(11 * 4), BeatTime(13 * 4), 1200, 18000);
     const int breakdown = SectionBeat(Section::Breakdown), climax = SectionBeat(Section::Climax);
-    SweepLowpass(master, BeatTime(breakdown), BeatTime(breakdown + 4), BeatTime(climax), 1000, 18000);
+    SweepLowpass(master, BeatTime(breakdown), BeatTime(breakdown + 4), BeatTime(climax), 1000,
+                 18000);
 
     for (size_t n = 0; n < frames; ++n) {
         const double time = n / kRate;
-        const double fade =
-            time < kFadeStart ? 1
-            : time < kFadeEnd ? 0.5 + 0.5 * std::cos(M_PI * (time - kFadeStart) / (kFadeEnd - kFadeStart))
-                              : 0;
+        const double into = (time - kFadeStart) / (kFadeEnd - kFadeStart);
+        const double fade = into < 0 ? 1 : into < 1 ? 0.5 + 0.5 * std::cos(M_PI * into) : 0;
         const double gain = SectionGain(time);
         for (int c = 0; c < 2; ++c) {
             float& s = master[n * 2 + c];

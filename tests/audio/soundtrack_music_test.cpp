@@ -149,7 +149,8 @@ TEST_F(SoundtrackMusic, TheDropHasNoKickAndNoBass) {
     const std::vector<float> stereo = Decode(62);
     const auto seconds = [](Section section) {
         for (const SectionSpan& span : kSections)
-            if (span.section == section) return std::pair(span.startMs / 1000.0, span.endMs / 1000.0);
+            if (span.section == section)
+                return std::pair(span.startMs / 1000.0, span.endMs / 1000.0);
         return std::pair(0.0, 0.0);
     };
     const auto [dropFrom, dropTo] = seconds(Section::Breakdown);
