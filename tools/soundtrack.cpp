@@ -8,7 +8,8 @@
 // widened (its side raised, its mono sum untouched) and ducks under each kick
 // (the pump); the sum loses its DC again, passes the lowpass sweeps of the
 // variation's start and the breakdown, then a gentle symmetric saturation,
-// the closing fade (66 s to silence at 70.3 s) and the master, which sets the
+// the sections' gain arc (quieter theme, louder climax), the mix's own fade
+// (69 s to silence at 70.3 s, under the final chord's ring) and the master, which sets the
 // loudness to −14 LUFS under a true-peak ceiling. Deterministic: the same
 // bytes on every run.
 
@@ -67,16 +68,18 @@ Bus MixDown(Tracks& t) {
     // The variation opens out of a lowpass over its first two bars; the
     // breakdown is heard through one that opens in its second bar.
     SweepLowpass(master, BeatTime(11 * 4), BeatTime(11 * 4), BeatTime(13 * 4), 1200, 18000);
-    SweepLowpass(master, BeatTime(19 * 4), BeatTime(20 * 4), BeatTime(21 * 4), 1000, 18000);
+    const int breakdown = SectionBeat(Section::Breakdown), climax = SectionBeat(Section::Climax);
+    SweepLowpass(master, BeatTime(breakdown), BeatTime(breakdown + 4), BeatTime(climax), 1000,
+                 18000);
 
     for (size_t n = 0; n < frames; ++n) {
         const double time = n / kRate;
-        const double fade = time < 66    ? 1
-                            : time < 70.3 ? 0.5 + 0.5 * std::cos(M_PI * (time - 66) / 4.3)
-                                          : 0;
+        const double into = (time - kFadeStart) / (kFadeEnd - kFadeStart);
+        const double fade = into < 0 ? 1 : into < 1 ? 0.5 + 0.5 * std::cos(M_PI * into) : 0;
+        const double gain = SectionGain(time);
         for (int c = 0; c < 2; ++c) {
             float& s = master[n * 2 + c];
-            s = float(std::tanh(s * 0.8) / 0.8 * fade);
+            s = float(std::tanh(s * gain * 0.8) / 0.8 * fade);
         }
     }
     return master;

@@ -1,11 +1,13 @@
 // The arrangement of soundtrack_score.h, section by section. Bars are
 // counted from beat 0 (bar b starts on beat 4b); the main part's bars are
-// 3 to 24, the breakdown starts on bar 19 (46.4 s).
+// 3 to 24, the breakdown starts on bar 19 (46.4 s). Every kick comes from
+// the section map's kick grid (HasKick), in one place: Kicks.
 
 #include "soundtrack_score.h"
 
 #include "soundtrack_effects.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,11 @@ const Chord Dm = {38, {57, 62, 65, 69}, {62, 65, 69, 72}};
 const Chord E = {40, {56, 59, 64, 68}, {64, 68, 71, 76}};
 const Chord Fmaj7 = {29, {53, 60, 64, 69}, {65, 69, 72, 76}};
 const Chord Gsus4 = {31, {55, 60, 62, 67}, {67, 72, 74, 79}};
+// The theme's second phrase: the same roots' neighbours, in sevenths.
+const Chord Am7 = {33, {55, 60, 64, 69}, {67, 69, 72, 76}};
+const Chord Dm7 = {38, {57, 60, 62, 65}, {62, 65, 69, 72}};
+const Chord Cmaj7 = {36, {55, 59, 60, 64}, {71, 72, 76, 79}};
+const Chord Em7 = {40, {55, 59, 62, 64}, {64, 67, 71, 74}};
 
 struct Note {
     double beat, length;  // beats from the phrase's start
@@ -37,6 +44,13 @@ const Note kMotif[] = {
     {0, 1, 69}, {1, 0.5, 72}, {1.5, 0.5, 76}, {2, 1, 81}, {3, 0.5, 79}, {3.5, 0.5, 76},
     {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
     {8, 0.5, 67}, {8.5, 0.5, 72}, {9, 1, 76}, {10, 1, 79}, {11, 0.5, 76}, {11.5, 0.5, 79},
+};
+// Its answer in the second phrase: the first and third bars rewritten
+// around the sevenths (G over Am7, B over Cmaj7).
+const Note kMotifAnswer[] = {
+    {0, 0.5, 76}, {0.5, 0.5, 74}, {1, 1, 72}, {2, 0.5, 79}, {2.5, 0.5, 77}, {3, 1, 79},
+    {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
+    {8, 1, 71}, {9, 0.5, 72}, {9.5, 0.5, 74}, {10, 1, 76}, {11, 1, 83},
 };
 const Note kEndingA[] = {{12, 1.5, 74}, {13.5, 0.5, 71}, {14, 1, 74}, {15, 1, 79}};
 const Note kEndingB[] = {{12, 1, 74}, {13, 1, 71}, {14, 2, 76}};
@@ -61,6 +75,11 @@ const Note kClimax[] = {
     {8, 0.5, 69}, {8.5, 0.5, 72}, {9, 0.5, 77}, {9.5, 1, 81}, {10.5, 0.5, 79}, {11, 0.5, 77}, {11.5, 0.5, 72},
     {12, 0.5, 68}, {12.5, 0.5, 71}, {13, 0.5, 76}, {13.5, 1, 80}, {14.5, 0.5, 83}, {15, 1, 76},
 };
+
+// The variation's second melody: long notes answering the line over
+// Dm G C E, in the bells and a soft lead.
+const Note kCounter[] = {{0, 2, 77}, {2, 2, 76}, {4, 2, 74}, {6, 2, 71},
+                         {8, 2, 72}, {10, 2, 76}, {12, 2, 80}, {14, 2, 83}};
 
 // Bells over the breakdown.
 const Note kBells[] = {{0, 1.5, 84}, {1.5, 1.5, 81}, {3, 1, 76},
@@ -133,9 +152,25 @@ void Plucks(Tracks& t, int bar, const Chord& chord, float gain) {
                  e % 2 ? 0.4f : -0.4f);
 }
 
-void Kicks(Tracks& t, int bar, float strong, float weak) {
-    for (int beat = 0; beat < 4; ++beat)
-        AddKick(t.kick, BeatTime(bar * 4 + beat), beat % 2 ? weak : strong);
+// The kick of a beat on the grid: downbeats accented, the climax harder,
+// the closing's softening until the last, which is the final hit.
+float KickGain(int beat) {
+    const float accent = beat % 4 == 0 ? 0.05f : beat % 2 ? -0.03f : 0;
+    switch (SectionAt(uint32_t(BeatTime(beat) * 1000 + 0.5)).section) {
+    case Section::Climax: return 0.9f + accent;
+    case Section::Fill: return 0.85f;
+    case Section::Closing: {
+        if (beat == kLastKickBeat) return 0.95f;
+        const int into = beat - kClosingBeat;
+        return 0.75f * (1 - float(into) / 14.0f) + accent;
+    }
+    default: return 0.82f + accent;
+    }
+}
+
+void Kicks(Tracks& t) {
+    for (int beat = 0; beat <= kLastKickBeat; ++beat)
+        if (HasKick(beat)) AddKick(t.kick, BeatTime(beat), KickGain(beat));
 }
 
 // A snare roll over beats [from, to) of the song, in steps of step beats,
@@ -172,8 +207,10 @@ void Intro(Tracks& t) {
     }
     AddBell(t.keys, BeatTime(0), 81, 0.12f, -0.3f);
     AddBell(t.keys, BeatTime(4), 84, 0.12f, 0.3f);
+    // The hats come in softly: the first is the first sharp sound of the
+    // track, over a quiet intro.
     for (int step = 0; step < 8; ++step)
-        AddHat(t.cymbals, BeatTime(8 + step * 0.5), 0.06f + 0.02f * step, step % 2, 0.3f,
+        AddHat(t.cymbals, BeatTime(8 + step * 0.5), 0.015f + 0.02f * step, step % 2, 0.3f,
                900 + step);
     AddRiser(t.fx, BeatTime(8), 4 * kBeat, 0.5f);
     SnareRoll(t, 10, 12, 0.25, 0.1f, 0.45f);
@@ -181,11 +218,11 @@ void Intro(Tracks& t) {
 
 // Bars 3-10.
 void Theme(Tracks& t) {
-    const Chord* chords[4] = {&Am, &F, &C, &G};
+    // The second phrase colours the chords: Am7 Dm7 Cmaj7 Em7.
+    const Chord* chords[8] = {&Am, &F, &C, &G, &Am7, &Dm7, &Cmaj7, &Em7};
     for (int i = 0; i < 8; ++i) {
         const int bar = 3 + i, beat0 = bar * 4;
-        const Chord& chord = *chords[i % 4];
-        Kicks(t, bar, 0.85f, 0.8f);
+        const Chord& chord = *chords[i];
         for (int beat : {1, 3}) AddClap(t.drums, BeatTime(beat0 + beat), 0.55f);
         for (int s = 0; s < 16; ++s) {
             const double beat = beat0 + s * 0.25;
@@ -199,10 +236,15 @@ void Theme(Tracks& t) {
         PadBar(t, bar, chord, 0.5f, 0.3f + 0.05f * float(i));  // the filter opens
         OffBeatBass(t, beat0, chord, 0.55f);
         if (i >= 2) Plucks(t, bar, chord, 0.1f);
+        // A counter-line of bells on the second phrase's offbeats.
+        if (i >= 4)
+            for (int k = 0; k < 2; ++k)
+                AddBell(t.keys, BeatTime(beat0 + 1.5 + 2 * k), chord.tones[(i + k * 2) % 4] + 12,
+                        0.1f, k ? 0.45f : -0.45f);
     }
     Play(t, kMotif, 3 * 4, {});
     Play(t, kEndingA, 3 * 4, {});
-    Play(t, kMotif, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
+    Play(t, kMotifAnswer, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
     Play(t, kEndingB, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
     TomFill(t, 10 * 4 + 3, 0.5f);
 }
@@ -214,7 +256,6 @@ void Variation(Tracks& t) {
         const int bar = 11 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
         const bool last = i == 7;
-        Kicks(t, bar, 0.85f, 0.8f);
         for (int beat : {1, 3}) {
             if (last && beat == 3) continue;  // the roll takes over
             AddSnare(t.drums, BeatTime(beat0 + beat), 0.5f, 0);
@@ -238,6 +279,12 @@ void Variation(Tracks& t) {
         if (note.beat >= 16)
             AddLead(t.lead, BeatTime(11 * 4 + note.beat), note.length * kBeat * 0.92,
                     ThirdBelow(note.midi), 0.13f, 0.45f, 0.75f);
+    // The second half's second melody.
+    for (const Note& note : kCounter) {
+        AddBell(t.keys, BeatTime(15 * 4 + note.beat), note.midi, 0.12f, 0.5f);
+        AddLead(t.lead, BeatTime(15 * 4 + note.beat), note.length * kBeat * 0.9, note.midi - 12,
+                0.1f, 0.55f, 0.2f);
+    }
     // The second half's pads are chopped in sixteenths.
     Gate(t.pads, BeatTime(15 * 4), BeatTime(19 * 4), kBeat / 4, 0xB5B5);
     SnareRoll(t, 18 * 4 + 2, 18 * 4 + 4, 0.125, 0.12f, 0.5f);
@@ -250,10 +297,8 @@ void Breakdown(Tracks& t) {
     for (int i = 0; i < 2; ++i) {
         const int bar = 19 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
-        const float kick = i == 0 ? 0.6f : 0.8f;  // stronger under the build
-        Kicks(t, bar, kick, kick);
+        // The drop: no kick (the grid leaves these beats empty) and no bass.
         AddPad(t.pads, BeatTime(beat0), 4 * kBeat, chord.pad, 4, 0.45f, 0.3, 0.5, 0.1f);
-        if (i == 1) OffBeatBass(t, beat0, chord, 0.4f);  // the bass returns for the build
         for (int e = 0; e < 8; ++e)
             AddShaker(t.cymbals, BeatTime(beat0 + e * 0.5), e % 2 ? 0.07f : 0.04f, 0.4f,
                       Seed(beat0 + e * 0.5) + 3);
@@ -268,7 +313,7 @@ void Breakdown(Tracks& t) {
     SnareRoll(t, 20 * 4, 20 * 4 + 2, 0.5, 0.1f, 0.2f);
     SnareRoll(t, 20 * 4 + 2, 20 * 4 + 3, 0.25, 0.2f, 0.35f);
     SnareRoll(t, 20 * 4 + 3, 20 * 4 + 4, 0.125, 0.35f, 0.55f);
-    AddRiser(t.fx, BeatTime(20 * 4), 4 * kBeat, 0.55f);
+    AddRiser(t.fx, BeatTime(20 * 4), 4 * kBeat, 0.7f);
 }
 
 // Bars 21-24 and the fill, beats 100-101.
@@ -277,7 +322,6 @@ void Climax(Tracks& t) {
     for (int i = 0; i < 4; ++i) {
         const int bar = 21 + i, beat0 = bar * 4;
         const Chord& chord = *chords[i];
-        Kicks(t, bar, 0.9f, 0.85f);
         for (int beat : {1, 3}) {
             AddClap(t.drums, BeatTime(beat0 + beat), 0.45f);
             AddSnare(t.drums, BeatTime(beat0 + beat), 0.35f, 0);
@@ -294,6 +338,10 @@ void Climax(Tracks& t) {
         PadBar(t, bar, chord, 0.75f, 0.65f);
         RollingBass(t, bar, chord, true);
         Arpeggio(t, bar, chord, 0.08f);
+        // The climax's own layer: bright chord stabs on the off-beats.
+        for (int beat = 0; beat < 4; ++beat)
+            AddPad(t.keys, BeatTime(beat0 + beat + 0.5), 0.12, chord.tones, 4, 0.5f, 0.003, 0.1,
+                   0.95f);
     }
     Gate(t.pads, BeatTime(21 * 4), BeatTime(25 * 4), kBeat / 4, 0x6D6D);
     Play(t, kClimax, 21 * 4, {0.27f, -0.1f, 0.9f, 0, true});
@@ -302,50 +350,86 @@ void Climax(Tracks& t) {
     AddPad(t.pads, BeatTime(100), 2 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.2f);
     AddBass(t.bass, BeatTime(100.5), kBeat * 0.4, E.root, 0.5f);
     AddBass(t.bass, BeatTime(101.5), kBeat * 0.4, E.root + 12, 0.5f);
-    for (int beat = 0; beat < 2; ++beat) AddKick(t.kick, BeatTime(100 + beat), 0.8f);
     SnareRoll(t, 100, 101, 0.25, 0.2f, 0.35f);
     TomFill(t, 101, 0.55f);
     AddRiser(t.fx, BeatTime(100), 2 * kBeat, 0.35f);
 }
 
+// The groove softens over Am and F, then the last kick is the final hit:
+// a crash, the whole Am chord, its root and the motif's last note, ringing
+// into the show's closing fade.
 void Closing(Tracks& t) {
     AddCrash(t.cymbals, BeatTime(kClosingBeat), 0.35f, 99);
-    for (int beat = 0; beat < 8; ++beat) {
-        AddKick(t.kick, BeatTime(kClosingBeat + beat), 0.75f * (1 - beat / 14.0f));
-        if (beat % 2) AddClap(t.drums, BeatTime(kClosingBeat + beat), 0.35f * (1 - beat / 9.0f));
-    }
-    for (int step = 0; step < 16; ++step)
+    for (int beat = 1; beat < 7; beat += 2)
+        AddClap(t.drums, BeatTime(kClosingBeat + beat), 0.35f * (1 - beat / 9.0f));
+    for (int step = 0; step < 14; ++step)
         AddHat(t.cymbals, BeatTime(kClosingBeat + step * 0.5), 0.12f * (1 - step / 17.0f),
                step % 2 == 1, 0.3f, 5000 + step);
-    const Chord* chords[3] = {&Am, &F, &Am};
-    for (int c = 0; c < 3; ++c) {
+    const Chord* chords[2] = {&Am, &F};
+    for (int c = 0; c < 2; ++c) {
         const Chord& chord = *chords[c];
-        const double start = BeatTime(kClosingBeat + c * 4);
-        const double length = c < 2 ? 4 * kBeat : 3.0;
-        AddPad(t.pads, start, length, chord.pad, 4, 0.6f, 0.05, c < 2 ? 0.25 : 1.0, 0.45f);
-        // Off-beats under the kicks, then the last chord's root held.
-        if (c < 2)
-            OffBeatBass(t, kClosingBeat + c * 4, chord, 0.45f - 0.1f * float(c));
-        else
-            AddBass(t.bass, start, length * 0.9, chord.root, 0.45f);
+        AddPad(t.pads, BeatTime(kClosingBeat + c * 4), (c ? 3 : 4) * kBeat, chord.pad, 4, 0.6f,
+               0.05, 0.25, 0.45f);
+        OffBeatBass(t, kClosingBeat + c * 4, chord, 0.45f - 0.1f * float(c));
     }
     for (const Note& note : kMotif)
-        if (note.beat < 8)
+        if (note.beat < 7)
             AddLead(t.lead, BeatTime(kClosingBeat + note.beat), note.length * kBeat * 0.92,
                     note.midi, 0.26f, -0.1f);
-    AddLead(t.lead, BeatTime(kClosingBeat + 8), 2.6, 69, 0.24f, 0);
-    AddBell(t.keys, BeatTime(kClosingBeat + 8), 81, 0.14f, 0.3f);
+
+    const double hit = BeatTime(kLastKickBeat);
+    AddCrash(t.cymbals, hit, 0.45f, 109);
+    AddClap(t.drums, hit, 0.4f);
+    AddPad(t.pads, hit, 0.3, Am.pad, 4, 0.8f, 0.004, 3.2, 0.7f);
+    AddPad(t.keys, hit, 0.2, Am.tones, 4, 0.45f, 0.003, 2.6, 0.8f);
+    AddBass(t.bass, hit, 3.4, Am.root, 0.5f);
+    AddLead(t.lead, hit, 3.2, 69, 0.26f, 0, 0.6f);
+    AddBell(t.keys, hit, 81, 0.2f, 0.3f);
+    AddBell(t.keys, hit, 76, 0.14f, -0.3f);
 }
 
 }  // namespace
 
 double PumpDepth(double time) {
     if (time < BeatTime(kDropBeat) || time > BeatTime(kClosingBeat + 8)) return 0;
-    if (time >= BeatTime(19 * 4) && time < BeatTime(21 * 4)) return 0;  // the breakdown floats
+    if (time >= BeatTime(SectionBeat(Section::Breakdown)) &&
+        time < BeatTime(SectionBeat(Section::Climax)))
+        return 0;  // the breakdown floats
     return 0.95;
 }
 
+double SectionGain(double time) {
+    const auto level = [](Section section) {
+        switch (section) {
+        case Section::Theme: return 0.8;
+        case Section::Variation: return 0.9;
+        case Section::Breakdown: return 0.95;
+        case Section::Climax: return 1.15;
+        case Section::Fill: return 1.1;
+        default: return 1.0;
+        }
+    };
+    const double ms = time * 1000;
+    const SectionSpan& span = SectionAt(uint32_t(std::max(0.0, ms)));
+    double gain = level(span.section);
+    // Glide from the previous section's level over the 20 ms either side of
+    // the boundary, and toward the next one's.
+    constexpr double kGlide = 20;
+    for (const SectionSpan& other : kSections) {
+        if (other.endMs == span.startMs && ms - span.startMs < kGlide) {
+            const double x = (ms - span.startMs + kGlide) / (2 * kGlide);
+            gain = level(other.section) + (gain - level(other.section)) * x;
+        }
+        if (other.startMs == span.endMs && span.endMs - ms < kGlide) {
+            const double x = (span.endMs - ms + kGlide) / (2 * kGlide);
+            gain = level(other.section) + (gain - level(other.section)) * x;
+        }
+    }
+    return gain;
+}
+
 void Compose(Tracks& tracks) {
+    Kicks(tracks);
     Intro(tracks);
     Theme(tracks);
     Variation(tracks);

@@ -3,37 +3,50 @@
 //
 // A minor, 100 beats per minute: one beat is 0.6 s, the time in which the
 // film strip rises by one row; beat 0 falls on 0.8 s, so that a bar starts
-// at 8.0 s, when the strip starts. Kicks sit exactly on beats.
-//   0-8 s       intro: a pad out of silence, plucks, shakers and hats, a
-//               riser and a snare roll into the drop (Am F G)
-//   8.0-27.2    theme: the motif over Am F C G, claps and sixteenth hats,
-//               off-beat bass; the pads' filter opens bar by bar; plucks
-//               join at 17.6; a tom fill ends it
+// at 8.0 s, when the strip starts. The sections and the kicks are those of
+// script/sections.h: a kick on every beat of its kick runs, none elsewhere.
+//   0-8 s       intro: a pad out of silence, plucks, shakers and hats that
+//               come in softly, a riser and a snare roll (Am F G)
+//   8.0-27.2    theme: the motif over Am F C G, then its answer over Am7 Dm7
+//               Cmaj7 Em7 with bells on the off-beats; claps and sixteenth
+//               hats, off-beat bass; the pads' filter opens bar by bar;
+//               plucks join at 12.8; a tom fill ends it
 //   27.2-46.4   variation: out of a lowpass that opens over two bars, a new
-//               syncopated line over F G Em Am, then Dm G C E with the pads
-//               chopped in sixteenths; snares with ghost notes, ride,
-//               shakers, rolling bass, the arpeggio; a snare roll and a
-//               riser end it
-//   46.4-51.2   breakdown: Fmaj7 and Gsus4 on dark pads, bells, no bass and
-//               no pump, heard through a lowpass; in the second bar the
-//               filter opens, the bass returns on the off-beats and a snare
-//               roll and a riser build into the climax
+//               syncopated line over F G Em Am, then Dm G C E with a second
+//               melody (bells and a soft lead) and the pads chopped in
+//               sixteenths; snares with ghost notes, ride, shakers, rolling
+//               bass, the arpeggio; a snare roll and a riser end it
+//   46.4-51.2   breakdown, the drop: two bars without kick or bass, Fmaj7
+//               and Gsus4 on dark pads, bells, no pump, heard through a
+//               lowpass; in the second bar the filter opens under a snare
+//               roll and a riser: the build into the climax
 //   51.2-60.8   climax: a driving line over Am G F E (the descending
-//               cadence), everything playing, the pads chopped in
-//               sixteenths, crashes every two bars
+//               cadence), everything playing, off-beat chord stabs (its own
+//               layer), the pads chopped in sixteenths, crashes every two
+//               bars; the mix's loudest part
 //   60.8-62.0   fill: snares and toms rising into the close
-//   62-70.3     closing: the motif once more over softening drums and
-//               off-beat bass, Am F, then Am held after the last kick,
-//               faded to silence by 70.3 s (the fade is the mix's)
+//   62-71       closing: the motif once more over softening drums and
+//               off-beat bass, Am F, then the last kick (66.2 s) is the
+//               final hit, an Am chord with a crash that rings into the
+//               show's volume fade (68-70 s); silent from 70.3 s
 #pragma once
 
+#include "script/sections.h"
 #include "soundtrack_voices.h"
 
-constexpr double kBeat = 0.6;       // seconds
-constexpr double kGridStart = 0.8;  // beat 0
-constexpr int kDropBeat = 12;       // 8.0 s
-constexpr int kClosingBeat = 102;   // 62.0 s
-constexpr int kLastKickBeat = 109;
+// The grid and the sections come from the show's one section map.
+constexpr double kBeat = kBeatMs / 1000.0;           // seconds
+constexpr double kGridStart = kGridStartMs / 1000.0;  // beat 0
+
+// The beat on which a section starts.
+constexpr int SectionBeat(Section section) {
+    for (const SectionSpan& span : kSections)
+        if (span.section == section) return int((span.startMs - kGridStartMs) / kBeatMs);
+    return 0;
+}
+constexpr int kDropBeat = SectionBeat(Section::Theme);  // 8.0 s
+constexpr int kClosingBeat = SectionBeat(Section::Closing);
+constexpr int kLastKickBeat = kKickRuns[sizeof kKickRuns / sizeof kKickRuns[0] - 1].lastBeat;
 
 inline double BeatTime(double beat) { return kGridStart + beat * kBeat; }
 
@@ -41,11 +54,16 @@ struct Tracks {
     Bus kick;     // kicks only: they drive the pump
     Bus drums;    // claps, snares, toms
     Bus cymbals;  // hats, shakers, ride, crashes
-    Bus bass, pads, lead, keys;  // keys: plucks, arpeggios and bells
+    Bus bass, pads, lead, keys;  // keys: plucks, arpeggios, stabs and bells
     Bus fx;       // risers
 };
 
 // How deep everything but the drums ducks under the kick at a time, 0 .. 1.
 double PumpDepth(double time);
+// The gain of the whole mix at a time: the sections' arc, quieter in the
+// theme and louder in the climax, gliding over 40 ms at each boundary.
+double SectionGain(double time);
+// When the mix's own fade starts and where it reaches silence (seconds).
+constexpr double kFadeStart = 69.0, kFadeEnd = 70.3;
 
 void Compose(Tracks& tracks);

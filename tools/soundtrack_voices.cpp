@@ -108,7 +108,9 @@ void AddKick(Bus& bus, double time, float gain) {
         const double hz = 50 + 110 * std::exp(-t / 0.025);
         phase += 2 * kPi * hz / kRate;
         const double body = std::sin(phase) * std::exp(-t / 0.12);
-        const double click = std::exp(-t / 0.0015) * 0.3;
+        // The beater's click rises over 0.3 ms: a step in one sample would
+        // be a click of its own, all the way up the spectrum.
+        const double click = std::min(1.0, t / 0.0003) * std::exp(-t / 0.0015) * 0.3;
         const double fadeOut = std::min(1.0, (length - n) / (0.02 * kRate));
         const double v = std::tanh(1.5 * (body + click)) * gain * fadeOut;
         Put(bus, start + n, v, v);
@@ -134,7 +136,7 @@ void AddClap(Bus& bus, double time, float gain) {
 
 void AddSnare(Bus& bus, double time, float gain, float pan) {
     Noise noise{0x7f4a7c15u ^ uint32_t(Frame(time))};
-    Filter band, high;
+    Filter band, high, tone;
     const int64_t start = Frame(time);
     const int64_t length = Frame(0.28);
     double left, right, phase = 0;
@@ -146,7 +148,8 @@ void AddSnare(Bus& bus, double time, float gain, float pan) {
         const double white = noise.Next();
         band.Run(white, 3200, 0.3);
         high.Run(white, 7000, 0.1);
-        const double rattle = (band.band * 0.9 + high.high * 0.5) * std::exp(-t / 0.09);
+        tone.Run(high.high, 12000, 0.1);  // the top octave rounded off, as in the crash
+        const double rattle = (band.band * 0.9 + tone.low * 0.6) * std::exp(-t / 0.09);
         const double v = (body + rattle) * gain;
         Put(bus, start + n, v * left, v * right);
     }
@@ -169,7 +172,7 @@ void AddTom(Bus& bus, double time, double hz, float gain, float pan) {
 
 void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t seed) {
     Noise noise{seed * 2654435761u + 12345u};
-    Filter filter, ring;
+    Filter filter, ring, tone;
     Pulse partials[6];
     const int64_t start = Frame(time);
     const double decay = open ? 0.14 : 0.018;
@@ -183,8 +186,9 @@ void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t se
         for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * tune, 0.5);
         filter.Run(noise.Next(), open ? 3800 : 5500, 0.15);
         ring.Run(metal, open ? 2800 : 3500, 0.2);
+        tone.Run(filter.high, 13000, 0.1);  // the top octave rounded off
         const double attack = std::min(1.0, t / 0.0008);
-        const double v = (filter.high * (open ? 1.5 : 1.0) + ring.high * (open ? 0.9 : 1.3)) *
+        const double v = (tone.low * (open ? 1.6 : 1.1) + ring.high * (open ? 0.9 : 1.3)) *
                          std::exp(-t / decay) * attack * gain;
         Put(bus, start + n, v * left, v * right);
     }
@@ -229,15 +233,19 @@ void AddRide(Bus& bus, double time, float gain, float pan) {
 
 void AddCrash(Bus& bus, double time, float gain, uint32_t seed) {
     Noise noiseL{seed * 747796405u + 1u}, noiseR{seed * 2891336453u + 7u};
-    Filter filterL, filterR;
+    Filter filterL, filterR, toneL, toneR;
     const int64_t start = Frame(time);
     const int64_t length = Frame(2.4);
     for (int64_t n = 0; n < length; ++n) {
         const double t = n / kRate;
         filterL.Run(noiseL.Next(), 4500, 0.1);
         filterR.Run(noiseR.Next(), 4500, 0.1);
-        const double envelope = std::exp(-t / 0.6) * gain;
-        Put(bus, start + n, filterL.high * envelope, filterR.high * envelope);
+        // The top octave rounded off: white noise up there steps by nearly
+        // its whole swing from one sample to the next.
+        toneL.Run(filterL.high, 11000, 0.1);
+        toneR.Run(filterR.high, 11000, 0.1);
+        const double envelope = std::min(1.0, t / 0.001) * std::exp(-t / 0.6) * gain;
+        Put(bus, start + n, toneL.low * envelope * 1.3, toneR.low * envelope * 1.3);
     }
 }
 
@@ -338,7 +346,8 @@ void AddPluck(Bus& bus, double time, double midi, float gain, float pan) {
     for (int64_t n = 0; n < frames; ++n) {
         const double t = n / kRate;
         filter.Run(pulse.Next(hz, 0.25), 1200 + 7000 * std::exp(-t / 0.035), 0.25);
-        const double v = filter.low * std::exp(-t / 0.09) * gain;
+        // A 1 ms attack: the pulse starts on its high level.
+        const double v = filter.low * std::min(1.0, t / 0.001) * std::exp(-t / 0.09) * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }

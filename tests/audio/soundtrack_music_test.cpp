@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "script/sections.h"
 
 namespace {
 
@@ -65,10 +67,10 @@ TEST_F(SoundtrackMusic, BandsMoveWithoutSittingAtTheirTop) {
     }
 }
 
-// Kicks start on the beat grid, 0.8 + 0.6 n seconds, each within a
-// millisecond: the film strip rises one row per beat. Checked for every kick
-// from the drop (beat 12) through the breakdown and the closing to the last
-// one (beat 109, 66.2 s). A kick's start is where the energy of the low end
+// Kicks start on the section map's beat grid, each within a millisecond:
+// the film strip rises one row per beat and the shaders pulse on it.
+// Checked for every beat that the map gives a kick, from 8.0 s through the
+// climax and the closing to the last one. A kick's start is where the energy of the low end
 // (a 1 ms running mean of the mono mix, which keeps the kick and drops the
 // hats) rises most: the largest step from the 4 ms before a sample to the
 // 4 ms after it, looked for 10 ms either side of the beat.
@@ -86,8 +88,9 @@ TEST_F(SoundtrackMusic, KicksFallOnTheBeatGrid) {
     std::vector<double> total(frames + 1, 0);  // running sums of power
     for (size_t n = 0; n < frames; ++n) total[n + 1] = total[n] + power[n];
     const size_t window = size_t(0.004 * kRate), reach = size_t(0.01 * kRate);
-    for (int beat = 12; beat <= 109; ++beat) {
-        const double grid = 0.8 + 0.6 * beat;
+    for (int beat = 0; BeatMs(beat) < 68000; ++beat) {
+        if (!HasKick(beat)) continue;
+        const double grid = BeatMs(beat) / 1000.0;
         const size_t at = size_t(std::lround(grid * kRate));
         size_t start = at;
         double steepest = -1;
@@ -120,6 +123,64 @@ TEST_F(SoundtrackMusic, NoOffsetAndASilentEnd) {
     for (size_t i = size_t(70.3 * kRate) * 2; i < stereo.size(); ++i)
         loudestAtEnd = std::max(loudestAtEnd, std::abs(stereo[i]));
     EXPECT_LT(loudestAtEnd, 1e-3f) << "silent from 70.3 s";
+}
+
+}  // namespace
+
+namespace {
+
+// The mean power of the mono mix under about 120 Hz (two one-pole lowpasses)
+// between two times, in dB: the kick's and the bass's share.
+double LowPowerDb(const std::vector<float>& stereo, double from, double to) {
+    const double k = 1 - std::exp(-2 * M_PI * 120 / kRate);
+    double y1 = 0, y2 = 0, sum = 0;
+    const size_t first = size_t(from * kRate), last = size_t(to * kRate);
+    for (size_t n = first - size_t(0.5 * kRate); n < last; ++n) {
+        y1 += k * ((stereo[n * 2] + stereo[n * 2 + 1]) / 2 - y1);
+        y2 += k * (y1 - y2);
+        if (n >= first) sum += y2 * y2;
+    }
+    return 10 * std::log10(sum / double(last - first) + 1e-20);
+}
+
+// The drop: the breakdown's two bars hold no kick and no bass, so its low
+// end sits far under the theme's and the climax's on either side.
+TEST_F(SoundtrackMusic, TheDropHasNoKickAndNoBass) {
+    const std::vector<float> stereo = Decode(62);
+    const auto seconds = [](Section section) {
+        for (const SectionSpan& span : kSections)
+            if (span.section == section)
+                return std::pair(span.startMs / 1000.0, span.endMs / 1000.0);
+        return std::pair(0.0, 0.0);
+    };
+    const auto [dropFrom, dropTo] = seconds(Section::Breakdown);
+    const auto [themeFrom, themeTo] = seconds(Section::Theme);
+    const auto [climaxFrom, climaxTo] = seconds(Section::Climax);
+    for (int beat = 0; BeatMs(beat) < 71000; ++beat) {
+        if (BeatMs(beat) >= dropFrom * 1000 && BeatMs(beat) < dropTo * 1000) {
+            EXPECT_FALSE(HasKick(beat)) << "beat " << beat << " lies in the drop";
+        }
+    }
+    // 50 ms in: the variation's last kick and bass have died away by then.
+    const double drop = LowPowerDb(stereo, dropFrom + 0.05, dropTo);
+    EXPECT_LT(drop, LowPowerDb(stereo, themeFrom, themeTo) - 10);
+    EXPECT_LT(drop, LowPowerDb(stereo, climaxFrom, climaxTo) - 10);
+}
+
+// No click: no sample stands out from both its neighbours (which agree with
+// each other) by as much as 0.6 of full scale. The noise of hats, snares
+// and crashes comes nearest, at under 0.5 since their top octave is
+// rounded off (it reached 0.85 before).
+TEST_F(SoundtrackMusic, NoSampleStandsOutFromItsNeighbours) {
+    const std::vector<float> stereo = Decode(72);
+    const size_t frames = stereo.size() / 2;
+    for (int c = 0; c < 2; ++c)
+        for (size_t n = 1; n + 1 < frames; ++n) {
+            const float before = stereo[(n - 1) * 2 + c], after = stereo[(n + 1) * 2 + c];
+            const float spike = std::abs(stereo[n * 2 + c] - (before + after) / 2);
+            if (spike > 0.6f && std::abs(after - before) < 0.3f * spike)
+                ADD_FAILURE() << "a spike of " << spike << " at " << double(n) / kRate << " s";
+        }
 }
 
 }  // namespace
