@@ -13,7 +13,8 @@
 #   share/man/man1/                the three manual pages, made by help2man from --help
 #                                  and --version
 #   share/doc/brevantis/           copyright (release/copyright), changelog.gz
-#   share/lintian/overrides/brevantis   the lintian tags the package accepts, with reasons
+#
+# lintian passes the package with no override.
 #
 # The launchers find the programs relative to where they sit, so the tree
 # works under any prefix and when unpacked into a scratch root.
@@ -34,11 +35,32 @@ set(lib_dir lib/brevantis)
 set(share_dir share/brevantis)
 
 install(TARGETS brevantis brevantis-dev brevantis-capture RUNTIME DESTINATION ${lib_dir})
+# Hardened as Debian links its programs: every symbol bound at start-up, so
+# that the relocations can be read-only (RELRO) from then on.
+foreach(program brevantis brevantis-dev brevantis-capture)
+    target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+endforeach()
 install(CODE "
     foreach(tree Shaders Data)
         file(CREATE_LINK ../../${share_dir}/\${tree}
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${lib_dir}/\${tree}\" SYMBOLIC)
     endforeach()")
+
+# The runtime tree, by name: the staged shaders (source and packed twin of each
+# file in shaders/) and Data/'s pictures and soundtrack. Anything else
+# a run or a test leaves in the build tree stays out.
+file(GLOB shader_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/shaders/*.fx ${CMAKE_SOURCE_DIR}/shaders/*.hlsl)
+set(staged_shaders "")
+foreach(source IN LISTS shader_sources)
+    cmake_path(GET source FILENAME name)
+    cmake_path(GET source STEM LAST_ONLY stem)
+    list(APPEND staged_shaders ${CMAKE_BINARY_DIR}/Shaders/${name}
+        ${CMAKE_BINARY_DIR}/Shaders/${stem}.shader)
+endforeach()
+install(FILES ${staged_shaders} DESTINATION ${share_dir}/Shaders)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Data/ DESTINATION ${share_dir}/Data
+    FILES_MATCHING PATTERN "*.png" PATTERN "*.jpg" PATTERN "ferrowind.mp3")
 
 # The fonts are not copied: Data/ holds links, under the names the program
 # loads, to the files of fonts-open-sans and fonts-play (tools/fonts.cmake
@@ -53,22 +75,6 @@ foreach(copy IN LISTS font_copies)
         file(CREATE_LINK \${target}
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${share_dir}/Data/${name}\" SYMBOLIC)")
 endforeach()
-
-# The runtime tree, by name: the staged shaders (source and packed twin of each
-# file in shaders/) and Data/'s pictures, soundtrack and fonts. Anything else
-# a run or a test leaves in the build tree stays out.
-file(GLOB shader_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/shaders/*.fx ${CMAKE_SOURCE_DIR}/shaders/*.hlsl)
-set(staged_shaders "")
-foreach(source IN LISTS shader_sources)
-    cmake_path(GET source FILENAME name)
-    cmake_path(GET source STEM LAST_ONLY stem)
-    list(APPEND staged_shaders ${CMAKE_BINARY_DIR}/Shaders/${name}
-        ${CMAKE_BINARY_DIR}/Shaders/${stem}.shader)
-endforeach()
-install(FILES ${staged_shaders} DESTINATION ${share_dir}/Shaders)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/Data/ DESTINATION ${share_dir}/Data
-    FILES_MATCHING PATTERN "*.png" PATTERN "*.jpg" PATTERN "ferrowind.mp3")
 
 set(release_dir ${CMAKE_SOURCE_DIR}/release)
 foreach(program brevantis brevantis-dev brevantis-capture)
@@ -107,8 +113,6 @@ else()
 endif()
 
 install(FILES ${release_dir}/copyright DESTINATION share/doc/brevantis)
-install(FILES ${release_dir}/lintian-overrides DESTINATION share/lintian/overrides
-    RENAME brevantis)
 
 # release_docs: the changelog, compressed as Debian wants it (gzip -9n, no
 # name or time stamp), and the manual pages, made by help2man from each
@@ -159,12 +163,17 @@ set(CPACK_PACKAGE_VENDOR Morvane)
 set(CPACK_PACKAGE_CONTACT "Morvane <morvane@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "71-second real-time audiovisual demo by Morvane")
+# Lines of at most 80 columns with the leading space (lintian).
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-    "Brevantis is a retrospective of Morvane's releases: a shader-drawn background,"
-    "a zooming logo, a film strip of 89 earlier productions, post-processing effects"
-    "and a synthesized soundtrack, drawn in real time with OpenGL (on the CPU through"
-    "Mesa's llvmpipe when there is no GPU). brevantis-capture renders the show, or"
-    "single moments of it, to files.")
+    "Brevantis is the demo group Morvane's look back at its releases: a"
+    "shader-drawn background, a zooming logo, a film strip of 89 earlier"
+    "productions, post-processing effects and a synthesized soundtrack,"
+    "drawn in real time with OpenGL 4.5 (on the CPU through Mesa's llvmpipe"
+    "when there is no GPU)."
+    ""
+    "brevantis-dev is the development build, with a free camera, an overlay,"
+    "time control and live reload; brevantis-capture renders the show, or"
+    "single moments of it, to a video or to pictures.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -67,7 +67,7 @@ const char* ProgramName(const char* argv0) {
 
 std::string VersionText(const char* name) {
     return std::string(name) + " (Brevantis) " BREVANTIS_VERSION "\n"
-           "Copyright (C) 2026 Morvane\n"
+           "Copyright (C) 2026 Morvane.\n"
            "License: MIT for the code; CC BY 4.0 for the pictures and the soundtrack\n"
            "that its build generates.\n";
 }

@@ -179,7 +179,6 @@ TEST_F(Package, HoldsTheProgramsTheirRuntimeTreeAndNothingElse) {
         {"usr/share/man/man1/brevantis-capture.1.gz", '-', ""},
         {"usr/share/doc/brevantis/copyright", '-', ""},
         {"usr/share/doc/brevantis/changelog.gz", '-', ""},
-        {"usr/share/lintian/overrides/brevantis", '-', ""},
     };
     std::set<std::string> accounted;
     for (const Expected& e : expected) {
@@ -298,25 +297,14 @@ TEST_F(Package, ReleaseNotesBeginWithThisVersion) {
     EXPECT_NE(tag.find("version=\"" BREVANTIS_VERSION "\""), std::string::npos) << tag;
 }
 
-// Debian's own checker: no error and no warning, apart from the overrides
-// the package carries (usr/share/lintian/overrides/brevantis), each with
-// its reason in the comment line above it.
+// Debian's own checker: no error and no warning (the package carries no
+// override).
 TEST_F(Package, LintianFindsNoErrorOrWarning) {
     if (Shell("command -v lintian").status != 0)
         GTEST_SKIP() << "lintian is not installed (Debian package lintian): the package is not checked";
-    const Outcome run = Shell("lintian --fail-on error,warning --no-tag-display-limit " + deb +
+    const Outcome run = Shell("lintian --fail-on error,warning --tag-display-limit 0 " + deb +
                               " 2>&1");
     EXPECT_EQ(run.status, 0) << run.out;
-
-    std::istringstream lines(FileBytes(root + "/usr/share/lintian/overrides/brevantis"));
-    std::string line, previous;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line[0] != '#') {
-            EXPECT_TRUE(previous.rfind("# ", 0) == 0 && previous.size() > 10)
-                << "the override '" << line << "' has no reason above it";
-        }
-        previous = line;
-    }
 }
 
 // The AppStream metadata that software centres read, and the desktop entry
