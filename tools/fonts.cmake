@@ -1,6 +1,7 @@
 # Fonts: open-licence TrueType files from Debian's font packages (installed
 # by scripts/install-deps), copied into Data/ under the names the program
-# loads. The copy is part of ALL as the target stage_fonts.
+# loads. The copy is part of ALL as the target stage_fonts; the Debian
+# package links the names to the font packages' files instead.
 #
 #   Data/segoeui.ttf         Open Sans Regular              (fonts-open-sans, Apache-2.0)
 #   Data/seguibli.ttf        Open Sans ExtraBold Italic     (fonts-open-sans, Apache-2.0)
@@ -33,3 +34,7 @@ foreach(copy IN LISTS font_copies)
     list(APPEND staged_fonts ${font_dir}/${name})
 endforeach()
 add_custom_target(stage_fonts ALL DEPENDS ${staged_fonts})
+# The package installs links to the font packages' files instead of these
+# copies (cmake/package.cmake).
+set(font_root ${font_root} PARENT_SCOPE)
+set(font_copies ${font_copies} PARENT_SCOPE)

@@ -1,16 +1,19 @@
 // The Debian package, made from this build tree by cpack the way
 // scripts/package makes the release: its file list (every program, the
-// runtime tree with each release picture, the launchers, desktop entry,
-// icon and licences, nothing else), its declared dependencies (the runtime
-// libraries, no development package, no compiler), and the programs run
-// through the packaged launchers after the package is unpacked into a
-// scratch root, from a directory that has nothing to do with it.
+// runtime tree with each release picture and links to the packaged fonts,
+// the launchers, desktop entry, metadata, icon, manual pages, changelog and
+// licence, nothing else), its declared dependencies (the runtime libraries
+// and fonts, no development package, no compiler), the verdicts of lintian
+// and appstreamcli, and the programs run through the packaged launchers
+// after the package is unpacked into a scratch root, from a directory that
+// has nothing to do with it.
 //
 // The package is made once for all cases, by make.sh before them (cpack's
 // strip and compression are the slow part).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -124,7 +127,8 @@ TEST_F(Package, FileNameAndControlFieldsNameThisRelease) {
     const Outcome info = Shell("dpkg-deb -I " + deb);
     ASSERT_EQ(info.status, 0);
     for (const char* line : {"Package: brevantis", "Version: " BREVANTIS_VERSION,
-                             "Architecture: amd64", "Section: games"})
+                             "Architecture: amd64", "Section: video",
+                             "Maintainer: Morvane <morvane@example.org>"})
         EXPECT_NE(info.out.find(std::string(" ") + line + "\n"), std::string::npos)
             << line << " is not in\n" << info.out;
 }
@@ -160,15 +164,21 @@ TEST_F(Package, HoldsTheProgramsTheirRuntimeTreeAndNothingElse) {
         {"usr/share/brevantis/Data/MRV_triangle_small.png", '-', ""},
         {"usr/share/brevantis/Data/filmstrip1.png", '-', ""},
         {"usr/share/brevantis/Data/PardelGrain5.png", '-', ""},
-        {"usr/share/brevantis/Data/segoeui.ttf", '-', ""},
-        {"usr/share/brevantis/Data/seguibli.ttf", '-', ""},
-        {"usr/share/brevantis/Data/seguili.ttf", '-', ""},
-        {"usr/share/brevantis/Data/saira-regular.ttf", '-', ""},
+        {"usr/share/brevantis/Data/segoeui.ttf", 'l',
+         "../../fonts/truetype/open-sans/OpenSans-Regular.ttf"},
+        {"usr/share/brevantis/Data/seguibli.ttf", 'l',
+         "../../fonts/truetype/open-sans/OpenSans-ExtraBoldItalic.ttf"},
+        {"usr/share/brevantis/Data/seguili.ttf", 'l',
+         "../../fonts/truetype/open-sans/OpenSans-LightItalic.ttf"},
+        {"usr/share/brevantis/Data/saira-regular.ttf", 'l', "../../fonts/truetype/play/Play-Regular.ttf"},
         {"usr/share/applications/brevantis.desktop", '-', ""},
+        {"usr/share/metainfo/org.example.morvane.brevantis.metainfo.xml", '-', ""},
         {"usr/share/icons/hicolor/256x256/apps/brevantis.png", '-', ""},
+        {"usr/share/man/man1/brevantis.1.gz", '-', ""},
+        {"usr/share/man/man1/brevantis-dev.1.gz", '-', ""},
+        {"usr/share/man/man1/brevantis-capture.1.gz", '-', ""},
         {"usr/share/doc/brevantis/copyright", '-', ""},
-        {"usr/share/doc/brevantis/fonts-open-sans.copyright", '-', ""},
-        {"usr/share/doc/brevantis/fonts-play.copyright", '-', ""},
+        {"usr/share/doc/brevantis/changelog.gz", '-', ""},
     };
     std::set<std::string> accounted;
     for (const Expected& e : expected) {
@@ -203,11 +213,13 @@ TEST_F(Package, DependsOnTheRuntimeLibrariesAndNoDevelopmentPackage) {
     const std::set<std::string> names = DependedOn(Trimmed(depends.out));
     const std::set<std::string> buildTools = {"gcc", "g++", "cpp", "clang", "cmake", "make",
                                               "pkg-config", "build-essential"};
-    // What the programs link (found by dpkg-shlibdeps) and what SDL and
-    // libglvnd open at run time for the software rasterizer.
+    // What the programs link (found by dpkg-shlibdeps), what SDL and
+    // libglvnd open at run time for the software rasterizer, and the fonts
+    // the package links to.
     for (const char* needed : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0",
                                "libmpg123-0", "libfftw3-single3", "libspirv-cross-c-shared0",
-                               "zlib1g", "libopengl0", "libgl1", "libegl1", "libgl1-mesa-dri"})
+                               "zlib1g", "libopengl0", "libgl1", "libegl1", "libgl1-mesa-dri",
+                               "fonts-open-sans", "fonts-play"})
         EXPECT_TRUE(names.count(needed)) << needed << " is not in Depends: " << depends.out;
     for (const std::string& name : names) {
         EXPECT_EQ(name.find("-dev"), std::string::npos) << name << " is a development package";
@@ -215,20 +227,97 @@ TEST_F(Package, DependsOnTheRuntimeLibrariesAndNoDevelopmentPackage) {
     }
 }
 
-TEST_F(Package, LaunchersReportTheVersion) {
+// --help and --version print and end before any window (there is no
+// display here: a program that went on would fail with 5); anything else
+// ends with 2, also before any window.
+TEST_F(Package, LaunchersAnswerHelpAndVersionWithoutAWindow) {
     const struct {
         const char* program;
-        const char* line;
+        const char* arguments;
+        int status;
+        const char* firstLine;  // of standard output and error
     } cases[] = {
-        {"brevantis", "Brevantis " BREVANTIS_VERSION "\n"},
-        {"brevantis-dev", "Brevantis " BREVANTIS_VERSION "\n"},
-        {"brevantis-capture", "brevantis-capture (Brevantis " BREVANTIS_VERSION ")\n"},
+        {"brevantis", "--version", 0, "brevantis (Brevantis) " BREVANTIS_VERSION},
+        {"brevantis-dev", "--version", 0, "brevantis-dev (Brevantis) " BREVANTIS_VERSION},
+        {"brevantis-capture", "--version", 0, "brevantis-capture (Brevantis) " BREVANTIS_VERSION},
+        {"brevantis", "--help", 0, "Usage: brevantis [--help | --version]"},
+        {"brevantis-dev", "-h", 0, "Usage: brevantis-dev [--help | --version]"},
+        {"brevantis", "--version --full-screen", 2,
+         "brevantis: unknown argument --full-screen (see --help)"},
+        {"brevantis-dev", "window", 2, "brevantis-dev: unknown argument window (see --help)"},
     };
     for (const auto& c : cases) {
-        const Outcome run = Shell("cd / && " + root + "/usr/bin/" + c.program + " --version");
-        EXPECT_EQ(run.status, 0) << c.program;
-        EXPECT_EQ(run.out, c.line) << c.program;
+        const std::string command = std::string(c.program) + " " + c.arguments;
+        const Outcome run = Shell("cd / && env -u DISPLAY -u WAYLAND_DISPLAY " + root +
+                                  "/usr/bin/" + command + " 2>&1");
+        ASSERT_TRUE(WIFEXITED(run.status)) << command;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << command << "\n" << run.out;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.firstLine) << command;
     }
+}
+
+// The manual pages are made from the programs' --help: each page names its
+// program and lists every option that --help lists.
+TEST_F(Package, ManualPagesListEveryOptionOfHelp) {
+    if (Shell("command -v man").status != 0)
+        GTEST_SKIP() << "man is not installed (Debian package man-db): the pages are not read";
+    for (const char* program : {"brevantis", "brevantis-dev", "brevantis-capture"}) {
+        const Outcome page = Shell(std::string("MANWIDTH=200 man -l ") + root +
+                                   "/usr/share/man/man1/" + program + ".1.gz 2>&1 | col -b");
+        ASSERT_EQ(page.status, 0) << program;
+        EXPECT_NE(page.out.find(std::string("NAME\n       ") + program + " - "), std::string::npos)
+            << program << "'s page has no NAME line:\n" << page.out;
+        const Outcome help = Shell("cd / && " + root + "/usr/bin/" + program + " --help");
+        ASSERT_EQ(help.status, 0) << program;
+        std::istringstream lines(help.out);
+        std::string line;
+        int options = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string first;
+            if (!(words >> first) || first.rfind("--", 0) != 0 || line[0] != ' ') continue;
+            ++options;
+            EXPECT_NE(page.out.find(first), std::string::npos)
+                << program << "'s page lacks " << first << ":\n" << page.out;
+        }
+        EXPECT_GE(options, 2) << program << " --help lists no options:\n" << help.out;
+    }
+}
+
+// The changelog and the AppStream release list both begin with this version.
+TEST_F(Package, ReleaseNotesBeginWithThisVersion) {
+    const Outcome changelog =
+        Shell("gzip -dc " + root + "/usr/share/doc/brevantis/changelog.gz | head -n 1");
+    EXPECT_EQ(changelog.out.rfind("brevantis (" BREVANTIS_VERSION ") ", 0), 0u) << changelog.out;
+    const std::string metainfo =
+        FileBytes(root + "/usr/share/metainfo/org.example.morvane.brevantis.metainfo.xml");
+    const size_t release = metainfo.find("<release ");
+    ASSERT_NE(release, std::string::npos) << "no release in the AppStream metadata";
+    const std::string tag = metainfo.substr(release, metainfo.find('>', release) - release);
+    EXPECT_NE(tag.find("version=\"" BREVANTIS_VERSION "\""), std::string::npos) << tag;
+}
+
+// Debian's own checker: no error and no warning (the package carries no
+// override).
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
+    if (Shell("command -v lintian").status != 0)
+        GTEST_SKIP() << "lintian is not installed (Debian package lintian): the package is not checked";
+    const Outcome run = Shell("lintian --fail-on error,warning --tag-display-limit 0 " + deb +
+                              " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+// The AppStream metadata that software centres read, and the desktop entry
+// and icon it points to, as appstreamcli checks an installed tree.
+TEST_F(Package, AppStreamMetadataValidates) {
+    if (Shell("command -v appstreamcli").status != 0)
+        GTEST_SKIP() << "appstreamcli is not installed (Debian package appstream): "
+                        "the metadata is not checked";
+    const Outcome file = Shell("appstreamcli validate --no-net " + root +
+                               "/usr/share/metainfo/org.example.morvane.brevantis.metainfo.xml 2>&1");
+    EXPECT_EQ(file.status, 0) << file.out;
+    const Outcome tree = Shell("appstreamcli validate-tree --no-net " + root + " 2>&1");
+    EXPECT_EQ(tree.status, 0) << tree.out;
 }
 
 // The capture tool through its launcher, started in an unrelated folder with

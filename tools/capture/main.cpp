@@ -33,6 +33,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/offscreen_session.h"
 #include "app/shell.h"
 #include "audio/soundtrack.h"
@@ -307,7 +308,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("brevantis-capture (Brevantis %s)\n", BREVANTIS_VERSION);
+        std::fputs(VersionText("brevantis-capture").c_str(), stdout);
         return 0;
     }
     // Paths are taken from the working directory the tool was started in.

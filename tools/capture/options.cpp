@@ -152,7 +152,7 @@ const char* UsageText() {
     return R"(brevantis-capture: renders the show to a video file, frame by frame,
 on the offscreen backend with a virtual clock and the music pulled in step.
 
-usage: brevantis-capture [options]
+Usage: brevantis-capture [options]
 
   --size WxH        picture size in pixels (default 1280x720; even for a
                     video). Other shapes than 16:9 are letterboxed.
