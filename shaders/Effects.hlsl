@@ -1,7 +1,7 @@
 // The show's background: a slow, dark flowing field of deep blue, purple and
 // teal over a faint drifting grid, for white text to sit on.
 //
-//   VS          passes the position (w = 1) and the texture coordinate on
+//   VS          the quad's vertex entry (Quad.hlsli)
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
 // The music moves it by the shape of the spectrum rather than its loudness:
@@ -24,25 +24,8 @@ cbuffer FrameConstants : register(b2)
     float4 bands[32];
 };
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
-
-struct PSInput
-{
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
+#include "Quad.hlsli"
+#include "Timeline.hlsli"
 
 // The kick: 1 while bands 4 to 6 are all near their top, which only the
 // kick's body does; the bass between the kicks leaves them near half.

@@ -10,7 +10,7 @@
 //   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
 //   b2     the frame constants: the 32 music bands, x components
 //
-//   VS                      position and texture coordinate through
+//   VS                      the quad's vertex entry (Quad.hlsli)
 //   PS                      plain copy (the composite to the back buffer)
 //   ChromaticAberrationPS   spectral lens fringing that breathes with the music
 //   BokehPS                 disc blur with blooming highlights
@@ -53,27 +53,10 @@ SamplerState pictureSampler : register(s0);
 Texture2D extra : register(t1);
 SamplerState extraSampler : register(s1);
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
-
-struct PSInput
-{
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
+#include "Quad.hlsli"
+#include "Timeline.hlsli"
 
 static const float PI = 3.14159265;
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
 
 // --- helpers ------------------------------------------------------------------
 
