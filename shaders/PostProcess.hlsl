@@ -12,7 +12,8 @@
 //
 //   VS                      the quad's vertex entry (Quad.hlsli)
 //   PS                      plain copy (the composite to the back buffer)
-//   ChromaticAberrationPS   spectral lens fringing that breathes with the music
+//   ChromaticAberrationPS   spectral lens fringing, split by the section, with
+//                           an RGB burst (a glitch at the drop) opening each
 //   BokehPS                 disc blur with blooming highlights
 //   RGBPS                   aperture-grille monitor with drifting colour guns
 //   GlitchPS                torn slices, block smears and channel swaps
@@ -112,16 +113,54 @@ float3 Spectrum(float t)
     return saturate(1.0 - abs(t * 2.0 - float3(0.0, 1.0, 2.0)));
 }
 
+// How far the colours split in each section: the intro's split grows toward
+// the downbeat, the breakdown's is soft, the climax's strongest.
+float SplitOfSection(int section, int ms)
+{
+    if (section == kSectionIntro)
+    {
+        float build = saturate(float(ms) / float(SectionEndMs(kSectionIntro)));
+        return 0.5 + 1.3 * build * build * build;
+    }
+    return section == kSectionVariation ? 1.2
+         : section == kSectionBreakdown ? 0.45
+         : section == kSectionClimax ? 2.1
+         : section == kSectionFill ? 1.7
+         : section == kSectionClosing ? 0.8
+         : 1.0;
+}
+
+// 1 at a section's first millisecond, 0 from 300 ms on (none at the start).
+float SectionAccent(int ms, int section)
+{
+    int since = ms - SectionStartMs(section);
+    if (section == kSectionIntro || since >= 300)
+        return 0.0;
+    float k = 1.0 - float(since) / 300.0;
+    return k * k;
+}
+
 float4 ChromaticAberrationPS(PSInput input) : SV_Target
 {
+    int ms = MsFromSeconds(Seconds());
+    int section = SectionAt(ms);
+    float accent = SectionAccent(ms, section);
     float2 uv = input.uv;
+    // The drop opens with a glitch: torn slices of the field, for 300 ms.
+    if (section == kSectionBreakdown && accent > 0.0)
+    {
+        float tick = floor(float(ms - SectionStartMs(section)) / 50.0);
+        float slice = floor(uv.y * 24.0);
+        float tear = Hash(float2(slice, tick + 3.0));
+        uv.x += tear > 0.55 ? (Hash(float2(slice, tick + 11.0)) - 0.5) * 0.16 * accent : 0.0;
+    }
     float2 c = uv - 0.5;
-    float beat = saturate(Band0()) + 0.5 * Bass();
-    // The lens breathes with the music and drifts slowly off-axis.
+    // The lens drifts slowly off-axis; every other section opens with an RGB burst.
+    float burst = section == kSectionBreakdown ? 0.0 : accent;
     float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
     float2 dir = c - drift;
     float reach = dot(dir, dir) * 4.0 + 0.15;
-    float strength = (0.010 + 0.018 * beat + 0.003 * sin(Seconds() * 1.7)) * reach;
+    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) * (1.0 + 5.0 * burst) * reach;
 
     float3 sum = 0;
     float3 weight = 0;
@@ -138,7 +177,7 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     }
     float3 colour = sum / weight;
     // A soft glass edge: slight darkening towards the corners.
-    colour *= Vignette(uv, 0.35 + 0.15 * beat);
+    colour *= Vignette(uv, 0.4);
     return float4(colour, alpha / 7.0);
 }
 
@@ -409,8 +448,25 @@ float4 VHSPS(PSInput input) : SV_Target
     float head = smoothstep(0.975, 0.995, uv.y);
     wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
+    // Each section opens with 300 ms of damage: torn slices and split colours.
+    int ms = MsFromSeconds(t);
+    int section = SectionAt(ms);
+    float accent = SectionAccent(ms, section);
+    if (accent > 0.0)
+    {
+        float tick = floor(float(ms - SectionStartMs(section)) / 40.0);
+        float slice = floor(uv.y * 18.0);
+        float tear = Hash(float2(slice, tick + 5.0));
+        wobble += tear > 0.6 ? (Hash(float2(slice, tick + 17.0)) - 0.5) * 0.07 * accent : 0.0;
+    }
+
     float2 at = float2(uv.x + wobble, uv.y);
     float4 here = Picture(at);
+    if (accent > 0.0)
+    {
+        float split = 0.012 * accent;
+        here.rgb = float3(Picture(at + float2(split, 0)).r, here.g, Picture(at - float2(split, 0)).b);
+    }
     float3 yiq = ToYiq(here.rgb);
 
     // Chroma bleed: colour is smeared to the right and lags behind the luma;
@@ -437,6 +493,9 @@ float4 VHSPS(PSInput input) : SV_Target
     float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
     colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head);
     colour += band * 0.03;
+    // the strip's first frame and the climax open with a flash
+    if (section == kSectionTheme || section == kSectionClimax)
+        colour += accent * 0.18 * float3(0.9, 0.95, 1.0);
     colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
 }
