@@ -7,7 +7,9 @@
 // It follows the show's section map (Timeline.hlsli): the intro builds its
 // light toward the downbeat at 8 s, the variation turns its palette and its
 // grid, the breakdown falls dark, cold and soft, the climax burns brighter
-// and warmer, and each section opens with a short flash.
+// and warmer, and each section opens with a short flash. Each kick of the
+// map lights it with an envelope that rises at once and dies within 400 ms,
+// as strong as the bass of the frame; the drop's empty beats leave it still.
 // The hats and cymbals lift the top bands above the upper mids and light
 // the glints. Kept cheap for software rasterizers: a few sines per pixel,
 // no loops but the short ones over the section table.
@@ -25,6 +27,14 @@ cbuffer FrameConstants : register(b2)
 
 #include "Quad.hlsli"
 #include "Timeline.hlsli"
+
+// The bass of this frame, 0..1: the mean of bands 1 to 6, which a kick
+// fills to the top and the bass line keeps near half between the kicks.
+float Low()
+{
+    float mean = (bands[1].x + bands[2].x + bands[3].x + bands[4].x + bands[5].x + bands[6].x) / 6.0;
+    return saturate(mean * 1.5);
+}
 
 // The highs: how far the top bands rise above the upper mids; 0..1.
 float Highs()
@@ -120,6 +130,8 @@ float4 Effect3PS(PSInput input) : SV_Target
     Look look = SectionLook(section, ms);
     float2 p = (input.uv - 0.5) * float2(1.7778, 1.0);
     float highs = Highs();
+    // the beat: the kick's envelope from the map, as loud as the bass
+    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Low());
 
     // the flow: four slow sine layers
     float2 q = p * (section == kSectionBreakdown ? 1.7 : 2.4);
@@ -135,10 +147,12 @@ float4 Effect3PS(PSInput input) : SV_Target
     // a faint grid drifting upwards; the variation's runs on the diagonal
     float2 gp = section == kSectionVariation ? float2(p.x + p.y, p.x - p.y) * 0.7071 : p;
     float2 g = abs(frac(gp * 7.0 + float2(0.0, t * 0.04)) - 0.5);
-    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * look.grid;
+    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * look.grid * (1.0 + 2.0 * pulse);
 
     colour = lerp(colour, dot(colour, float3(0.333, 0.333, 0.334)) * 0.6 + float3(0.02, 0.025, 0.05), look.softness);
     colour *= 0.95 * look.gain;
+    // the breath of the kick, a wash of light that also reaches the dark corners
+    colour = colour * (1.0 + 0.7 * pulse) + pulse * float3(0.03, 0.025, 0.06) * look.gain;
 
     // glints on a sparse set of cells, lit by the highs
     float2 cell = floor(p * 90.0);

@@ -160,7 +160,9 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
     float2 dir = c - drift;
     float reach = dot(dir, dir) * 4.0 + 0.15;
-    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) * (1.0 + 5.0 * burst) * reach;
+    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Bass());
+    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) *
+                     (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
     float3 sum = 0;
     float3 weight = 0;

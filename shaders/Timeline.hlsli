@@ -43,3 +43,12 @@ int MsSinceKick(int ms)
     int beat = BeatAt(ms);
     return beat >= 0 && HasKick(beat) ? ms - BeatStartMs(beat) : -1;
 }
+
+// The light of the kick, 0..1: full at the kick, about a third of it 150 ms
+// later, under a tenth from 330 ms on; nothing on a beat without a kick.
+// The shaders scale it by the frame's bass bands.
+float KickEnvelope(int ms)
+{
+    int since = MsSinceKick(ms);
+    return since < 0 ? 0.0 : exp(-float(since) / 140.0);
+}
