@@ -26,7 +26,8 @@
 //   HexablurPS              three-axis hexagonal blur (used by the bloom)
 //   Dh_Dof_PS               wandering focus point, blur growing with distance
 //   VHSPS                   worn tape: wobble, chroma bleed, scanlines, noise,
-//                           tracking line and head-switching tear
+//                           tracking band (on section changes and now
+//                           and then) and head-switching tear
 //
 // Loops are short on purpose: the picture may be drawn by a software
 // rasterizer.
@@ -422,10 +423,28 @@ float3 FromYiq(float3 c)
                   dot(c, float3(1.0, -1.106, 1.703)));
 }
 
+// The tracking band's window: its phase 0..1 for the 800 ms after each
+// section's start (the strip's first) and for two beats in the middle of
+// every 4-bar phrase, -1 otherwise. Some 12 s of the 71.
+float TrackingWindow(int ms)
+{
+    int section = SectionAt(ms);
+    int since = ms - SectionStartMs(section);
+    if (section != kSectionIntro && since < 800)
+        return float(since) / 800.0;
+    int beat = BeatAt(ms);
+    int inPhrase = beat - (beat / 16) * 16;
+    if (beat >= 0 && (inPhrase == 8 || inPhrase == 9))
+        return float(ms - BeatStartMs(beat - inPhrase + 8)) / float(2 * kBeatMs);
+    return -1.0;
+}
+
 // A well-kept tape, as a patina over the pictures rather than damage: the
 // colour keeps its strength (the chroma bleed smears it sideways but hardly
 // dilutes it), a slow wobble, faint scanlines and grain, a narrow tracking
-// band that creeps up now and then, and a small tear in the last lines.
+// band that rolls up on section changes and now and then, and a small tear
+// in the last lines. Its grain and snow are as bright as the picture under
+// them, so black stays black.
 float4 VHSPS(PSInput input) : SV_Target
 {
     float2 size = PictureSize();
@@ -441,9 +460,12 @@ float4 VHSPS(PSInput input) : SV_Target
                    (0.0006 + 0.001 * bass);
     wobble += (Hash(float2(tapeLine, frame)) - 0.5) * (0.0004 + 0.0006 * beat);
 
-    // The tracking band: a thin strip of shifted lines that creeps up the screen.
-    float track = 1.0 - frac(Cycle() * 0.004 + t * 0.03);
-    float band = exp(-pow((uv.y - track) * 60.0, 2.0));
+    // The tracking band: a thin strip of shifted lines that rolls up the
+    // screen, only while the tape is out of true (TrackingWindow).
+    int ms = MsFromSeconds(t);
+    float rolled = TrackingWindow(ms);
+    float track = 1.1 - 1.2 * rolled;
+    float band = rolled < 0.0 ? 0.0 : exp(-pow((uv.y - track) * 60.0, 2.0)) * sin(rolled * PI);
     wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.002;
 
     // Head switching: the last lines lean a little sideways.
@@ -451,7 +473,6 @@ float4 VHSPS(PSInput input) : SV_Target
     wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
     // Each section opens with 300 ms of damage: torn slices and split colours.
-    int ms = MsFromSeconds(t);
     int section = SectionAt(ms);
     float accent = SectionAccent(ms, section);
     if (accent > 0.0)
@@ -487,14 +508,16 @@ float4 VHSPS(PSInput input) : SV_Target
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);
+    // The tape's light follows the picture's: nothing of it on black.
+    float lit = saturate(Luma(here.rgb) * 10.0);
     // Slightly lifted blacks and a faint warm cast.
-    colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012);
+    colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012) * lit;
 
     // Scanlines, grain, and the tracking band's snow.
     float scan = 0.95 + 0.05 * sin(uv.y * size.y * PI);
     float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
-    colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head);
-    colour += band * 0.03;
+    colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head) * lit;
+    colour += band * 0.03 * lit;
     // the strip's first frame and the climax open with a flash
     if (section == kSectionTheme || section == kSectionClimax)
         colour += accent * 0.18 * float3(0.9, 0.95, 1.0);
