@@ -116,6 +116,22 @@ TEST_F(Timeline, TheLogoEasesInWithItsAlphaAndZoomAtOneAndAHalfSeconds) {
     EXPECT_LT(error / (checked * 3), 8.0) << "mean difference per channel over " << checked << " points";
 }
 
+// The logo's windows meet without a gap: no frame between two of them
+// loses the logo, while at exactly one second it has not appeared yet.
+TEST_F(Timeline, TheLogoShowsOnEveryFrameWhereTwoOfItsWindowsMeet) {
+    constexpr Box kEmblem{560, 120, 720, 300};
+    const struct {
+        uint32_t ms;
+        bool shown;
+    } moments[] = {{1000, false}, {1999, true}, {2000, true}, {2001, true},
+                   {5999, true},  {6000, true}, {6001, true}};
+    for (const auto& m : moments) {
+        const double difference = MeanDifference(At(m.ms), AtWithout(m.ms, logoTexture), kEmblem);
+        if (m.shown) EXPECT_GT(difference, 20.0) << "logo at " << m.ms << " ms";
+        else EXPECT_LT(difference, 0.5) << "no logo at " << m.ms << " ms";
+    }
+}
+
 TEST_F(Timeline, TheStripStartsAtEightSecondsWithRowZeroBelowTheLayout) {
     const Frame intro = At(7999);
     const Frame strip = At(8000);
