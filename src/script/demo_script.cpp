@@ -45,7 +45,8 @@ void DrawIntro(const DemoFrame& frame) {
     if (now <= 1000) return;
     const float a = now <= 6000 ? float(now - 1000) / 1000 : 1 - float(now - 6000) / 2000;
     const float alpha = Clamp01(a);
-    DrawText(4, "M O R V A N E", 525, 400, alpha, textAlignLeft);
+    // Both titles centred on the logo's axis.
+    DrawText(4, "M O R V A N E", 640, 400, alpha, textAlignCentre);
     DrawText(4, "BREVANTIS", 640, 450, alpha, textAlignCentre);
 }
 
