@@ -47,11 +47,17 @@ install(CODE "
     endforeach()")
 
 # The runtime tree, by name: the staged shaders (source and packed twin of each
-# file in shaders/) and Data/'s pictures and soundtrack. Anything else
+# source in shaders/, the includes that the development build reads) and Data/'s
+# pictures and soundtrack. Anything else
 # a run or a test leaves in the build tree stays out.
 file(GLOB shader_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/shaders/*.fx ${CMAKE_SOURCE_DIR}/shaders/*.hlsl)
-set(staged_shaders "")
+file(GLOB shader_includes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shaders/*.hlsli)
+set(staged_shaders ${CMAKE_BINARY_DIR}/Shaders/sections.hlsli)
+foreach(include IN LISTS shader_includes)
+    cmake_path(GET include FILENAME name)
+    list(APPEND staged_shaders ${CMAKE_BINARY_DIR}/Shaders/${name})
+endforeach()
 foreach(source IN LISTS shader_sources)
     cmake_path(GET source FILENAME name)
     cmake_path(GET source STEM LAST_ONLY stem)

@@ -1,7 +1,7 @@
 // The bloom chain: bright parts of the picture glow and throw star streaks.
 // Every entry draws one full-screen quad of QuadVertex.
 //
-//   VS               position and texture coordinate through
+//   VS               the quad's vertex entry (Quad.hlsli)
 //   DownScale4x4PS   mean of 16 taps (SampleConstants offsets) into quarter size
 //   BrightPassPS     keeps only what is brighter than the threshold
 //   GaussBlur5x5PS   13 weighted taps (diamond kernel)
@@ -36,25 +36,7 @@ Texture2D star3 : register(t5);
 Texture2D star4 : register(t6);
 Texture2D hexGlow : register(t7);
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
-
-struct PSInput
-{
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
+#include "Quad.hlsli"
 
 float4 Source(float2 uv) { return source.Sample(sourceSampler, uv); }
 

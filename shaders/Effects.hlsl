@@ -1,17 +1,18 @@
 // The show's background: a slow, dark flowing field of deep blue, purple and
 // teal over a faint drifting grid, for white text to sit on.
 //
-//   VS          passes the position (w = 1) and the texture coordinate on
+//   VS          the quad's vertex entry (Quad.hlsli)
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
-// The music moves it by the shape of the spectrum rather than its loudness:
-// a kick fills bands 4 to 6 (about 85 to 150 Hz) to their top all at once
-// for a few hundredths of a second and fades out of bands 3 to 7 over the
-// next quarter second, so the least of bands 4 to 6 flashes the whole field
-// on every beat and the mean of 3 to 7 lets it breathe out;
-// the hats and cymbals lift the top bands above the upper mids and light
+// It follows the show's section map (Timeline.hlsli): the intro builds its
+// light toward the downbeat at 8 s, the variation turns its palette and its
+// grid, the breakdown falls dark, cold and soft, the climax burns brighter
+// and warmer, and each section opens with a short flash. Each kick of the
+// map lights it with an envelope that rises at once and dies within 400 ms,
+// as strong as the bass of the frame; the drop's empty beats leave it still.
+// The hats and cymbals lift the top bands above the upper mids and light
 // the glints. Kept cheap for software rasterizers: a few sines per pixel,
-// no loops.
+// no loops but the short ones over the section table.
 
 cbuffer EffectConstants : register(b0)
 {
@@ -24,40 +25,15 @@ cbuffer FrameConstants : register(b2)
     float4 bands[32];
 };
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
+#include "Quad.hlsli"
+#include "Timeline.hlsli"
 
-struct PSInput
+// The bass of this frame, 0..1: the mean of bands 1 to 6, which a kick
+// fills to the top and the bass line keeps near half between the kicks.
+float Low()
 {
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
-
-// The kick: 1 while bands 4 to 6 are all near their top, which only the
-// kick's body does; the bass between the kicks leaves them near half.
-float Kick()
-{
-    float least = min(bands[4].x, min(bands[5].x, bands[6].x));
-    return smoothstep(0.7, 0.92, least);
-}
-
-// The low body: the mean of bands 3 to 7, which falls from its top after a
-// kick to about a fifth by the half beat; 0..1.
-float Body()
-{
-    float mean = (bands[3].x + bands[4].x + bands[5].x + bands[6].x + bands[7].x) * 0.2;
-    return saturate((mean - 0.2) / 0.8);
+    float mean = (bands[1].x + bands[2].x + bands[3].x + bands[4].x + bands[5].x + bands[6].x) / 6.0;
+    return saturate(mean * 1.5);
 }
 
 // The highs: how far the top bands rise above the upper mids; 0..1.
@@ -68,41 +44,126 @@ float Highs()
     return saturate((top - 0.35 * mids) * 3.0);
 }
 
+// How the field looks in one section: its light, its palette, how much of
+// the grid and the glints shows and how soft it is.
+struct Look
+{
+    float gain;       // light of the whole field
+    float3 purple;    // the field's two colours over the deep base
+    float3 teal;
+    float3 tint;      // multiplies the result: warm or cool
+    float grid;       // grid strength
+    float glints;     // glint strength
+    float softness;   // 0 crisp .. 1 pulled towards its own mean
+};
+
+Look SectionLook(int section, int ms)
+{
+    Look look;
+    look.gain = 1.0;
+    look.purple = float3(0.14, 0.05, 0.2);
+    look.teal = float3(0.02, 0.15, 0.18);
+    look.tint = float3(1.0, 1.0, 1.0);
+    look.grid = 1.0;
+    look.glints = 1.0;
+    look.softness = 0.0;
+    float into = float(ms - SectionStartMs(section)) / float(SectionEndMs(section) - SectionStartMs(section));
+    if (section == kSectionIntro)
+    {
+        // builds toward the downbeat at 8 s: light and grid grow, faster at the end
+        float build = saturate(into);
+        look.gain = 0.55 + 0.5 * build * build;
+        look.grid = 0.3 + 1.7 * build * build * build;
+    }
+    else if (section == kSectionVariation)
+    {
+        look.purple = float3(0.2, 0.04, 0.13);
+        look.teal = float3(0.03, 0.17, 0.13);
+        look.gain = 1.05;
+        look.grid = 1.3;
+    }
+    else if (section == kSectionBreakdown)
+    {
+        // the drop: dark, cold and soft, slowly lifting toward the climax
+        look.gain = 0.48 + 0.25 * into * into;
+        look.tint = float3(0.65, 0.85, 1.3);
+        look.grid = 0.0;
+        look.glints = 0.3;
+        look.softness = 0.6;
+    }
+    else if (section == kSectionClimax || section == kSectionFill)
+    {
+        look.purple = float3(0.26, 0.07, 0.3);
+        look.teal = float3(0.03, 0.25, 0.27);
+        look.tint = float3(1.12, 1.0, 0.95);
+        look.gain = section == kSectionClimax ? 1.3 : 1.2;
+        look.grid = 1.8;
+        look.glints = 1.6;
+    }
+    else if (section == kSectionClosing)
+    {
+        look.gain = 0.9;
+        look.grid = 0.6;
+    }
+    return look;
+}
+
+// The flash that opens a section: full at its first millisecond, gone after
+// 300 ms; its strength by the section it opens (none at the show's start).
+float EntryFlash(int ms, int section)
+{
+    int since = ms - SectionStartMs(section);
+    if (section == kSectionIntro || since >= 300)
+        return 0.0;
+    float k = 1.0 - float(since) / 300.0;
+    float strength = section == kSectionTheme || section == kSectionClimax ? 1.0
+                   : section == kSectionBreakdown ? 0.0   // the drop glitches instead (ChromaticAberrationPS)
+                   : 0.55;
+    return strength * k * k;
+}
+
 float4 Effect3PS(PSInput input) : SV_Target
 {
-    float t = params.x * 5.0;  // seconds
+    int ms = int(floor(params.x * 5000.0 + 0.5));
+    float t = ms * 0.001;  // seconds
+    int section = SectionAt(ms);
+    Look look = SectionLook(section, ms);
     float2 p = (input.uv - 0.5) * float2(1.7778, 1.0);
-    float kick = Kick();
-    float body = Body();
     float highs = Highs();
+    // the beat: the kick's envelope from the map, as loud as the bass
+    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Low());
 
-    // the flow: four slow sine layers, drawn in a little on each kick
-    float2 q = p * (2.4 - 0.25 * body);
+    // the flow: four slow sine layers
+    float2 q = p * (section == kSectionBreakdown ? 1.7 : 2.4);
     float2 centre = float2(sin(t * 0.13), cos(t * 0.11)) * 0.6;
     float v = sin(q.x * 3.1 + t * 0.35) + sin(q.y * 4.3 - t * 0.27)
             + sin((q.x + q.y) * 2.6 + t * 0.22) + sin(length(q - centre) * 5.0 - t * 0.5);
     v *= 0.25;
 
     float3 deep = float3(0.015, 0.02, 0.07);
-    float3 purple = float3(0.14, 0.05, 0.2);
-    float3 teal = float3(0.02, 0.15, 0.18);
-    float3 colour = lerp(deep, purple, saturate(v * 0.6 + 0.45));
-    colour = lerp(colour, teal, saturate(sin(v * 3.0 + t * 0.2) * 0.5 + 0.2) * 0.7);
+    float3 colour = lerp(deep, look.purple, saturate(v * 0.6 + 0.45));
+    colour = lerp(colour, look.teal, saturate(sin(v * 3.0 + t * 0.2) * 0.5 + 0.2) * 0.7);
 
-    // a faint grid drifting upwards, brighter on the kick
-    float2 g = abs(frac(p * 7.0 + float2(0.0, t * 0.04)) - 0.5);
-    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * (1.0 + 2.0 * kick);
+    // a faint grid drifting upwards; the variation's runs on the diagonal
+    float2 gp = section == kSectionVariation ? float2(p.x + p.y, p.x - p.y) * 0.7071 : p;
+    float2 g = abs(frac(gp * 7.0 + float2(0.0, t * 0.04)) - 0.5);
+    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * look.grid * (1.0 + 2.0 * pulse);
 
-    // the breath: the field brightens with the low body and flashes on the
-    // kick, as a wash of light that also reaches the dark corners
-    colour *= 0.8 + 0.35 * body + 0.45 * kick;
-    colour += (0.35 * body + kick) * float3(0.025, 0.02, 0.05);
+    colour = lerp(colour, dot(colour, float3(0.333, 0.333, 0.334)) * 0.6 + float3(0.02, 0.025, 0.05), look.softness);
+    colour *= 0.95 * look.gain;
+    // the breath of the kick, a wash of light that also reaches the dark corners
+    colour = colour * (1.0 + 0.7 * pulse) + pulse * float3(0.03, 0.025, 0.06) * look.gain;
 
     // glints on a sparse set of cells, lit by the highs
     float2 cell = floor(p * 90.0);
     float h = frac(sin(dot(cell, float2(12.9898, 78.233))) * 43758.5453);
     float glint = step(0.985, h) * saturate(sin(t * 2.0 + h * 60.0)) * (0.1 + 0.9 * highs);
-    colour += glint * float3(0.35, 0.45, 0.6);
+    colour += glint * float3(0.35, 0.45, 0.6) * look.glints;
+
+    colour *= look.tint;
+    // the section's opening flash, a wash of light over the whole field
+    float flash = EntryFlash(ms, section);
+    colour = colour * (1.0 + 1.5 * flash) + flash * float3(0.08, 0.07, 0.12);
 
     colour *= 1.0 - 0.4 * dot(p, p);
     return float4(colour, 1.0);

@@ -10,9 +10,10 @@
 //   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
 //   b2     the frame constants: the 32 music bands, x components
 //
-//   VS                      position and texture coordinate through
+//   VS                      the quad's vertex entry (Quad.hlsli)
 //   PS                      plain copy (the composite to the back buffer)
-//   ChromaticAberrationPS   spectral lens fringing that breathes with the music
+//   ChromaticAberrationPS   spectral lens fringing, split by the section, with
+//                           an RGB burst (a glitch at the drop) opening each
 //   BokehPS                 disc blur with blooming highlights
 //   RGBPS                   aperture-grille monitor with drifting colour guns
 //   GlitchPS                torn slices, block smears and channel swaps
@@ -25,7 +26,8 @@
 //   HexablurPS              three-axis hexagonal blur (used by the bloom)
 //   Dh_Dof_PS               wandering focus point, blur growing with distance
 //   VHSPS                   worn tape: wobble, chroma bleed, scanlines, noise,
-//                           tracking line and head-switching tear
+//                           tracking band (on section changes and now
+//                           and then) and head-switching tear
 //
 // Loops are short on purpose: the picture may be drawn by a software
 // rasterizer.
@@ -53,27 +55,10 @@ SamplerState pictureSampler : register(s0);
 Texture2D extra : register(t1);
 SamplerState extraSampler : register(s1);
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
-
-struct PSInput
-{
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
+#include "Quad.hlsli"
+#include "Timeline.hlsli"
 
 static const float PI = 3.14159265;
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
 
 // --- helpers ------------------------------------------------------------------
 
@@ -129,16 +114,56 @@ float3 Spectrum(float t)
     return saturate(1.0 - abs(t * 2.0 - float3(0.0, 1.0, 2.0)));
 }
 
+// How far the colours split in each section: the intro's split grows toward
+// the downbeat, the breakdown's is soft, the climax's strongest.
+float SplitOfSection(int section, int ms)
+{
+    if (section == kSectionIntro)
+    {
+        float build = saturate(float(ms) / float(SectionEndMs(kSectionIntro)));
+        return 0.5 + 1.3 * build * build * build;
+    }
+    return section == kSectionVariation ? 1.2
+         : section == kSectionBreakdown ? 0.45
+         : section == kSectionClimax ? 2.1
+         : section == kSectionFill ? 1.7
+         : section == kSectionClosing ? 0.8
+         : 1.0;
+}
+
+// 1 at a section's first millisecond, 0 from 300 ms on (none at the start).
+float SectionAccent(int ms, int section)
+{
+    int since = ms - SectionStartMs(section);
+    if (section == kSectionIntro || since >= 300)
+        return 0.0;
+    float k = 1.0 - float(since) / 300.0;
+    return k * k;
+}
+
 float4 ChromaticAberrationPS(PSInput input) : SV_Target
 {
+    int ms = MsFromSeconds(Seconds());
+    int section = SectionAt(ms);
+    float accent = SectionAccent(ms, section);
     float2 uv = input.uv;
+    // The drop opens with a glitch: torn slices of the field, for 300 ms.
+    if (section == kSectionBreakdown && accent > 0.0)
+    {
+        float tick = floor(float(ms - SectionStartMs(section)) / 50.0);
+        float slice = floor(uv.y * 24.0);
+        float tear = Hash(float2(slice, tick + 3.0));
+        uv.x += tear > 0.55 ? (Hash(float2(slice, tick + 11.0)) - 0.5) * 0.16 * accent : 0.0;
+    }
     float2 c = uv - 0.5;
-    float beat = saturate(Band0()) + 0.5 * Bass();
-    // The lens breathes with the music and drifts slowly off-axis.
+    // The lens drifts slowly off-axis; every other section opens with an RGB burst.
+    float burst = section == kSectionBreakdown ? 0.0 : accent;
     float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
     float2 dir = c - drift;
     float reach = dot(dir, dir) * 4.0 + 0.15;
-    float strength = (0.010 + 0.018 * beat + 0.003 * sin(Seconds() * 1.7)) * reach;
+    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Bass());
+    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) *
+                     (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
     float3 sum = 0;
     float3 weight = 0;
@@ -155,7 +180,7 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     }
     float3 colour = sum / weight;
     // A soft glass edge: slight darkening towards the corners.
-    colour *= Vignette(uv, 0.35 + 0.15 * beat);
+    colour *= Vignette(uv, 0.4);
     return float4(colour, alpha / 7.0);
 }
 
@@ -398,10 +423,28 @@ float3 FromYiq(float3 c)
                   dot(c, float3(1.0, -1.106, 1.703)));
 }
 
+// The tracking band's window: its phase 0..1 for the 800 ms after each
+// section's start (the strip's first) and for two beats in the middle of
+// every 4-bar phrase, -1 otherwise. Some 12 s of the 71.
+float TrackingWindow(int ms)
+{
+    int section = SectionAt(ms);
+    int since = ms - SectionStartMs(section);
+    if (section != kSectionIntro && since < 800)
+        return float(since) / 800.0;
+    int beat = BeatAt(ms);
+    int inPhrase = beat - (beat / 16) * 16;
+    if (beat >= 0 && (inPhrase == 8 || inPhrase == 9))
+        return float(ms - BeatStartMs(beat - inPhrase + 8)) / float(2 * kBeatMs);
+    return -1.0;
+}
+
 // A well-kept tape, as a patina over the pictures rather than damage: the
 // colour keeps its strength (the chroma bleed smears it sideways but hardly
 // dilutes it), a slow wobble, faint scanlines and grain, a narrow tracking
-// band that creeps up now and then, and a small tear in the last lines.
+// band that rolls up on section changes and now and then, and a small tear
+// in the last lines. Its grain and snow are as bright as the picture under
+// them, so black stays black.
 float4 VHSPS(PSInput input) : SV_Target
 {
     float2 size = PictureSize();
@@ -417,17 +460,36 @@ float4 VHSPS(PSInput input) : SV_Target
                    (0.0006 + 0.001 * bass);
     wobble += (Hash(float2(tapeLine, frame)) - 0.5) * (0.0004 + 0.0006 * beat);
 
-    // The tracking band: a thin strip of shifted lines that creeps up the screen.
-    float track = 1.0 - frac(Cycle() * 0.004 + t * 0.03);
-    float band = exp(-pow((uv.y - track) * 60.0, 2.0));
+    // The tracking band: a thin strip of shifted lines that rolls up the
+    // screen, only while the tape is out of true (TrackingWindow).
+    int ms = MsFromSeconds(t);
+    float rolled = TrackingWindow(ms);
+    float track = 1.1 - 1.2 * rolled;
+    float band = rolled < 0.0 ? 0.0 : exp(-pow((uv.y - track) * 60.0, 2.0)) * sin(rolled * PI);
     wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.002;
 
     // Head switching: the last lines lean a little sideways.
     float head = smoothstep(0.975, 0.995, uv.y);
     wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
+    // Each section opens with 300 ms of damage: torn slices and split colours.
+    int section = SectionAt(ms);
+    float accent = SectionAccent(ms, section);
+    if (accent > 0.0)
+    {
+        float tick = floor(float(ms - SectionStartMs(section)) / 40.0);
+        float slice = floor(uv.y * 18.0);
+        float tear = Hash(float2(slice, tick + 5.0));
+        wobble += tear > 0.6 ? (Hash(float2(slice, tick + 17.0)) - 0.5) * 0.07 * accent : 0.0;
+    }
+
     float2 at = float2(uv.x + wobble, uv.y);
     float4 here = Picture(at);
+    if (accent > 0.0)
+    {
+        float split = 0.012 * accent;
+        here.rgb = float3(Picture(at + float2(split, 0)).r, here.g, Picture(at - float2(split, 0)).b);
+    }
     float3 yiq = ToYiq(here.rgb);
 
     // Chroma bleed: colour is smeared to the right and lags behind the luma;
@@ -446,14 +508,19 @@ float4 VHSPS(PSInput input) : SV_Target
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);
+    // The tape's light follows the picture's: nothing of it on black.
+    float lit = saturate(Luma(here.rgb) * 10.0);
     // Slightly lifted blacks and a faint warm cast.
-    colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012);
+    colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012) * lit;
 
     // Scanlines, grain, and the tracking band's snow.
     float scan = 0.95 + 0.05 * sin(uv.y * size.y * PI);
     float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
-    colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head);
-    colour += band * 0.03;
+    colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head) * lit;
+    colour += band * 0.03 * lit;
+    // the strip's first frame and the climax open with a flash
+    if (section == kSectionTheme || section == kSectionClimax)
+        colour += accent * 0.18 * float3(0.9, 0.95, 1.0);
     colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
 }

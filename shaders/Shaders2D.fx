@@ -1,7 +1,7 @@
 // The 2D shaders: flat rectangles, pictures and text, all drawn as one quad
 // of QuadVertex (clip-space position, texture coordinate).
 //
-//   VS           passes the position (w = 1) and the texture coordinate on
+//   VS           the quad's vertex entry (Quad.hlsli)
 //   ColorPS      the constant colour
 //   Texture2DPS  the picture times the constant colour; its alpha fades it
 //   TTFPS        the constant colour, its alpha scaled by the font atlas's
@@ -15,25 +15,7 @@ cbuffer DrawConstants : register(b0)
 Texture2D picture : register(t0);
 SamplerState pictureSampler : register(s0);
 
-struct VSInput
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD0;
-};
-
-struct PSInput
-{
-    float4 position : SV_Position;
-    float2 uv : TEXCOORD0;
-};
-
-PSInput VS(VSInput input)
-{
-    PSInput output;
-    output.position = float4(input.position, 1.0);
-    output.uv = input.uv;
-    return output;
-}
+#include "Quad.hlsli"
 
 float4 ColorPS(PSInput input) : SV_Target
 {

@@ -1,13 +1,15 @@
 // Live reload for the development build: every shader set is compiled from
 // its plain source and recorded with what built it; the source and picture
 // folders of the runtime tree are watched, and a changed file is loaded again
-// between frames. A source that fails keeps the sets' last good shaders and
-// leaves its first error line for the overlay until it compiles again; a
-// picture that fails to load keeps the last good picture the same way.
+// between frames (a saved include: the sets of every source that includes
+// it). A source that fails keeps the sets' last good shaders and leaves its
+// first error line for the overlay until it compiles again; a picture that
+// fails to load keeps the last good picture the same way.
 //
 // Nothing here allocates while no file changes: the watch is read into a
 // fixed buffer, and the problems are fixed records.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,24 +66,48 @@ void Report(const char* file, const std::string& line) {
     std::snprintf(problem.line, sizeof problem.line, "%s", line.c_str());
 }
 
-bool ReloadShaders(const char* path) {
+// Builds again every set made from sourcePath; true when one was. The first
+// error is shown under sourcePath until it builds again.
+bool RebuildSource(const char* sourcePath) {
     bool used = false;
     std::string error, firstError;
     for (RecordedSet& recorded : recordedSets) {
-        if (!SameFile(recorded.recipe.sourcePath, path)) continue;
+        if (!SameFile(recorded.recipe.sourcePath, sourcePath)) continue;
         used = true;
         // Each set keeps its own last good shaders; the first error is shown.
         if (!RebuildShaderSet(*recorded.set, recorded.recipe, &error) && firstError.empty())
             firstError = error;
     }
-    error = firstError;
     if (!used) return false;
-    if (error.empty()) {
-        Clear(path);
+    if (firstError.empty()) {
+        Clear(sourcePath);
     } else {
-        Report(path, error);
+        Report(sourcePath, firstError);
     }
     return true;
+}
+
+// Whether the source at sourcePath includes path, directly or not.
+bool Includes(const char* sourcePath, const char* path) {
+    ExpandedShader source;
+    ReadShaderSource(sourcePath, &source);  // lists the includes read before any failure
+    for (const std::string& file : source.files)
+        if (file == path) return true;
+    return false;
+}
+
+// A saved source builds its own sets again; a saved include, the sets of
+// every source that includes it.
+bool ReloadShaders(const char* path) {
+    std::vector<std::string> sources;
+    for (const RecordedSet& recorded : recordedSets) {
+        std::string source = recorded.recipe.sourcePath;
+        std::replace(source.begin(), source.end(), '\\', '/');
+        if (std::find(sources.begin(), sources.end(), source) != sources.end()) continue;
+        if (source == path || Includes(source.c_str(), path)) sources.push_back(source);
+    }
+    for (const std::string& source : sources) RebuildSource(source.c_str());
+    return !sources.empty();
 }
 
 // The texture slot the show loads from path, or null.

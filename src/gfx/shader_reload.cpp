@@ -18,7 +18,14 @@ std::string FirstLine(const hlsl::BlobPtr& messages) {
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
-bool CompileEntry(const std::vector<char>& text, const ShaderRecipe& recipe, const char* entry,
+bool ReadText(const std::string& path, std::string* text) {
+    std::vector<uint8_t> bytes;
+    if (os::ReadWholeFile(path.c_str(), kMaxSourceBytes, &bytes) != os::ReadStatus::ok) return false;
+    text->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool CompileEntry(const std::string& text, const ShaderRecipe& recipe, const char* entry,
                   const char* target, hlsl::BlobPtr* code, std::string* firstError) {
     hlsl::BlobPtr messages;
     const int32_t result = hlsl::Compile(text.data(), text.size(), recipe.sourcePath, entry, target,
@@ -31,21 +38,24 @@ bool CompileEntry(const std::vector<char>& text, const ShaderRecipe& recipe, con
 
 }  // namespace
 
-bool ReadShaderSource(const char* sourcePath, std::vector<char>* text) {
-    text->clear();
-    std::vector<uint8_t> bytes;
-    if (os::ReadWholeFile(sourcePath, kMaxSourceBytes, &bytes) != os::ReadStatus::ok) return false;
-    text->assign(bytes.begin(), bytes.end());
-    return true;
+bool ReadShaderSource(const char* sourcePath, ExpandedShader* source) {
+    *source = {};
+    std::string text;
+    if (!ReadText(sourcePath, &text)) {
+        source->error = std::string(sourcePath) + ": cannot be read";
+        return false;
+    }
+    return ExpandShaderIncludes(sourcePath, text, ReadText, source);
 }
 
 bool RebuildShaderSet(ShaderSet& set, const ShaderRecipe& recipe, std::string* firstError) {
     firstError->clear();
-    std::vector<char> text;
-    if (!ReadShaderSource(recipe.sourcePath, &text)) {
-        *firstError = std::string(recipe.sourcePath) + ": cannot be read";
+    ExpandedShader source;
+    if (!ReadShaderSource(recipe.sourcePath, &source)) {
+        *firstError = source.error;
         return false;
     }
+    const std::string& text = source.text;
     hlsl::BlobPtr vertexCode, pixelCode;
     if (!CompileEntry(text, recipe, recipe.vertexEntry, "vs_4_0", &vertexCode, firstError) ||
         !CompileEntry(text, recipe, recipe.pixelEntry, "ps_5_0", &pixelCode, firstError))

@@ -80,12 +80,12 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     if (!sourcePath || !code) return hlsl::E_INVALIDARG;
 
     if (shaderLoading.plainSources) {
-        std::vector<char> text;
-        if (!ReadShaderSource(sourcePath, &text)) {
-            DebugLine(std::string("cannot read shader source ") + sourcePath);
+        ExpandedShader source;
+        if (!ReadShaderSource(sourcePath, &source)) {
+            DebugLine("cannot read shader source: " + source.error);
             return hlsl::E_FAIL;
         }
-        return CompileText(text.data(), text.size(), sourcePath, entry, target, code);
+        return CompileText(source.text.data(), source.text.size(), sourcePath, entry, target, code);
     }
 
     char path[kPathCapacity];

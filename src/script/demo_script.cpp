@@ -36,14 +36,17 @@ void DrawIntro(const DemoFrame& frame) {
     SetAlphaBlend(true);
     const Float2 at{0, -100};
     gpu::ShaderResourceView* logo = logoTexture.get();
+    // The held and fading windows start at their first moment, so that a
+    // frame at exactly 2 or 6 s still shows the logo.
     DrawEasedPicture(frame, 1, 2, logo, {1, 1, 1, 0}, {1, 1, 1, 1}, at, at, 2, 1);
-    DrawEasedPicture(frame, 2, 6, logo, {1, 1, 1, 1}, {1, 1, 1, 1}, at, at, 1, 1);
-    DrawEasedPicture(frame, 6, 8, logo, {1, 1, 1, 1}, {1, 1, 1, 0}, at, at, 1, 1);
+    DrawEasedPicture(frame, 2, 6, logo, {1, 1, 1, 1}, {1, 1, 1, 1}, at, at, 1, 1, true);
+    DrawEasedPicture(frame, 6, 8, logo, {1, 1, 1, 1}, {1, 1, 1, 0}, at, at, 1, 1, true);
     SetAlphaBlend(false);
     if (now <= 1000) return;
     const float a = now <= 6000 ? float(now - 1000) / 1000 : 1 - float(now - 6000) / 2000;
     const float alpha = Clamp01(a);
-    DrawText(4, "M O R V A N E", 525, 400, alpha, textAlignLeft);
+    // Both titles centred on the logo's axis.
+    DrawText(4, "M O R V A N E", 640, 400, alpha, textAlignCentre);
     DrawText(4, "BREVANTIS", 640, 450, alpha, textAlignCentre);
 }
 
@@ -81,9 +84,9 @@ float ScrollOffset(float s) { return std::max(0.0f, (s - 8) * 400) - 720; }
 
 void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::ShaderResourceView* texture,
                       Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
-                      float zoomFrom, float zoomTo) {
+                      float zoomFrom, float zoomTo, bool fromStart) {
     const float s = frame.elapsedSeconds;
-    if (s <= start || s >= end) return;
+    if (s < start || (s == start && !fromStart) || s >= end) return;
     const float k = float(std::sin(double((s - start) / (end - start)) * 3.141592 * 0.5));
     const float colour[4] = {colourFrom.r + (colourTo.r - colourFrom.r) * k,
                              colourFrom.g + (colourTo.g - colourFrom.g) * k,

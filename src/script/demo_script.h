@@ -42,10 +42,12 @@ struct Float4 {
 float ScrollOffset(float s);
 
 // One full-layout picture whose colour, position and zoom ease out from the
-// "from" to the "to" values while start < frame.elapsedSeconds < end.
+// "from" to the "to" values while start < frame.elapsedSeconds < end; with
+// fromStart, from start itself (start <= s < end), for a window that takes
+// over where another ends.
 void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::ShaderResourceView* texture,
                       Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
-                      float zoomFrom, float zoomTo);
+                      float zoomFrom, float zoomTo, bool fromStart = false);
 
 void RunDemoScript(const DemoFrame& frame);
 // True when RunDemoScript's first draw in this frame is the background over

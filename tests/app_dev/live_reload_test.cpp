@@ -138,4 +138,34 @@ TEST_F(LiveReload, SavedShaderSourceIsLiveAtTheNextFrame) {
     EXPECT_EQ(workbench.reloads, 2u);
 }
 
+// An include is expanded as the packer expands it: saving it builds again
+// the sets of every source that includes it, and its errors name it.
+TEST_F(LiveReload, SavedIncludeRebuildsTheSourcesThatIncludeIt) {
+    std::stringstream text;
+    text << std::ifstream("Shaders/Timeline.hlsli").rdbuf();
+    const std::string timeline = text.str();
+    PassAt(1200);
+    const gpu::PixelShader* background = backgroundSet->pixelShader.get();
+    const gpu::PixelShader* vhs = postProcessor.vhsSet->pixelShader.get();
+    const gpu::PixelShader* bloom = postProcessor.brightPassSet->pixelShader.get();
+
+    Save("Shaders/Timeline.hlsli", timeline + "\nthis is not HLSL\n");
+    EXPECT_TRUE(ReloadFile("Shaders/Timeline.hlsli"));
+    EXPECT_EQ(backgroundSet->pixelShader.get(), background) << "broken: the last good shader stays";
+    ASSERT_EQ(workbench.problemCount, 2) << "Effects.hlsl and PostProcess.hlsl include it\n" << Problems();
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = workbench.problems[i].line;
+        EXPECT_EQ(line.rfind("Shaders/Timeline.hlsli:", 0), 0u) << line;
+        EXPECT_NE(line.find("error"), std::string::npos) << line;
+    }
+
+    Save("Shaders/Timeline.hlsli", timeline);
+    EXPECT_TRUE(ReloadFile("Shaders/Timeline.hlsli"));
+    EXPECT_EQ(workbench.problemCount, 0) << Problems();
+    EXPECT_NE(backgroundSet->pixelShader.get(), background);
+    EXPECT_NE(postProcessor.vhsSet->pixelShader.get(), vhs);
+    EXPECT_EQ(postProcessor.brightPassSet->pixelShader.get(), bloom) << "Bloom.hlsl does not include it";
+    EXPECT_FALSE(ReloadFile("Shaders/Unused.hlsli"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -53,6 +54,37 @@ TEST(ReleaseTable, WinsAndPodiumsMatchTheClosingTexts) {
     }
     EXPECT_EQ(wins, 23) << "the closing says \"23 WINS\"";
     EXPECT_EQ(podiums, 53) << "the closing says \"53 PODIUMS\"";
+}
+
+// Every second line reads "PLACE AT PARTY YEAR" (a placing or a kind of
+// entry, then a party of the table's), or is an invitation ("INVITE FOR
+// PARTY YEAR") or an online release ("ONLINE RELEASE SEASON YEAR"); and no
+// two releases share one party of one year.
+TEST(ReleaseTable, SecondLinesNamePlaceAndPartyOrTheKindOfRelease) {
+    const std::regex atParty(R"(((\d)(ST|ND|RD|TH)|WILD|DEMO SHOW|PC DEMO) AT ([A-Z]+) (\d{4}))");
+    const std::regex invite(R"(INVITE FOR ([A-Z]+) (\d{4}))");
+    const std::regex online(R"(ONLINE RELEASE (WINTER|SPRING|SUMMER|AUTUMN) \d{4})");
+    const std::set<std::string> parties = {"BYTEFJORD", "VELDRAKE", "ORMHALL",   "CINDERMEET",   "PIXELMOOR",
+                                           "KORVAX",    "LUMENHAVN", "SALTGATE", "QUILLBERG",    "TARNWICK",
+                                           "NIGHTLOOM", "GLASSHARBOUR", "KESTRELNET"};
+    std::set<std::string> visits;
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::string second = std::strchr(releaseCaptions[i], '*') + 1;
+        std::smatch m;
+        if (std::regex_match(second, m, atParty)) {
+            if (m[2].matched) {
+                const char* suffix = m[2] == "1" ? "ST" : m[2] == "2" ? "ND" : m[2] == "3" ? "RD" : "TH";
+                EXPECT_EQ(m[3].str(), suffix) << "row " << i << ": " << second;
+            }
+            EXPECT_TRUE(parties.count(m[4].str())) << "row " << i << ": unknown party in " << second;
+            EXPECT_TRUE(visits.insert(m[4].str() + " " + m[5].str()).second)
+                << "row " << i << ": a second release at " << m[4] << " " << m[5];
+        } else if (std::regex_match(second, m, invite)) {
+            EXPECT_TRUE(parties.count(m[1].str())) << "row " << i << ": unknown party in " << second;
+        } else {
+            EXPECT_TRUE(std::regex_match(second, online)) << "row " << i << " reads wrongly: " << second;
+        }
+    }
 }
 
 TEST(ReleaseTable, RowsRunOldestFirst) {

@@ -67,7 +67,7 @@ protected:
 };
 
 constexpr Box kWhole{0, 0, 1280, 720};
-constexpr Box kTitle{525, 350, 900, 402};        // "M O R V A N E" above its baseline 400
+constexpr Box kTitle{400, 350, 880, 402};        // "M O R V A N E" above its baseline 400
 constexpr Box kClosingRight{660, 560, 800, 602};  // right part of "53 PODIUMS", baseline 600
 
 TEST_F(Timeline, TheStartIsBlack) { EXPECT_LE(Brightest(At(0), kWhole), 2); }
@@ -114,6 +114,39 @@ TEST_F(Timeline, TheLogoEasesInWithItsAlphaAndZoomAtOneAndAHalfSeconds) {
     }
     ASSERT_GT(checked, 50) << "the logo has an opaque emblem";
     EXPECT_LT(error / (checked * 3), 8.0) << "mean difference per channel over " << checked << " points";
+}
+
+// The titles' ink is centred on the logo's axis, x 640.
+TEST_F(Timeline, TheTitlesAreCentredOnTheLogo) {
+    const Frame frame = AtWithout(4000, logoTexture);
+    const struct {
+        const char* title;
+        Box rows;
+    } titles[] = {{"M O R V A N E", {0, 355, 1280, 402}}, {"BREVANTIS", {0, 412, 1280, 452}}};
+    for (const auto& t : titles) {
+        int left = 1280, right = -1;
+        for (int y = t.rows.y0; y < t.rows.y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (Grey(frame, x, y) > 128) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GT(right - left, 150) << t.title << " has ink";
+        EXPECT_NEAR((left + right + 1) / 2.0, 640.0, 4.0) << t.title << " spans x " << left << " to " << right;
+    }
+}
+
+// The logo's windows meet without a gap: no frame between two of them
+// loses the logo, while at exactly one second it has not appeared yet.
+TEST_F(Timeline, TheLogoShowsOnEveryFrameWhereTwoOfItsWindowsMeet) {
+    constexpr Box kEmblem{560, 120, 720, 300};
+    const struct {
+        uint32_t ms;
+        bool shown;
+    } moments[] = {{1000, false}, {1999, true}, {2000, true}, {2001, true},
+                   {5999, true},  {6000, true}, {6001, true}};
+    for (const auto& m : moments) {
+        const double difference = MeanDifference(At(m.ms), AtWithout(m.ms, logoTexture), kEmblem);
+        if (m.shown) EXPECT_GT(difference, 20.0) << "logo at " << m.ms << " ms";
+        else EXPECT_LT(difference, 0.5) << "no logo at " << m.ms << " ms";
+    }
 }
 
 TEST_F(Timeline, TheStripStartsAtEightSecondsWithRowZeroBelowTheLayout) {

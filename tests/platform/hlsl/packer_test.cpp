@@ -83,6 +83,32 @@ TEST_F(ShaderPacker, PackedFileUnpacksToTheSource) {
     }
 }
 
+// The packed text is the source with its includes expanded between #line
+// directives; an include that cannot be read fails the packing, named.
+TEST_F(ShaderPacker, ExpandsIncludesAndNamesTheOneThatIsMissing) {
+    const std::string quad = "struct Q { float4 p; };\n";
+    const std::string in = (dir_ / "in.hlsl").string(), include = (dir_ / "Quad.hlsli").string();
+    WriteFile(include, Bytes(quad.begin(), quad.end()));
+    const std::string source = "#include \"Quad.hlsli\"\nfloat4 PS() : SV_Target { return 1; }\n";
+    WriteFile(in, Bytes(source.begin(), source.end()));
+    ASSERT_EQ(RunPacker(in, dir_ / "in.shader", dir_ / "stderr"), 0);
+    const Bytes packed = ReadFile(dir_ / "in.shader");
+    ASSERT_GE(packed.size(), 6u);
+    Bytes unpacked(4096);
+    uLongf unpackedSize = unpacked.size();
+    ASSERT_EQ(uncompress(unpacked.data(), &unpackedSize, packed.data() + 4, uLong(packed.size() - 4)), Z_OK);
+    const std::string expected = "#line 1 \"" + include + "\"\n" + quad + "#line 2 \"" + in +
+                                 "\"\nfloat4 PS() : SV_Target { return 1; }\n";
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.begin() + long(unpackedSize)), expected);
+
+    fs::remove(include);
+    EXPECT_NE(RunPacker(in, dir_ / "other.shader", dir_ / "stderr"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "other.shader"));
+    const Bytes message = ReadFile(dir_ / "stderr");
+    EXPECT_NE(std::string(message.begin(), message.end()).find(in + ":1: error: cannot open include file"),
+              std::string::npos);
+}
+
 TEST_F(ShaderPacker, FailsLoudlyWithoutInputOrOutput) {
     WriteFile(dir_ / "in.fx", {'x'});
     const struct {
