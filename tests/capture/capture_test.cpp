@@ -376,6 +376,24 @@ TEST_F(Capturing, JobsPartEndedBySignalFailsTheRun) {
     }
 }
 
+// --jobs asks for more copies than the machine has cores: no more than one
+// a core run, and the run says so.
+TEST_F(Capturing, JobsAreCappedByTheMachine) {
+    if (sysconf(_SC_NPROCESSORS_ONLN) >= 12) GTEST_SKIP() << "as many cores as the range has frames";
+    const std::string log = dir + "/log.txt";
+    const int status = std::system((std::string(BREVANTIS_CAPTURE) + " --size 160x90 --from 9 --to 9.2 --jobs 64 --out " +
+                                    dir + "/c.mp4 >/dev/null 2>" + log).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = Said(log);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t at = said.find("--jobs 64: running ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const long copies = std::atol(said.c_str() + at + 19);
+    EXPECT_GE(copies, 1);
+    EXPECT_LE(copies, cores);
+    EXPECT_EQ(Probe(dir + "/c.mp4", "v:0", "nb_read_frames"), 12);
+}
+
 // The copies end with their parent: at once after a SIGKILL (nothing can
 // clean up then), and after two quick Ctrl-Cs the parent still removes its
 // parts and writes what was drawn beside the target.
