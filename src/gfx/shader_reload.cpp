@@ -31,10 +31,18 @@ bool CompileEntry(const std::vector<char>& text, const ShaderRecipe& recipe, con
 
 }  // namespace
 
-bool ReadShaderSource(const char* sourcePath, std::vector<char>* text) {
+bool ReadShaderSource(const char* sourcePath, std::vector<char>* text, std::string* why) {
     text->clear();
     std::vector<uint8_t> bytes;
-    if (os::ReadWholeFile(sourcePath, kMaxSourceBytes, &bytes) != os::ReadStatus::ok) return false;
+    const os::ReadStatus status = os::ReadWholeFile(sourcePath, kMaxSourceBytes, &bytes);
+    if (status != os::ReadStatus::ok) {
+        if (why) {
+            *why = os::ReadStatusText(status);
+            if (status == os::ReadStatus::tooLarge)
+                *why += " (" + std::to_string(kMaxSourceBytes >> 20) + " MB)";
+        }
+        return false;
+    }
     text->assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -42,8 +50,9 @@ bool ReadShaderSource(const char* sourcePath, std::vector<char>* text) {
 bool RebuildShaderSet(ShaderSet& set, const ShaderRecipe& recipe, std::string* firstError) {
     firstError->clear();
     std::vector<char> text;
-    if (!ReadShaderSource(recipe.sourcePath, &text)) {
-        *firstError = std::string(recipe.sourcePath) + ": cannot be read";
+    std::string why;
+    if (!ReadShaderSource(recipe.sourcePath, &text, &why)) {
+        *firstError = std::string(recipe.sourcePath) + ": " + why;
         return false;
     }
     hlsl::BlobPtr vertexCode, pixelCode;

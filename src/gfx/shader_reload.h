@@ -14,8 +14,9 @@
 #include "gfx/shader_set.h"
 
 // The whole text of a shader source file (no terminating zero). False when it
-// cannot be read or is unreasonably large.
-bool ReadShaderSource(const char* sourcePath, std::vector<char>* text);
+// cannot be read or is unreasonably large, with why in *why when given
+// ("is larger than allowed (16 MB)", "cannot be opened", ...).
+bool ReadShaderSource(const char* sourcePath, std::vector<char>* text, std::string* why = nullptr);
 
 // True when the set now holds the source's new code. On false *firstError is
 // the first line of the compiler's messages ("Shaders/x.hlsl:12: error: ...")

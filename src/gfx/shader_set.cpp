@@ -81,8 +81,9 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
 
     if (shaderLoading.plainSources) {
         std::vector<char> text;
-        if (!ReadShaderSource(sourcePath, &text)) {
-            DebugLine(std::string("cannot read shader source ") + sourcePath);
+        std::string why;
+        if (!ReadShaderSource(sourcePath, &text, &why)) {
+            DebugLine(std::string("shader source ") + sourcePath + " " + why);
             return hlsl::E_FAIL;
         }
         return CompileText(text.data(), text.size(), sourcePath, entry, target, code);
