@@ -278,7 +278,7 @@ TEST_F(FullDisk, VideoThatDoesNotFitFailsAndKeepsTheEarlierOne) {
 // PNG writes that do not fit: the run fails naming the file, and no cut or
 // empty picture is left (those that fit are whole).
 TEST_F(FullDisk, PicturesThatDoNotFitFailAndLeaveNoCutFiles) {
-    LeaveFree("filler", 60 * 1024);
+    LeaveFree("filler", 12 * 1024);
     const struct {
         const char* options;
     } cases[] = {{"--at 20,30,40 --png "}, {"--loading "}};
