@@ -56,7 +56,12 @@ bool DecodeRgba(const uint8_t* bytes, size_t length, Image* image, uint64_t maxP
     // The header's size first: a small file can claim a picture that would
     // take gigabytes and many seconds to decode.
     if (!stbi_info_from_memory(bytes, int(length), &width, &height, &channels)) return false;
-    if (uint64_t(width) * uint64_t(height) > maxPixels) return false;  // LoadTexture says so
+    if (uint64_t(width) * uint64_t(height) > maxPixels) {
+        DebugLine("picture: " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is above the budget of " + std::to_string(maxPixels) +
+                  " pixels; not decoded");
+        return false;
+    }
     stbi_uc* decoded = stbi_load_from_memory(bytes, int(length), &width, &height, &channels, 4);
     if (!decoded) return false;
     image->width = uint32_t(width);
