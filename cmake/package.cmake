@@ -25,12 +25,6 @@
 
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-# The version, shown by --version (app/command_line.cpp, for all three
-# programs); it comes from project(VERSION).
-foreach(library app app_dev)
-    target_compile_definitions(${library} PUBLIC BREVANTIS_VERSION="${PROJECT_VERSION}")
-endforeach()
-
 set(lib_dir lib/brevantis)
 set(share_dir share/brevantis)
 

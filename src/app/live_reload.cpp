@@ -139,7 +139,7 @@ bool ReloadPicture(const char* path) {
     if (loaded) {
         Clear(path);
     } else {
-        Report(path, std::string(path) + ": cannot be loaded; the last good picture stays");
+        Report(path, std::string(path) + ": not reloaded; kept the last good picture");
     }
     return true;
 }
@@ -152,6 +152,7 @@ void BeginLiveReload() {
     shaderLoading = {true, Record};
     workbench.problemCount = 0;
     workbench.reloads = 0;
+    workbench.watchNote[0] = '\0';
 }
 
 bool ReloadFile(const char* path) {
@@ -166,9 +167,21 @@ void StartWatching() {
     if (!watch) os::OutputDebugString("reload: the runtime tree's folders cannot be watched\n");
 }
 
+// A watched folder replaced as a whole (git checkout, some editors) is
+// watched anew; its files follow as changed files and are reloaded.
+void NoteReplacedFolder(const char* folder) {
+    std::snprintf(workbench.watchNote, sizeof workbench.watchNote,
+                  "%s replaced: watching the new folder", folder);
+    os::OutputDebugString(("reload: " + std::string(workbench.watchNote) + "\n").c_str());
+}
+
 void ReloadChangedFiles() {
     char path[512];
-    while (os::NextChangedFile(watch, path, sizeof path)) ReloadFile(path);
+    while (os::NextChangedFile(watch, path, sizeof path)) {
+        const size_t length = std::strlen(path);
+        if (length > 0 && path[length - 1] == '/') NoteReplacedFolder(path);
+        else ReloadFile(path);
+    }
 }
 
 void StopWatching() {

@@ -34,6 +34,7 @@ struct Workbench {
     uint32_t reloads;     // files reloaded since start-up
     int problemCount;
     ReloadProblem problems[maxReloadProblems];
+    char watchNote[96];   // the last watched folder found replaced, said so; empty: none
 };
 
 extern Workbench workbench;

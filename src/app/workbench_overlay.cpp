@@ -85,6 +85,7 @@ void DrawState(uint32_t ms) {
     Text(780, 98, line);
     std::snprintf(line, sizeof line, "reloads: %u   F1: keys", workbench.reloads);
     Text(780, 122, line);
+    if (workbench.watchNote[0]) Text(780, 146, workbench.watchNote);
 }
 
 void DrawProblems() {

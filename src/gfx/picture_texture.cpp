@@ -48,10 +48,7 @@ int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResource
     view->release();
     std::string path;
     if (!fileName || !WideToUtf8(fileName, &path)) return gpu::E_INVALIDARG;
-    const gpu::HRESULT result = picture::LoadTexture(renderer.device.get(), path.c_str(), view);
-    if (gpu::Failed(result)) {
-        const std::string line = "picture: " + path + " is missing or unreadable; left empty\n";
-        os::OutputDebugString(line.c_str());
-    }
-    return result;
+    // A failure is named by the loader (missing, too large, not a picture);
+    // the caller knows what becomes of the slot.
+    return picture::LoadTexture(renderer.device.get(), path.c_str(), view);
 }

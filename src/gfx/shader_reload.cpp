@@ -40,11 +40,15 @@ bool CompileEntry(const std::string& text, const ShaderRecipe& recipe, const cha
 
 bool ReadShaderSource(const char* sourcePath, ExpandedShader* source) {
     *source = {};
-    std::string text;
-    if (!ReadText(sourcePath, &text)) {
-        source->error = std::string(sourcePath) + ": cannot be read";
+    std::vector<uint8_t> bytes;
+    const os::ReadStatus status = os::ReadWholeFile(sourcePath, kMaxSourceBytes, &bytes);
+    if (status != os::ReadStatus::ok) {
+        source->error = std::string(sourcePath) + " " + os::ReadStatusText(status);
+        if (status == os::ReadStatus::tooLarge)
+            source->error += " (" + std::to_string(kMaxSourceBytes >> 20) + " MB)";
         return false;
     }
+    const std::string text(bytes.begin(), bytes.end());
     return ExpandShaderIncludes(sourcePath, text, ReadText, source);
 }
 

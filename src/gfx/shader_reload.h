@@ -17,7 +17,8 @@
 
 // The whole text of a shader source file with its includes expanded, and the
 // files it included. False, with source->error set, when the source or one of
-// its includes cannot be read or is unreasonably large.
+// its includes cannot be read or is unreasonably large ("Shaders/x.hlsl is
+// larger than allowed (16 MB)", "... cannot be opened").
 bool ReadShaderSource(const char* sourcePath, ExpandedShader* source);
 
 // True when the set now holds the source's new code. On false *firstError is

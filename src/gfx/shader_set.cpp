@@ -82,7 +82,7 @@ int32_t CompileShaderFile(const char* sourcePath, const char* entry, const char*
     if (shaderLoading.plainSources) {
         ExpandedShader source;
         if (!ReadShaderSource(sourcePath, &source)) {
-            DebugLine("cannot read shader source: " + source.error);
+            DebugLine("shader source " + source.error);
             return hlsl::E_FAIL;
         }
         return CompileText(source.text.data(), source.text.size(), sourcePath, entry, target, code);

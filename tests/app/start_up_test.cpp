@@ -151,22 +151,31 @@ TEST_F(GrainPicture, MissingOrUndecodableLeavesTheEffectWithoutGrainAndTheRunGoi
 // empty and says so on the debug output; the others load and the show runs.
 TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
     const std::string first(releasePictures[0].begin(), releasePictures[0].end());
+    const std::string second(releasePictures[1].begin(), releasePictures[1].end());
     const std::string last(releasePictures[kReleaseCount - 1].begin(),
                            releasePictures[kReleaseCount - 1].end());
+    // A PNG whose header claims 20000 x 20000 pixels (0x4E20 each way).
+    const std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x02\0\0\0\0\0\0\0", 33);
     testing::internal::CaptureStderr();
     StartIn({{"MRV_triangle_small.png", "not a picture at all"},
              {"pictures/" + first, ""},
+             {"pictures/" + second, huge},
              {"pictures/" + last, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)}});
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(session.started);
     EXPECT_FALSE(logoTexture);
     EXPECT_TRUE(filmStripTexture);
     EXPECT_FALSE(pictureTextures[0]);
+    EXPECT_FALSE(pictureTextures[1]);
     EXPECT_FALSE(pictureTextures[kReleaseCount - 1]);
-    for (int i = 1; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureTextures[i]) << i;
-    for (const std::string& name : {std::string("MRV_triangle_small.png"), first, last})
-        EXPECT_NE(said.find(name + " is missing or unreadable; left empty"), std::string::npos)
-            << name << " in: " << said;
+    for (int i = 2; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureTextures[i]) << i;
+    const std::pair<std::string, const char*> reasons[] = {
+        {"MRV_triangle_small.png", " is not a picture (no PNG or JPEG); not loaded"},
+        {first, " cannot be opened"},
+        {second, " is too large: 20000 x 20000 pixels"},
+        {last, " is a damaged PNG or JPEG; not loaded"}};
+    for (const auto& [name, reason] : reasons)
+        EXPECT_NE(said.find(name + reason), std::string::npos) << name << " in: " << said;
     EXPECT_TRUE(PassAt(30000));
     EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4);
 }

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -125,7 +127,7 @@ TEST_F(Capturing, RateAsFractionSetsTheFrameCount) {
 TEST_F(Capturing, BadOptionsAreRefused) {
     for (const char* bad : {"--size 320", "--size 0x0", "--fps 0", "--fps 60/0", "--from -1",
                             "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
-                            "--what", "--out", "--jobs 0", "--jobs 65", "--jobs two",
+                            "--what", "--out", "--jobs 0", "--jobs two",
                             "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part x",
                             "--part x --loading y", "--part"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
@@ -178,6 +180,8 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         const std::string out = dir + "/cut.mp4", log = dir + "/log.txt", printed = dir + "/out.txt";
+        const std::string partial = dir + "/cut.partial.mp4";
+        std::ofstream(out) << "the video of an earlier run";
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -200,12 +204,237 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
         const std::string said((std::istreambuf_iterator<char>(logFile)), {});
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(said.find("past the show's end"), std::string::npos) << said;
-        const double seconds = Probe(out, "v:0", "duration");
+        EXPECT_NE(said.find(partial), std::string::npos) << said;
+        const double seconds = Probe(partial, "v:0", "duration");
         EXPECT_GT(seconds, 0);
         EXPECT_LT(seconds, 29);
-        std::remove(out.c_str());
+        std::ifstream kept(out);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the video of an earlier run")
+            << "an interrupted capture leaves the target alone";
+        std::remove(partial.c_str());
         EXPECT_EQ(access((dir + "/.cut.mp4.parts").c_str(), F_OK), -1) << "no parts are left";
     }
+}
+
+// The files in a directory, hidden ones included, one name a line.
+std::string Listing(const std::string& dir) { return Output("ls -A " + dir); }
+
+// A capture's whole standard error.
+std::string Said(const std::string& log) {
+    std::ifstream file(log);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A disk that fills up: a 2 MB tmpfs under the test's directory (the tests
+// run as root, as CI does), holding an earlier video and a filler, so that
+// `free` bytes are left.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
+        std::string pattern = ::testing::TempDir() + "full-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        full = dir + "/disk";
+        ASSERT_EQ(std::system(("mkdir " + full).c_str()), 0);
+        ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=2m"), 0)
+            << "mounting a tmpfs needs root: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount(full.c_str());
+        std::system(("rm -rf " + dir).c_str());
+    }
+    // Fills the disk up to `free` bytes left, in the file name.
+    void LeaveFree(const std::string& name, long free) {
+        const long size = 2 * 1024 * 1024 - free;
+        ASSERT_EQ(std::system(("head -c " + std::to_string(size) + " /dev/urandom > " + full + "/" + name).c_str()), 0);
+    }
+    std::string dir, full;
+    bool mounted = false;
+};
+
+// The disk fills while the video is written: the run fails with one line
+// that says so, the earlier video is as it was, and nothing else is left.
+TEST_F(FullDisk, VideoThatDoesNotFitFailsAndKeepsTheEarlierOne) {
+    for (const char* jobs : {"", " --jobs 2"}) {
+        SCOPED_TRACE(jobs);
+        LeaveFree("out.mp4", 300 * 1024);
+        const std::string before = Output("md5sum < " + full + "/out.mp4");
+        const std::string log = dir + "/log.txt";
+        const int status = std::system((std::string(BREVANTIS_CAPTURE) + " --size 640x360 --from 20 --to 20.5" +
+                                        jobs + " --out " + full + "/out.mp4 >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string said = Said(log);
+        EXPECT_NE(said.find("brevantis-capture: the video could not be written to " + full +
+                            "/out.mp4"), std::string::npos) << said;
+        EXPECT_NE(said.find("the file there is unchanged"), std::string::npos) << said;
+        EXPECT_EQ(Output("md5sum < " + full + "/out.mp4"), before);
+        EXPECT_EQ(Listing(full), "out.mp4\n") << "nothing is left behind";
+        EXPECT_EQ(Listing(dir), "disk\nlog.txt\n");
+    }
+}
+
+// PNG writes that do not fit: the run fails naming the file, and no cut or
+// empty picture is left (those that fit are whole).
+TEST_F(FullDisk, PicturesThatDoNotFitFailAndLeaveNoCutFiles) {
+    LeaveFree("filler", 12 * 1024);
+    const struct {
+        const char* options;
+    } cases[] = {{"--at 20,30,40 --png "}, {"--loading "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string pngs = full + "/pngs", log = dir + "/log.txt";
+        const int status = std::system((std::string(BREVANTIS_CAPTURE) + " --size 640x360 " +
+                                        c.options + pngs + " >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string said = Said(log);
+        EXPECT_NE(said.find("cannot write " + pngs + "/"), std::string::npos) << said;
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+        for (const std::string& name : {std::string("at-020000.png"), std::string("loading-000.png"),
+                                        std::string("at-040000.png"), std::string("loading-100.png")}) {
+            const std::string path = pngs + "/" + name;
+            if (access(path.c_str(), F_OK) != 0) continue;
+            EXPECT_NE(Output("ffprobe -v error -show_entries stream=width -of csv=p=0 " + path), "")
+                << name << " is there but cannot be read";
+        }
+        EXPECT_EQ(Output("ls -A " + pngs + " | grep -v '^at-\\|^loading-'"), "") << "no hidden leftovers";
+        std::system(("rm -rf " + pngs).c_str());
+    }
+}
+
+// Options the run cannot honour are refused before the start-up (status 2,
+// as bad options are), leaving nothing behind.
+TEST_F(Capturing, BadTargetsAreRefusedBeforeTheStartUp) {
+    std::ofstream(dir + "/file") << "x";
+    for (const std::string bad : {"--out " + dir + "/", "--out " + dir, "--out " + dir + "/notes.txt",
+                                  "--out " + dir + "/file/x.mp4", "--size 641x360 --out " + dir + "/odd.mp4",
+                                  "--jobs 2 --out " + dir + "/x.txt"}) {
+        EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
+    }
+    EXPECT_EQ(Listing(dir), "file\n");
+}
+
+// Runs the tool in the background with a process id to signal; its
+// standard error goes to log.
+pid_t StartCapture(const std::string& arguments, const std::string& log) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string command = std::string("exec ") + BREVANTIS_CAPTURE + " " + arguments +
+                                    " >/dev/null 2>" + log;
+        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return child;
+}
+
+// The process ids of pid's children, one a line (pgrep), or empty.
+std::string ChildrenOf(pid_t pid) { return Output("pgrep -P " + std::to_string(pid)); }
+
+// Waits up to 20 s for pid to have `count` copies running; their ids.
+std::vector<pid_t> WaitForCopies(pid_t pid, size_t count) {
+    std::vector<pid_t> ids;
+    for (int i = 0; i < 400 && ids.size() < count; ++i) {
+        usleep(50000);
+        ids.clear();
+        const std::string text = Output("pgrep -P " + std::to_string(pid) + " -x brevantis-captu");
+        for (size_t at = 0; at < text.size();) {
+            ids.push_back(pid_t(std::atoi(text.c_str() + at)));
+            at = text.find('\n', at);
+            if (at != std::string::npos) ++at;
+        }
+    }
+    return ids;
+}
+
+// A copy behind --jobs that ends any other way than done fails the run,
+// named with its signal (not with its encoder's complaint about a cut
+// frame), and no file is made.
+TEST_F(Capturing, JobsPartEndedBySignalFailsTheRun) {
+    const struct {
+        int signal;
+        const char* said;
+    } cases[] = {{SIGTERM, "part 2 of 2 was stopped by SIGTERM"},
+                 {SIGKILL, "part 2 of 2 was killed by signal 9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string out = dir + "/j.mp4", log = dir + "/log.txt";
+        const pid_t parent = StartCapture("--size 160x90 --from 20 --to 30 --jobs 2 --out " + out, log);
+        const std::vector<pid_t> copies = WaitForCopies(parent, 2);
+        ASSERT_EQ(copies.size(), 2u);
+        const std::string second = dir + "/.j.mp4.parts/part-1.nut";
+        for (int i = 0; i < 1200 && access(second.c_str(), F_OK) != 0; ++i) usleep(50000);
+        kill(std::max(copies[0], copies[1]), c.signal);  // the second part: started last
+        int status = 0;
+        ASSERT_EQ(waitpid(parent, &status, 0), parent);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string said = Said(log);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("Invalid buffer size"), std::string::npos) << said;
+        EXPECT_NE(access(out.c_str(), F_OK), 0);
+        EXPECT_EQ(Listing(dir), "log.txt\n");
+    }
+}
+
+// --jobs asks for more copies than the machine has cores: no more than one
+// a core run, and the run says so.
+TEST_F(Capturing, JobsAreCappedByTheMachine) {
+    if (sysconf(_SC_NPROCESSORS_ONLN) >= 12) GTEST_SKIP() << "as many cores as the range has frames";
+    const std::string log = dir + "/log.txt";
+    const int status = std::system((std::string(BREVANTIS_CAPTURE) + " --size 160x90 --from 9 --to 9.2 --jobs 64 --out " +
+                                    dir + "/c.mp4 >/dev/null 2>" + log).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = Said(log);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t at = said.find("--jobs 64: running ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const long copies = std::atol(said.c_str() + at + 19);
+    EXPECT_GE(copies, 1);
+    EXPECT_LE(copies, cores);
+    EXPECT_EQ(Probe(dir + "/c.mp4", "v:0", "nb_read_frames"), 12);
+}
+
+// The copies end with their parent: at once after a SIGKILL (nothing can
+// clean up then), and after two quick Ctrl-Cs the parent still removes its
+// parts and writes what was drawn beside the target.
+TEST_F(Capturing, JobsCopiesEndWithTheirParent) {
+    const std::string out = dir + "/j.mp4", log = dir + "/log.txt";
+    pid_t parent = StartCapture("--size 160x90 --from 20 --to 40 --jobs 2 --out " + out, log);
+    ASSERT_EQ(WaitForCopies(parent, 2).size(), 2u);
+    // The copies' own ids, to look for after the parent is gone.
+    const std::string copies = ChildrenOf(parent);
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+    usleep(500000);
+    std::string alive;
+    for (size_t at = 0; at < copies.size();) {
+        const int id = std::atoi(copies.c_str() + at);
+        // A copy that ended but was not reaped yet (by whatever adopted it)
+        // is a zombie: state Z.
+        const std::string stat = Output("cat /proc/" + std::to_string(id) + "/stat 2>/dev/null");
+        const size_t close = stat.rfind(')');
+        if (id > 0 && close != std::string::npos && stat.compare(close + 1, 3, " Z ") != 0)
+            alive += std::to_string(id) + " ";
+        at = copies.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    EXPECT_EQ(alive, "") << "copies still running 0.5 s after their parent was killed";
+    std::system(("rm -rf " + dir + "/.j.mp4.parts").c_str());
+
+    parent = StartCapture("--size 160x90 --from 20 --to 40 --jobs 2 --out " + out, log);
+    ASSERT_EQ(WaitForCopies(parent, 2).size(), 2u);
+    // The first part's frames appear once its start-up is over.
+    const std::string first = dir + "/.j.mp4.parts/part-0.nut";
+    for (int i = 0; i < 1200 && access(first.c_str(), F_OK) != 0; ++i) usleep(50000);
+    usleep(1000000);
+    kill(parent, SIGINT);
+    usleep(100000);
+    kill(parent, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(parent, &status, 0), parent);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(Listing(dir), "j.partial.mp4\nlog.txt\n") << Said(log);
 }
 
 // Moments past the show's end are refused alike, alone or after others;

@@ -484,7 +484,14 @@ TEST_F(ShaderSetTest, PlainSourcesRebuildKeepingTheLastGoodShaders) {
     std::filesystem::remove(source);
     std::string error;
     EXPECT_FALSE(RebuildShaderSet(*set, told[0], &error));
-    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+    // A source too large to be one says so.
+    {
+        std::ofstream big(source, std::ios::binary);
+        big << std::string(20u << 20, ' ');
+    }
+    EXPECT_FALSE(RebuildShaderSet(*set, told[0], &error));
+    EXPECT_NE(error.find("is larger than allowed (16 MB)"), std::string::npos) << error;
     EXPECT_EQ(DrawWith(*set, blue), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 

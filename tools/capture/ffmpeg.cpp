@@ -13,10 +13,12 @@ extern char** environ;
 
 namespace {
 
-// Spawns ffmpeg with stdin from inputFd (or /dev/null when -1) and stdout to
-// /dev/null; stderr stays the tool's, for ffmpeg's own error messages.
-pid_t Spawn(const std::vector<std::string>& args, int inputFd, int closeInChild) {
-    std::vector<std::string> all = {"ffmpeg"};
+// Spawns program (ffmpeg or ffprobe) with stdin from inputFd (or /dev/null
+// when -1) and stdout to outputFd (or /dev/null when -1); stderr stays the
+// tool's, for ffmpeg's own error messages, unless quiet.
+pid_t Spawn(const char* program, const std::vector<std::string>& args, int inputFd,
+            int closeInChild, int outputFd = -1, bool quiet = false) {
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -27,14 +29,16 @@ pid_t Spawn(const std::vector<std::string>& args, int inputFd, int closeInChild)
     if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
     else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own: no terminal Ctrl-C
 
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
@@ -50,14 +54,14 @@ bool WaitForExit(pid_t pid) {
 }  // namespace
 
 bool FfmpegAvailable() {
-    const pid_t pid = Spawn({"-hide_banner", "-version"}, -1, -1);
+    const pid_t pid = Spawn("ffmpeg", {"-hide_banner", "-version"}, -1, -1);
     return pid > 0 && WaitForExit(pid);
 }
 
 bool StartFfmpeg(const std::vector<std::string>& args, FfmpegPipe* pipe) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    const pid_t pid = Spawn(args, ends[0], ends[1]);
+    const pid_t pid = Spawn("ffmpeg", args, ends[0], ends[1]);
     close(ends[0]);
     if (pid <= 0) {
         close(ends[1]);
@@ -90,6 +94,23 @@ bool FinishFfmpeg(FfmpegPipe* pipe) {
 }
 
 bool RunFfmpeg(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args, -1, -1);
+    const pid_t pid = Spawn("ffmpeg", args, -1, -1);
+    return pid > 0 && WaitForExit(pid);
+}
+
+bool RunFfprobe(const std::vector<std::string>& args, std::string* output) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    const pid_t pid = Spawn("ffprobe", args, -1, ends[0], ends[1], true);
+    close(ends[1]);
+    output->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(ends[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        output->append(buffer, size_t(n));
+    }
+    close(ends[0]);
     return pid > 0 && WaitForExit(pid);
 }

@@ -32,3 +32,6 @@ bool FinishFfmpeg(FfmpegPipe* pipe);
 
 // Runs ffmpeg with args and no input; true when it exited with 0.
 bool RunFfmpeg(const std::vector<std::string>& args);
+// Runs ffprobe with args, its standard output into *output and its errors
+// dropped; true when it exited with 0.
+bool RunFfprobe(const std::vector<std::string>& args, std::string* output);

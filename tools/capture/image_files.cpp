@@ -2,8 +2,13 @@
 
 #include "image_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <stb/stb_image_write.h>
 
@@ -34,13 +39,47 @@ void WavHeader(uint8_t header[44], uint64_t frames) {
 }  // namespace
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t width,
-              int32_t height) {
+              int32_t height, std::string* why) {
     const size_t pixels = size_t(width) * size_t(height);
-    if (width <= 0 || height <= 0 || rgba.size() != pixels * 4) return false;
+    if (width <= 0 || height <= 0 || rgba.size() != pixels * 4) {
+        if (why) *why = "no picture to write";
+        return false;
+    }
     std::vector<uint8_t> rgb(pixels * 3);
     for (size_t i = 0; i < pixels; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    std::vector<uint8_t> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(to)->insert(static_cast<std::vector<uint8_t>*>(to)->end(),
+                                                       bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+        if (why) *why = "cannot encode the picture";
+        return false;
+    }
+    // Written under a hidden name beside the target, then renamed over it:
+    // a full disk leaves the old file (or none), never a cut one.
+    const std::filesystem::path target(path);
+    const std::filesystem::path hidden =
+        target.parent_path() / ("." + target.filename().string() + ".writing-" + std::to_string(getpid()));
+    FILE* file = std::fopen(hidden.c_str(), "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    ok = file && std::fflush(file) == 0 && ok;
+    int reason = ok ? 0 : errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && std::rename(hidden.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) {
+        std::remove(hidden.c_str());
+        if (why) *why = std::strerror(reason ? reason : EIO);
+    }
+    return ok;
 }
 
 bool OpenWav(WavFile* wav, const std::string& path) {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-// Writes RGBA8 rows (top row first) as an opaque RGB PNG. False on failure.
+// Writes RGBA8 rows (top row first) as an opaque RGB PNG, under a hidden
+// name beside path first and then renamed over it, so that a failed write
+// (a full disk) leaves no cut file. False on failure, with the reason in
+// *why when given.
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t width,
-              int32_t height);
+              int32_t height, std::string* why = nullptr);
 
 // A 44100 Hz, 16-bit stereo WAV written as it grows; Close fills in the lengths.
 struct WavFile {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "checked_output.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"
 #include "frame_times.h"
@@ -33,6 +36,8 @@ struct Part {
     fs::path log;                // its standard error
     pid_t pid = -1;              // running while > 0
     int status = -1;             // exit status once it ended; -1: killed or never started
+    int signal = 0;              // the signal that ended it, if one did
+    bool cutShort = false;       // killed here because another part failed
 };
 
 void Say(const std::string& message) {
@@ -71,10 +76,13 @@ pid_t StartPart(const std::vector<std::string>& args, const fs::path& log) {
     return pid;
 }
 
-// Waits for every part, passing a stop signal on once.
+bool IsInterruption(int status) { return status == 128 + SIGINT || status == 128 + SIGTERM; }
+
+// Waits for every part, passing a stop signal on once. A part that fails
+// fails the run: the others are killed then, their work is of no use.
 void WaitForParts(std::vector<Part>* parts, const volatile sig_atomic_t* stopWanted) {
     const auto start = std::chrono::steady_clock::now();
-    bool passedOn = false;
+    bool passedOn = false, failed = false;
     size_t running = 0;
     for (const Part& p : *parts) running += p.pid > 0;
     while (running > 0) {
@@ -90,6 +98,15 @@ void WaitForParts(std::vector<Part>* parts, const volatile sig_atomic_t* stopWan
             p.pid = -1;
             running -= 1;
             p.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            p.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            if (p.status != 0 && !(*stopWanted && IsInterruption(p.status)) && !failed) {
+                failed = true;
+                for (Part& other : *parts)
+                    if (other.pid > 0) {
+                        kill(other.pid, SIGKILL);
+                        other.cutShort = true;
+                    }
+            }
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             char line[160];
@@ -102,7 +119,62 @@ void WaitForParts(std::vector<Part>* parts, const volatile sig_atomic_t* stopWan
     }
 }
 
-bool IsInterruption(int status) { return status == 128 + SIGINT || status == 128 + SIGTERM; }
+// Why a part that did not finish ended, in a few words.
+std::string EndOf(const Part& part) {
+    if (part.signal) return std::string("was killed by signal ") + std::to_string(part.signal) +
+                            " (" + strsignal(part.signal) + ")";
+    if (IsInterruption(part.status))
+        return part.status == 128 + SIGINT ? "was stopped by Ctrl-C" : "was stopped by SIGTERM";
+    if (part.status < 0) return "could not be started";
+    return "failed with status " + std::to_string(part.status);
+}
+
+// The part's frames as ffprobe counts them (whole file read), and its sound
+// within one AAC frame of theirs; -1 when it does not hold up.
+int64_t CheckedPartFrames(const Part& part, const FrameRate& rate, std::string* why) {
+    const fs::path video = part.prefix.string() + ".nut", wav = part.prefix.string() + ".wav";
+    const int64_t frames = ProbeMedia(video).videoFrames;
+    if (frames <= 0) {
+        *why = "its video cannot be read back";
+        return -1;
+    }
+    const int64_t samples = ProbeMedia(wav).audioSamples;
+    const int64_t wanted = FrameSample(rate, part.first + frames) - FrameSample(rate, part.first);
+    if (samples < 0 || std::llabs(samples - wanted) > 1024) {
+        *why = "its sound is " + std::to_string(samples) + " samples long, not " + std::to_string(wanted);
+        return -1;
+    }
+    return frames;
+}
+
+// Copies at once: what was asked, at most one a core and as many as the
+// free memory holds at about 250 MB plus 100 MB per 1280x720 of picture a
+// copy (350 MB at 1280x720, measured).
+int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
+    const int64_t cores = std::max<int64_t>(1, sysconf(_SC_NPROCESSORS_ONLN));
+    int64_t freeMb = 0;
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string key; meminfo >> key;) {
+        int64_t kb = 0;
+        meminfo >> kb;
+        if (key == "MemAvailable:") freeMb = kb / 1024;
+        meminfo.ignore(64, '\n');
+    }
+    const int64_t perCopyMb =
+        250 + 100 * int64_t(options.width) * options.height / (1280 * 720);
+    const int64_t byMemory = freeMb > 0 ? std::max<int64_t>(1, freeMb / perCopyMb) : cores;
+    const int64_t copies = std::min({options.jobs, cores, byMemory, frames});
+    if (copies < std::min(options.jobs, frames)) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "--jobs %lld: running %lld copies (%lld cores, %lld MB free at about %lld MB "
+                      "a copy at %dx%d)",
+                      (long long)options.jobs, (long long)copies, (long long)cores, (long long)freeMb,
+                      (long long)perCopyMb, options.width, options.height);
+        Say(line);
+    }
+    return copies;
+}
 
 std::string LogOf(const Part& part) {
     std::ifstream file(part.log);
@@ -123,10 +195,6 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
         Say("--jobs needs the ffmpeg program (Debian package ffmpeg) to join the parts");
         return false;
     }
-    if (options.width % 2 || options.height % 2) {
-        Say("H.264 in yuv420p needs an even width and height");
-        return false;
-    }
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) {
@@ -141,7 +209,8 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
         return false;
     }
 
-    const int64_t count = std::min<int64_t>(options.jobs, end - first);
+    const int64_t count = CopiesThatFit(options, end - first);
+    setenv(kJobsParentVariable, std::to_string(getpid()).c_str(), 1);
     std::vector<Part> parts(static_cast<size_t>(count));
     for (int64_t k = 0; k < count; ++k) {
         Part& p = parts[size_t(k)];
@@ -164,39 +233,74 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     }
     WaitForParts(&parts, stopWanted);
 
-    // The parts from the start on, up to the first that did not finish
-    // (kept when it was interrupted: it holds the frames it drew).
+    // Every part finished and whole; after a stop signal, the parts from
+    // the start on up to the first that did not finish (kept when it was
+    // interrupted: it holds the frames it drew).
     std::vector<fs::path> videos, wavs;
+    int64_t frames = 0;
     bool ok = true;
-    for (const Part& p : parts) {
-        const bool interrupted = IsInterruption(p.status);
-        if (p.status != 0 && !interrupted) {
-            Say("part " + p.prefix.filename().string() + " failed; it said:\n" + LogOf(p));
+    const auto nameOf = [&parts](size_t k) {
+        return "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size());
+    };
+    for (size_t k = 0; k < parts.size() && !*stopWanted; ++k) {
+        const Part& p = parts[k];
+        if (p.status == 0 || p.cutShort) continue;  // done, or killed here after another failed
+        // A copy killed by a signal left only its encoder's complaints
+        // about a cut frame: the signal is the reason.
+        Say(nameOf(k) + " " + EndOf(p) +
+            (p.status > 0 && !IsInterruption(p.status) ? "; it said:\n" + LogOf(p) : ""));
+        ok = false;
+        break;
+    }
+    for (const Part& p : parts) ok = ok && (p.status == 0 || *stopWanted);
+    for (size_t k = 0; k < parts.size() && ok; ++k) {
+        const Part& p = parts[k];
+        const std::string name = nameOf(k);
+        const bool interrupted = *stopWanted && IsInterruption(p.status);
+        if (p.status != 0 && !interrupted) break;  // stopped: the parts before it make the file
+        std::string why;
+        const int64_t drawn = CheckedPartFrames(p, rate, &why);
+        if (drawn < 0 || (!interrupted && drawn != p.end - p.first)) {
+            if (interrupted) break;
+            Say(name + " is not whole: " +
+                (drawn < 0 ? why : std::to_string(drawn) + " of " + std::to_string(p.end - p.first) + " frames"));
             ok = false;
             break;
         }
-        const fs::path video = p.prefix.string() + ".nut", wav = p.prefix.string() + ".wav";
-        if (!fs::is_regular_file(video, error) || !fs::is_regular_file(wav, error)) break;
-        videos.push_back(video);
-        wavs.push_back(wav);
+        videos.push_back(p.prefix.string() + ".nut");
+        wavs.push_back(p.prefix.string() + ".wav");
+        frames += drawn;
         if (interrupted) break;
     }
     if (!ok || videos.empty()) {
-        if (ok) Say("no frame was drawn; nothing was written");
         fs::remove_all(dir, error);
+        if (!ok)
+            Say("the video could not be written to " + out.string() + " (a part failed); " +
+                (fs::exists(out, error) ? "the file there is unchanged" : "nothing was written"));
+        else Say("no frame was drawn; nothing was written");
         return false;
     }
-
     const fs::path videoList = dir / "video.txt", wavList = dir / "sound.txt";
     const fs::path video = dir / "video.mp4", wav = dir / "sound.wav";
     Arguments encode = ConcatInput(videoList);
     const Arguments output = H264Output(video);
     encode.insert(encode.end(), output.begin(), output.end());
+    // An interrupted capture goes beside the target, never over it.
+    const fs::path target = *stopWanted ? PartialName(out) : out;
+    const fs::path writing = WritingName(target);
+    std::string why = "ffmpeg could not join the parts";
     ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
          RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-         RunFfmpeg(MuxArguments(video, wav, out));
-    if (!ok) Say("joining the parts failed");
-    else *written = out;
+         RunFfmpeg(MuxArguments(video, wav, writing));
+    ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&
+         Commit(writing, target, &why);
     fs::remove_all(dir, error);
-    return ok;
+    if (!ok) {
+        fs::remove(writing, error);
+        Say("the video could not be written to " + target.string() + " (" + why + "); " +
+            (fs::exists(target, error) ? "the file there is unchanged" : "nothing was written"));
+        return false;
+    }
+    *written = target;
+    return true;
 }

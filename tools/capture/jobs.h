@@ -6,9 +6,13 @@
 // The parts are whole frames: part k holds frames first + (end-first)*k/N up
 // to the next part's first. Each copy gets --from/--to at its first frame's
 // millisecond, which selects exactly that frame (rates are at most 1000 per
-// second). The copies run in process groups of their own; a stop signal
-// reaching this process is passed on to them, and the parts finished from
-// the start on (the interrupted one included) still make the file.
+// second). The copies run in process groups of their own and end with this
+// process, whatever ends it (kJobsParentVariable); a stop signal reaching
+// this process is passed on to them once, and the parts finished from the
+// start on (the interrupted one included) make NAME.partial.EXT. A part
+// that ends any other way than done fails the run, and every part's frames
+// and sound are counted (ffprobe) before the join. As many copies run as
+// the cores and the free memory allow, whatever --jobs asks.
 // Program thread only.
 #pragma once
 
@@ -18,8 +22,12 @@
 
 #include "options.h"
 
+// Set in each copy's environment to this process's id: the copy then asks
+// to be killed when its parent ends.
+constexpr const char* kJobsParentVariable = "BREVANTIS_CAPTURE_PARENT";
+
 // Renders options' range in options.jobs processes into out. *written is
-// out when a file was made. stopWanted is the stop signal's number once one
+// out (or its .partial name after a stop signal) when a file was made. stopWanted is the stop signal's number once one
 // arrived (0 before), set by the caller's handler.
 bool WriteVideoInJobs(const CaptureOptions& options, const std::filesystem::path& out,
                       const volatile sig_atomic_t* stopWanted, std::filesystem::path* written);

@@ -15,15 +15,22 @@
 // them. With --part, the frames go to a lossless part and the WAV stays
 // beside it; with --jobs, copies of this tool write the parts (jobs.h).
 //
+// Every file is written under a hidden name beside its target, checked
+// (a video by ffprobe reading it whole: its frames and its sound's length)
+// and only then renamed over the target (checked_output.h).
+//
 // Ctrl-C (SIGINT) or SIGTERM sets a flag that the loops read after each
-// frame; the files are then finished as usual, so they stay playable, but
+// frame; the frames drawn are then finished into a playable file beside
+// the target, NAME.partial.EXT (the target itself is left as it was), but
 // the run is reported as interrupted and ends with 128 + the signal's
 // number (130 for Ctrl-C, 143 for SIGTERM), as a shell reports a command
-// the signal ended. A second signal ends the tool at once. The program
-// runs on the main thread, which also takes the signals; the encoder
-// thread only writes frames.
+// the signal ended. A second signal ends a single process at once; the
+// --jobs parent takes it like the first, so that it still removes its
+// parts. The program runs on the main thread, which also takes the
+// signals; the encoder thread only writes frames.
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +44,7 @@
 #include "app/offscreen_session.h"
 #include "app/shell.h"
 #include "audio/soundtrack.h"
+#include "checked_output.h"
 #include "encoder_arguments.h"
 #include "encoder_thread.h"
 #include "ffmpeg.h"
@@ -60,6 +68,9 @@ void OnStopSignal(int number) {
     signal(SIGINT, SIG_DFL);  // a second signal ends the tool at once
     signal(SIGTERM, SIG_DFL);
 }
+
+// The --jobs parent: every stop signal is taken alike.
+void OnStopSignalKept(int number) { stopWanted = number; }
 
 const char* StopSignalName() { return stopWanted == SIGTERM ? "SIGTERM" : "Ctrl-C"; }
 
@@ -103,8 +114,9 @@ bool WriteLoadingFrames(const fs::path& dir) {
     bool ok = true;
     for (size_t i = 0; i < session.loadingFrames.size() && i < 6; ++i) {
         const fs::path path = dir / Numbered("loading-%03lld.png", kProgress[i]);
-        if (!WritePng(path, session.loadingFrames[i], session.width, session.height)) {
-            Fail("cannot write " + path.string());
+        std::string why;
+        if (!WritePng(path, session.loadingFrames[i], session.width, session.height, &why)) {
+            Fail("cannot write " + path.string() + ": " + why);
             ok = false;
         }
     }
@@ -131,8 +143,9 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
             ok = false;
             continue;
         }
-        if (!ReadPicture(&rgba) || !WritePng(path, rgba, session.width, session.height)) {
-            Fail("cannot write " + path.string());
+        std::string why = "cannot read the picture back";
+        if (!ReadPicture(&rgba) || !WritePng(path, rgba, session.width, session.height, &why)) {
+            Fail("cannot write " + path.string() + ": " + why);
             ok = false;
         }
     }
@@ -144,13 +157,20 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
 struct FrameSink {
     FfmpegPipe encoder;      // running when ffmpeg is used
     fs::path framesDir;      // the PNG directory otherwise
+    std::string failure;     // why the first frame that failed did; read after the finish
 };
 
 bool PutFrame(FrameSink* sink, const QueuedFrame& frame) {
-    if (sink->encoder.pid > 0)
-        return WriteToFfmpeg(&sink->encoder, frame.rgba.data(), frame.rgba.size());
-    return WritePng(sink->framesDir / Numbered("frame-%06lld.png", frame.number), frame.rgba,
-                    session.width, session.height);
+    if (sink->encoder.pid > 0) {
+        if (WriteToFfmpeg(&sink->encoder, frame.rgba.data(), frame.rgba.size())) return true;
+        if (sink->failure.empty()) sink->failure = "the video encoder stopped taking frames";
+        return false;
+    }
+    const fs::path path = sink->framesDir / Numbered("frame-%06lld.png", frame.number);
+    std::string why;
+    if (WritePng(path, frame.rgba, session.width, session.height, &why)) return true;
+    if (sink->failure.empty()) sink->failure = "cannot write " + path.string() + ": " + why;
+    return false;
 }
 
 // Hands the older (or the newest) copy in flight, if there is one, to the
@@ -190,10 +210,6 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
                             : out.parent_path() / ("." + out.filename().string() + ".wav");
     FrameSink sink;
     if (useFfmpeg) {
-        if (options.width % 2 || options.height % 2) {
-            Fail("H.264 in yuv420p needs an even width and height");
-            return false;
-        }
         if (!MakeDirectory(video.parent_path())) return false;
         Arguments arguments = RawFramesInput(options);
         const Arguments output = part ? PartOutput(video) : H264Output(video);
@@ -251,7 +267,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
         failed = true;
     }
     if (!FinishEncoderThread(&encoder) && !failed) {
-        Fail("writing the frames failed");
+        Fail("writing the frames failed" + (sink.failure.empty() ? "" : ": " + sink.failure));
         failed = true;
     }
     ReleaseFrameReadback(&readback);
@@ -270,33 +286,81 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
         *written = sink.framesDir;
         return !failed && wavOk;
     }
-    const bool videoOk = FinishFfmpeg(&sink.encoder) && progress.done > 0;
+    const int64_t drawn = n - first;
+    const bool videoOk = FinishFfmpeg(&sink.encoder) && drawn > 0 && !failed;
     std::error_code error;
     if (!videoOk) {
         // Nothing playable came of it: the hidden parts go too.
         fs::remove(video, error);
         fs::remove(wavPath, error);
-        Fail(progress.done > 0 ? "the video encoder failed; nothing was written"
-                               : "no frame was drawn; nothing was written");
+        Fail(drawn > 0 ? "the video encoder failed; nothing was written"
+                       : "no frame was drawn; nothing was written");
         return false;
     }
     if (part) {
         *written = video;
-        return !failed && wavOk;
+        return wavOk;
     }
-    if (!wavOk || !RunFfmpeg(MuxArguments(video, wavPath, out))) {
-        Fail("muxing failed; the parts are kept: " + video.string() + ", " + wavPath.string());
-        return false;
+    // An interrupted capture goes beside the target, never over it.
+    const fs::path target = stopWanted ? PartialName(out) : out;
+    const fs::path writing = WritingName(target);
+    std::string why = "cannot write the sound";
+    bool ok = wavOk;
+    if (ok && !RunFfmpeg(MuxArguments(video, wavPath, writing))) {
+        why = "ffmpeg could not mux it";
+        ok = false;
     }
+    ok = ok && CheckMedia(writing, drawn, FrameSample(rate, n) - FrameSample(rate, first), &why) &&
+         Commit(writing, target, &why);
     fs::remove(video, error);
     fs::remove(wavPath, error);
-    *written = out;
-    return !failed;
+    if (!ok) {
+        fs::remove(writing, error);
+        Fail("the video could not be written to " + target.string() + " (" + why + "); " +
+             (fs::exists(target, error) ? "the file there is unchanged" : "nothing was written"));
+        return false;
+    }
+    *written = target;
+    return true;
+}
+
+// Checks made before the start-up, refused as bad options (status 2): a
+// video's --out must name an MP4 file in a folder that can be written to.
+bool CheckVideoTarget(const fs::path& out, std::string* error) {
+    std::string extension = out.extension().string();
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    std::error_code failed;
+    if (out.filename().empty() || fs::is_directory(out, failed)) {
+        *error = "--out " + out.string() + " names a folder; give it a file name ending in .mp4";
+        return false;
+    }
+    if (extension != ".mp4" && extension != ".m4v" && extension != ".mov") {
+        *error = "--out " + out.string() + ": the video is written as MP4; give a name ending in .mp4";
+        return false;
+    }
+    const fs::path dir = out.parent_path();
+    fs::create_directories(dir, failed);
+    if (!fs::is_directory(dir, failed)) {
+        *error = "--out " + out.string() + ": its folder " + dir.string() + " cannot be made";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        *error = "--out " + out.string() + ": its folder " + dir.string() + " cannot be written to";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A part drawn for a --jobs parent ends with it, whatever ends the
+    // parent (even SIGKILL); the parent names itself, in case it ended
+    // before this line.
+    if (const char* parent = std::getenv(kJobsParentVariable)) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (std::to_string(getppid()) != parent) return 1;
+    }
     CaptureOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -318,6 +382,10 @@ int main(int argc, char** argv) {
         options.loadingDir.empty() ? fs::path() : fs::absolute(options.loadingDir);
     if (!options.part.empty()) options.part = fs::absolute(options.part).string();
     const bool writeVideo = options.atMs.empty() && loadingDir.empty();
+    if (writeVideo && options.part.empty() && !CheckVideoTarget(out, &error)) {
+        Fail(error + " (see --help)");
+        return 2;
+    }
     if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
     if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
     if (!FindProgramFiles()) return 1;
@@ -330,12 +398,14 @@ int main(int argc, char** argv) {
 
     if (writeVideo && options.jobs > 1) {
         // The copies draw; this process only waits and joins.
+        signal(SIGINT, OnStopSignalKept);
+        signal(SIGTERM, OnStopSignalKept);
         fs::path written;
         const bool ok = WriteVideoInJobs(options, out, &stopWanted, &written);
         if (!written.empty()) std::printf("%s\n", written.c_str());
         if (stopWanted) {
             Fail(std::string("interrupted by ") + StopSignalName() +
-                 (!written.empty() ? ": the file holds the parts drawn" : ""));
+                 (!written.empty() ? ": " + written.string() + " holds the parts drawn" : ""));
             return 128 + stopWanted;
         }
         return ok ? 0 : 1;
@@ -354,7 +424,7 @@ int main(int argc, char** argv) {
     if (writeVideo && !written.empty()) std::printf("%s\n", written.c_str());
     if (stopWanted) {
         Fail(std::string("interrupted by ") + StopSignalName() +
-             (writeVideo && !written.empty() ? ": the file holds the part drawn" : ""));
+             (writeVideo && !written.empty() ? ": " + written.string() + " holds the part drawn" : ""));
         return 128 + stopWanted;
     }
     return ok ? 0 : 1;

@@ -23,14 +23,22 @@ bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t* v
     return true;
 }
 
-// Seconds (0 to a day, decimals allowed) to whole milliseconds.
+// Seconds (0 to a day, decimals allowed) to whole milliseconds, rounded to
+// the nearest. Read digit by digit: strtod would take the locale's decimal
+// separator, and "20.5" means the same in every locale here.
 bool ParseSeconds(const std::string& text, int64_t* ms) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(seconds >= 0) || seconds > 86400) return false;
-    *ms = std::llround(seconds * 1000);
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if ((whole.empty() && fraction.empty()) || whole.size() > 6 ||
+        whole.find_first_not_of("0123456789") != std::string::npos ||
+        fraction.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int64_t value = 0;  // in tenths of a millisecond
+    for (const char c : whole) value = value * 10 + (c - '0');
+    for (size_t i = 0; i < 4; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (value > int64_t(86400) * 10000) return false;
+    *ms = (value + 5) / 10;
     return true;
 }
 
@@ -94,7 +102,7 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         else if (name == "--fps")
             ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
         else if (name == "--jobs")
-            ok = ParseInteger(value, 1, 64, &options->jobs);
+            ok = ParseInteger(value, 1, 100000, &options->jobs);  // capped by the machine at the run
         else if (name == "--out" || name == "--png" || name == "--loading" || name == "--part") {
             std::string& path = name == "--out"       ? options->out
                                 : name == "--png"     ? options->pngDir
@@ -141,6 +149,10 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         *error = "--part writes one part; --jobs writes them all";
         return false;
     }
+    if (video && (options->width % 2 || options->height % 2)) {
+        *error = "a video needs an even width and height (H.264 in yuv420p)";
+        return false;
+    }
     if (toGiven && options->toMs <= options->fromMs) {
         *error = "--to must be later than --from";
         return false;
@@ -174,8 +186,9 @@ Usage: brevantis-capture [options]
   --loading DIR     write the six loading-screen frames the start-up
                     presents: loading-000.png, -010, -020, -080, -090,
                     -100.png. Alone, only those; with --at, both.
-  --jobs N          draw the video in N processes at once (1 to 64,
-                    default 1), each one consecutive part of the frames,
+  --jobs N          draw the video in N processes at once (default 1; at
+                    most one a core and as many as the free memory holds,
+                    about 350 MB each at 1280x720), each one consecutive part of the frames,
                     then join the parts with ffmpeg's concat demuxer and
                     encode them as one process would: the same file (the
                     same frames at the same times, the same sound), sooner
@@ -187,10 +200,14 @@ Usage: brevantis-capture [options]
   --version         the release's version
 
 The files the program reads (Shaders/, Data/) are looked for in the working
-directory, else next to this program. Ctrl-C or SIGTERM stops after the
-current frame and still finishes a playable file, but the run counts as
-interrupted: status 130 after Ctrl-C, 143 after SIGTERM (128 + the
-signal's number). Moments past the show's end (71 s) are not drawn.
+directory, else next to this program. Every file is written under a hidden
+name beside its target and renamed over it only once it is checked (a
+video read back whole by ffprobe): a failure leaves the old file as it was.
+Ctrl-C or SIGTERM stops after the current frame and still finishes a
+playable file of the frames drawn, as FILE's name + ".partial" before its
+extension (the target is left alone), but the run counts as interrupted:
+status 130 after Ctrl-C, 143 after SIGTERM (128 + the signal's number).
+Moments past the show's end (71 s) are not drawn.
 Status: 0 done, 1 failed, 2 bad options.
 )";
 }

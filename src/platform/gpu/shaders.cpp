@@ -15,7 +15,6 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -30,13 +29,18 @@ struct Semantic {
     uint32_t index = 0;
 };
 
+// Semantic names are ASCII; the C library's toupper follows the locale
+// (in Turkish, 'i' does not become 'I'), so it is not used here.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 Semantic ParseSemantic(const char* text) {
     Semantic s;
     if (!text) return s;
     std::string all = text;
-    for (char& c : all) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : all) c = AsciiUpper(c);
     size_t digits = all.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(all[digits - 1]))) --digits;
+    while (digits > 0 && AsciiDigit(all[digits - 1])) --digits;
     s.name = all.substr(0, digits);
     if (digits < all.size()) s.index = uint32_t(std::stoul(all.substr(digits)));
     return s;
@@ -153,7 +157,7 @@ bool VertexFormatOf(Format format, VertexFormat* out) {
 bool SameName(const char* a, const std::string& b) {
     if (std::strlen(a) != b.size()) return false;
     for (size_t i = 0; i < b.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+        if (AsciiUpper(a[i]) != b[i]) return false;
     return true;
 }
 

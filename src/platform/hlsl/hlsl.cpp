@@ -6,6 +6,7 @@
 // Semantics survive as HlslSemanticGOOGLE string decorations.
 #include "platform/hlsl/hlsl.h"
 
+#include <locale.h>
 #include <shaderc/shaderc.h>
 
 #include <cstring>
@@ -127,6 +128,21 @@ std::string FailureText(shaderc_compilation_result_t result, const char* name, c
     return text;
 }
 
+// The calling thread in the "C" locale while alive. The HLSL front end
+// upper-cases semantic names with the C library's toupper, which follows
+// the locale: in Turkish "SV_Position" does not become "SV_POSITION" and
+// no position reaches the rasterizer. The dialog's toolkit sets the
+// process's locale from the environment, so the thread's own is set here.
+struct CLocaleScope {
+    locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    locale_t previous = c ? uselocale(c) : locale_t(0);
+    ~CLocaleScope() {
+        if (!c) return;
+        uselocale(previous);
+        freelocale(c);
+    }
+};
+
 }  // namespace
 
 int32_t Compile(const void* source, size_t length, const char* sourceName, const char* entry,
@@ -150,6 +166,7 @@ int32_t Compile(const void* source, size_t length, const char* sourceName, const
                         "' (expected vs_X_Y or ps_X_Y)");
     }
 
+    const CLocaleScope cLocale;
     Compiler& compiler = SharedCompiler();
     if (!compiler.ok()) return Fail(E_FAIL, errors, name, "shaderc is unavailable");
 

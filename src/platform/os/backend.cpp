@@ -73,6 +73,9 @@ bool Init(Backend backend) {
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 
+    // SDL would turn SIGINT and SIGTERM into its quit event, which only the
+    // frame loop reads: the programs install handlers of their own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* name = backend == Backend::offscreen ? "offscreen" : "windowed";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "os: cannot start the %s backend: %s\n", name, SDL_GetError());

@@ -182,7 +182,10 @@ FileWatch* WatchFolders(const char* const* folders, int count);
 // The next changed file, as the folder's name as given, '/', the file's
 // name, into path (capacity bytes with the terminating zero; a longer name
 // is skipped). False when no change is waiting. Never blocks or allocates;
-// a file saved twice before the call is reported twice.
+// a file saved twice before the call is reported twice. A watched folder
+// replaced as a whole (moved away or deleted, and made again) is watched
+// anew and reported as its name and '/', then each file in it as changed
+// (listing it is the one time this allocates).
 bool NextChangedFile(FileWatch* watch, char* path, size_t capacity);
 void CloseFileWatch(FileWatch* watch);  // harmless on null
 

@@ -110,7 +110,30 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
     }
     Image image;
     if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
-        DebugLine(std::string("picture ") + path + " is no PNG or JPEG this program can decode");
+        // What the file is, as far as its first bytes and header tell.
+        int width = 0, height = 0, channels = 0;
+        const bool known = IsPng(bytes.data(), bytes.size()) || IsJpeg(bytes.data(), bytes.size());
+        bool sized = known && bytes.size() <= size_t(INT32_MAX) &&
+                     stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels);
+        if (!sized && IsPng(bytes.data(), bytes.size()) && bytes.size() >= 24) {
+            // stb_image refuses the header of a very large PNG: its size
+            // is read from the IHDR chunk here.
+            const auto be32 = [&bytes](size_t at) {
+                return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                           uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]));
+            };
+            width = be32(16);
+            height = be32(20);
+            sized = width > 0 && height > 0;
+        }
+        if (!known)
+            DebugLine(std::string("picture ") + path + " is not a picture (no PNG or JPEG); not loaded");
+        else if (sized && uint64_t(width) * uint64_t(height) > maxPicturePixels)
+            DebugLine(std::string("picture ") + path + " is too large: " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels, above the " + std::to_string(maxPicturePixels) +
+                      " this program decodes; not loaded");
+        else
+            DebugLine(std::string("picture ") + path + " is a damaged PNG or JPEG; not loaded");
         return gpu::E_FAIL;
     }
     bytes = {};

@@ -68,6 +68,45 @@ TEST_F(FileWatch, ReportsSavesInPlaceAndThroughATemporaryFile) {
     os::CloseFileWatch(watch);
 }
 
+// A watched folder replaced as a whole, as git checkout and some editors
+// do it: the new folder is watched (named with '/', then its files), and
+// the old one, moved aside, no longer is. A folder inside a replaced one
+// is new too.
+TEST_F(FileWatch, FollowsAFolderThatIsReplaced) {
+    const std::string pictures = data + "/pictures";
+    mkdir(pictures.c_str(), 0755);
+    const char* folders[] = {shaders.c_str(), data.c_str(), pictures.c_str()};
+    os::FileWatch* watch = os::WatchFolders(folders, 3);
+    ASSERT_NE(watch, nullptr);
+    const struct {
+        const char* how;
+        std::string commands;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {"moved aside and copied back",
+         "mv " + shaders + " " + shaders + ".old && cp -r " + shaders + ".old " + shaders,
+         {shaders + "/", shaders + "/Effects.hlsl"}},
+        {"deleted and made again",
+         "rm -r " + pictures + " && mkdir " + pictures + " && echo x > " + pictures + "/a.png",
+         {pictures + "/", pictures + "/a.png"}},
+        {"its parent replaced",
+         "mv " + data + " " + data + ".old && cp -r " + data + ".old " + data,
+         {data + "/", pictures + "/", pictures + "/a.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(std::system(c.commands.c_str()), 0);
+        EXPECT_EQ(Changes(watch), c.reported);
+    }
+    Write(shaders + ".old/Effects.hlsl", "saved in the old folder");
+    Write(shaders + "/Effects.hlsl", "saved in the new folder");
+    Write(data + ".old/pictures/a.png", "old");
+    Write(pictures + "/a.png", "new");
+    const std::vector<std::string> followed = {shaders + "/Effects.hlsl", pictures + "/a.png"};
+    EXPECT_EQ(Changes(watch), followed);
+    os::CloseFileWatch(watch);
+}
+
 TEST_F(FileWatch, NothingToWatchGivesNoWatch) {
     const std::string missing = root + "/Missing";
     const std::string file = shaders + "/Effects.hlsl";
