@@ -224,7 +224,7 @@ bool BindVertexBuffers(DeviceContext* context, uint32_t vertexCount, uint32_t st
 void Invalidate(DeviceContext* context) {
     context->boundFramebuffer = ~0u;
     context->boundVertexArray = ~0u;
-    context->pipelineVertex = context->pipelinePixel = ~0u;
+    context->currentProgram = ~0u;
     std::fill(std::begin(context->unitTexture), std::end(context->unitTexture), ~0u);
     std::fill(std::begin(context->unitSampler), std::end(context->unitSampler), ~0u);
     std::fill(std::begin(context->uniformBinding), std::end(context->uniformBinding), ~0u);
@@ -527,15 +527,12 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
     if (!mode) return;
     if (!BindVertexBuffers(context, vertexCount, startVertex)) return;
 
-    const GLuint vertexProgram = context->vertexShader->code.program;
-    const GLuint pixelProgram = context->pixelShader ? context->pixelShader->code.program : 0;
-    if (context->pipelineVertex != vertexProgram) {
-        glUseProgramStages(g_device->pipeline, GL_VERTEX_SHADER_BIT, vertexProgram);
-        context->pipelineVertex = vertexProgram;
-    }
-    if (context->pipelinePixel != pixelProgram) {
-        glUseProgramStages(g_device->pipeline, GL_FRAGMENT_SHADER_BIT, pixelProgram);
-        context->pipelinePixel = pixelProgram;
+    const GLuint program = ProgramFor(g_device, &context->vertexShader->code,
+                                      context->pixelShader ? &context->pixelShader->code : nullptr);
+    if (!program) return;
+    if (context->currentProgram != program) {
+        glUseProgram(program);
+        context->currentProgram = program;
     }
     BindStageInputs(context, context->vertexShader->code, 0);
     if (context->pixelShader) BindStageInputs(context, context->pixelShader->code, 1);

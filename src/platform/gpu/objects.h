@@ -114,7 +114,7 @@ struct BlockUse {
 };
 
 struct ShaderCode {
-    GLuint program = 0;
+    GLuint shader = 0;  // the compiled GL shader object
     std::vector<SamplerPair> pairs;
     std::vector<BlockUse> blocks;
     std::vector<VertexInput> inputs;  // vertex shaders only
@@ -172,7 +172,7 @@ struct DeviceContext {
     // GL state as last set, so that GL is touched only when a value changes.
     GLuint boundFramebuffer = ~0u;
     GLuint boundVertexArray = ~0u;
-    GLuint pipelineVertex = ~0u, pipelinePixel = ~0u;
+    GLuint currentProgram = ~0u;
     GLuint unitTexture[kMaxUnits] = {};
     GLuint unitSampler[kMaxUnits] = {};
     GLuint uniformBinding[2 * kConstantSlots] = {};
@@ -185,19 +185,26 @@ struct Framebuffer {
     GLuint name = 0;
 };
 
+// A vertex and a pixel shader linked together (pixel 0: none).
+struct LinkedProgram {
+    GLuint vertexShader = 0;
+    GLuint pixelShader = 0;
+    GLuint program = 0;
+};
+
 struct Device {
     ObjectHeader header{1, Kind::device};
     FeatureLevel level = FeatureLevel::L11_0;
     void* glContext = nullptr;  // SDL_GLContext
     SDL_Window* window = nullptr;
     DeviceContext* context = nullptr;  // borrowed; the caller holds the reference
-    GLuint pipeline = 0;
     GLuint emptyVertexArray = 0;
     GLuint fallbackTexture = 0;  // 1x1 transparent black, sampled for empty slots
     GLuint defaultSampler = 0;   // linear, clamp: the pipeline default
     GLuint zeroBlock = 0;        // 64 KiB of zeros, read by shaders whose constant slot is empty
     std::vector<Framebuffer> framebuffers;
-    std::vector<std::string> varyings;  // semantic+index -> location (position in list)
+    std::vector<LinkedProgram> programs;
+    bool flipsY = false;  // vertex stages flip y: GL's origin stays at the lower left
 };
 
 // The one live device, or null.
@@ -229,6 +236,14 @@ void UnbindEverywhere(DeviceContext* context, const void* object);
 // Shader translation (shaders.cpp).
 HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
                         ShaderCode* out);
+// GLSL names of the blocks and combined samplers a translated shader declares.
+std::string BlockName(unsigned binding);
+std::string UnitName(unsigned unit);
+// The program linking the two shaders (pixel may be null), linked on first
+// use and kept; 0 when GL cannot link them.
+GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pixel);
+// Deletes the programs a shader object is linked into.
+void ForgetPrograms(Device* device, GLuint shader);
 
 // Debug output, once per distinct message.
 void Warn(const char* format, ...);
