@@ -143,7 +143,8 @@ void BindFramebuffer(DeviceContext* context, GLuint name) {
 
 void BindUnit(DeviceContext* context, uint32_t unit, GLuint texture, GLuint sampler) {
     if (context->unitTexture[unit] != texture) {
-        glBindTextureUnit(unit, texture);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
         context->unitTexture[unit] = texture;
     }
     if (context->unitSampler[unit] != sampler) {
@@ -211,11 +212,14 @@ bool BindVertexBuffers(DeviceContext* context, uint32_t vertexCount, uint32_t st
         }
     }
     if (context->vertexBuffersDirty) {
-        for (uint32_t slot = 0; slot < uint32_t(kVertexSlots); ++slot)
-            if (layout->slotMask & (1u << slot))
-                glVertexArrayVertexBuffer(vertexArray, slot, context->vertexBuffers[slot]->name,
-                                          GLintptr(context->offsets[slot]),
-                                          GLsizei(context->strides[slot]));
+        for (const VertexAttribute& a : layout->attributes) {
+            glBindBuffer(GL_ARRAY_BUFFER, context->vertexBuffers[a.slot]->name);
+            glEnableVertexAttribArray(a.location);
+            const uintptr_t offset = uintptr_t(context->offsets[a.slot]) + a.offset;
+            glVertexAttribPointer(a.location, a.components, a.type, a.normalized,
+                                  GLsizei(context->strides[a.slot]),
+                                  reinterpret_cast<const void*>(offset));
+        }
         context->vertexBuffersDirty = false;
     }
     return true;
@@ -265,15 +269,19 @@ void UnbindEverywhere(DeviceContext* context, const void* object) {
     Invalidate(context);
 }
 
+void RestoreTargets(DeviceContext* context) {
+    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
+    const GLuint depth = context->depthTarget ? StoredName(context->depthTarget->texture) : 0;
+    BindFramebuffer(context, FramebufferFor(g_device, color, depth));
+}
+
 void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView* const* views,
                         DepthStencilView* depthView) {
     if (!Usable(context) || count > 8 || (count > 0 && !views)) return;
     if (count > 1) Warn("only one colour target is supported; the others are ignored");
     context->renderTarget = count > 0 ? views[0] : nullptr;
     context->depthTarget = depthView;
-    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
-    const GLuint depth = depthView ? StoredName(depthView->texture) : 0;
-    BindFramebuffer(context, FramebufferFor(g_device, color, depth));
+    RestoreTargets(context);
 }
 
 void OMSetDepthStencilState(DeviceContext* context, DepthStencilState* state, uint32_t stencilRef) {
@@ -381,8 +389,9 @@ void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const
     if (drawHook) drawHook(nullptr, drawHookUser);
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(FramebufferFor(g_device, StoredName(view->texture), 0), GL_COLOR, 0,
-                              rgba);
+    BindFramebuffer(context, FramebufferFor(g_device, StoredName(view->texture), 0));
+    glClearBufferfv(GL_COLOR, 0, rgba);
+    RestoreTargets(context);
     ApplyBlend(context);
 }
 
@@ -390,17 +399,18 @@ void ClearDepthStencilView(DeviceContext* context, DepthStencilView* view, uint3
                            float depth, uint8_t stencil) {
     if (!Usable(context) || !view || !(clearFlags & (CLEAR_DEPTH | CLEAR_STENCIL))) return;
     if (drawHook) drawHook(nullptr, drawHookUser);
-    const GLuint framebuffer = FramebufferFor(g_device, 0, StoredName(view->texture));
+    BindFramebuffer(context, FramebufferFor(g_device, 0, StoredName(view->texture)));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     const GLint stencilValue = stencil;
     if ((clearFlags & CLEAR_DEPTH) && (clearFlags & CLEAR_STENCIL))
-        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, clamped, stencilValue);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, clamped, stencilValue);
     else if (clearFlags & CLEAR_DEPTH)
-        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &clamped);
+        glClearBufferfv(GL_DEPTH, 0, &clamped);
     else
-        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencilValue);
+        glClearBufferiv(GL_STENCIL, 0, &stencilValue);
+    RestoreTargets(context);
     ApplyDepthStencil(context);
 }
 
@@ -412,7 +422,8 @@ void UpdateSubresource(DeviceContext* context, Buffer* buffer, uint32_t subresou
         return;
     // A fresh store each time, so that draws still reading the old contents
     // never make this call wait.
-    glNamedBufferData(buffer->name, buffer->desc.byteWidth, data, GL_STATIC_DRAW);
+    BindBufferForEdit(buffer->name);
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer->desc.byteWidth, data, GL_STATIC_DRAW);
 }
 
 void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subresource,
@@ -425,8 +436,9 @@ void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subr
     const uint32_t pitch = rowPitch ? rowPitch : texture->desc.width * info.bytesPerTexel;
     if (pitch < texture->desc.width * info.bytesPerTexel || pitch % info.bytesPerTexel) return;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
-                        GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
+    BindForEdit(StoredName(texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(texture->desc.width),
+                    GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -436,21 +448,23 @@ HRESULT Map(DeviceContext* context, Buffer* buffer, uint32_t subresource, MapTyp
         buffer->desc.usage != Usage::DYNAMIC || buffer->isMapped ||
         (type != MapType::WRITE_DISCARD && type != MapType::WRITE_NO_OVERWRITE))
         return E_INVALIDARG;
-    // Discard gives the buffer fresh storage, so draws still reading the old
-    // contents never make this call wait.
-    const GLbitfield access = GL_MAP_WRITE_BIT | (type == MapType::WRITE_DISCARD
-                                                      ? GL_MAP_INVALIDATE_BUFFER_BIT
-                                                      : GL_MAP_UNSYNCHRONIZED_BIT);
-    void* data = glMapNamedBufferRange(buffer->name, 0, buffer->desc.byteWidth, access);
-    if (!data) return E_FAIL;
+    // The caller writes the buffer's copy in memory; Unmap sends it.
     buffer->isMapped = true;
-    *mapped = {data, buffer->desc.byteWidth, buffer->desc.byteWidth};
+    buffer->discarding = type == MapType::WRITE_DISCARD;
+    *mapped = {buffer->shadow.data(), buffer->desc.byteWidth, buffer->desc.byteWidth};
     return S_OK;
 }
 
 void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource) {
     if (!Usable(context) || !buffer || subresource != 0 || !buffer->isMapped) return;
-    glUnmapNamedBuffer(buffer->name);
+    // Discard gives the buffer fresh storage, so draws still reading the old
+    // contents never make this call wait.
+    BindBufferForEdit(buffer->name);
+    if (buffer->discarding)
+        glBufferData(GL_COPY_WRITE_BUFFER, buffer->desc.byteWidth, buffer->shadow.data(),
+                     GL_DYNAMIC_DRAW);
+    else
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->desc.byteWidth, buffer->shadow.data());
     buffer->isMapped = false;
 }
 
@@ -462,9 +476,9 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
             return E_INVALIDARG;
         const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
         // Waits here, not at the copy, for the copy to land.
-        void* data = glMapNamedBufferRange(texture->readBuffer, 0,
-                                           GLsizeiptr(pitch) * texture->desc.height,
-                                           GL_MAP_READ_BIT);
+        BindBufferForEdit(texture->readBuffer);
+        void* data = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0,
+                                      GLsizeiptr(pitch) * texture->desc.height, GL_MAP_READ_BIT);
         if (!data) return E_FAIL;
         texture->readMapped = true;
         *mapped = {data, pitch, pitch * texture->desc.height};
@@ -483,7 +497,8 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     if (texture && texture->readMapped) {
         if (!Usable(context) || subresource != 0) return;
-        glUnmapNamedBuffer(texture->readBuffer);
+        BindBufferForEdit(texture->readBuffer);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
         texture->readMapped = false;
         return;
     }
@@ -491,9 +506,10 @@ void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     const FormatInfo info = InfoOf(texture->desc.format);
     const uint32_t pitch = uint32_t(texture->mapped.size() / texture->desc.height);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
-                        GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
-                        texture->mapped.data());
+    BindForEdit(StoredName(texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(texture->desc.width),
+                    GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
+                    texture->mapped.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     texture->mapped.clear();
     texture->mapped.shrink_to_fit();
@@ -507,18 +523,27 @@ void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* sou
     if (to.width != from.width || to.height != from.height || to.format != from.format) return;
     if (destination->readBuffer) {
         if (destination->readMapped) return;
-        // Packed rows into the buffer; with a buffer bound the call only
+        if (from.format == Format::R24G8_TYPELESS) return;
+        // Packed rows into the buffer; with a buffer bound the read only
         // queues the copy.
         const FormatInfo info = InfoOf(from.format);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(source), 0));
         glBindBuffer(GL_PIXEL_PACK_BUFFER, destination->readBuffer);
-        glGetTextureImage(StoredName(source), 0, info.uploadFormat, info.uploadType,
-                          GLsizei(size_t(from.width) * from.height * info.bytesPerTexel), nullptr);
+        glReadPixels(0, 0, GLsizei(from.width), GLsizei(from.height), info.uploadFormat,
+                     info.uploadType, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        RestoreTargets(context);
         return;
     }
     if (!destination->name || to.format == Format::R24G8_TYPELESS) return;
-    glCopyImageSubData(StoredName(source), GL_TEXTURE_2D, 0, 0, 0, 0, StoredName(destination),
-                       GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
+    // Texel for texel through a blit between the two textures' framebuffers.
+    const GLuint read = FramebufferFor(g_device, StoredName(source), 0);
+    const GLuint draw = FramebufferFor(g_device, StoredName(destination), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    BindFramebuffer(context, draw);
+    const GLint w = GLint(from.width), h = GLint(from.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RestoreTargets(context);
 }
 
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {

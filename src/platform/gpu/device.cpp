@@ -167,20 +167,20 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
 
 void MakeDeviceObjects(Device* device) {
     SetDirect3DDefaults(device);
-    glCreateVertexArrays(1, &device->emptyVertexArray);
+    glGenVertexArrays(1, &device->emptyVertexArray);
 
     const uint8_t transparent[4] = {0, 0, 0, 0};
-    glCreateTextures(GL_TEXTURE_2D, 1, &device->fallbackTexture);
-    glTextureStorage2D(device->fallbackTexture, 1, GL_RGBA8, 1, 1);
-    glTextureSubImage2D(device->fallbackTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        transparent);
+    glGenTextures(1, &device->fallbackTexture);
+    BindForEdit(device->fallbackTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, transparent);
 
-    glCreateBuffers(1, &device->zeroBlock);
-    glNamedBufferStorage(device->zeroBlock, 65536, nullptr, 0);
-    const uint32_t zero = 0;
-    glClearNamedBufferData(device->zeroBlock, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, &zero);
+    glGenBuffers(1, &device->zeroBlock);
+    BindBufferForEdit(device->zeroBlock);
+    const std::vector<uint8_t> zeros(65536);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(zeros.size()), zeros.data(), GL_STATIC_DRAW);
 
-    glCreateSamplers(1, &device->defaultSampler);
+    glGenSamplers(1, &device->defaultSampler);
     glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
@@ -319,8 +319,14 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
     const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
     // A blit ignores the colour mask and the pipeline's other state.
     // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
-    glBlitNamedFramebuffer(source, 0, 0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
-                           (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
+                      (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+    if (g_device->context) {
+        g_device->context->boundFramebuffer = 0;
+        RestoreTargets(g_device->context);
+    }
     SDL_GL_SwapWindow(swapChain->window);
 
     if (syncInterval > 0 && !swapChain->vsyncWorks) {

@@ -36,6 +36,7 @@ constexpr int kPixelUniformBase = kConstantSlots;  // GL binding of pixel-stage 
 constexpr int kPixelUnitBase = 0;   // GL texture units of the pixel stage's pairs
 constexpr int kVertexUnitBase = 16; // and of the vertex stage's
 constexpr int kMaxUnits = 32;
+constexpr int kEditUnit = kMaxUnits - 1;  // where textures are bound to be edited
 
 struct Texture2D {
     ObjectHeader header{1, Kind::texture};
@@ -73,7 +74,11 @@ struct Buffer {
     ObjectHeader header{1, Kind::buffer};
     BufferDesc desc{};
     GLuint name = 0;
+    // Dynamic buffers: the contents, written while mapped and sent to GL at
+    // Unmap (the web's GL maps no buffers).
+    std::vector<uint8_t> shadow;
     bool isMapped = false;
+    bool discarding = false;  // mapped with WRITE_DISCARD
 };
 
 struct DepthStencilState {
@@ -130,9 +135,20 @@ struct PixelShader {
     ShaderCode code;
 };
 
+// One vertex attribute an input layout feeds: where it reads in its slot.
+struct VertexAttribute {
+    GLuint location;
+    uint32_t slot;
+    uint32_t offset;
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+};
+
 struct InputLayout {
     ObjectHeader header{1, Kind::inputLayout};
     GLuint vertexArray = 0;
+    std::vector<VertexAttribute> attributes;  // pointed at the bound buffers at draw time
     uint32_t slotMask = 0;                // input slots the layout reads
     uint32_t slotExtent[kVertexSlots] = {};  // bytes of a vertex each slot reads
 };
@@ -226,8 +242,18 @@ FormatInfo InfoOf(Format format);
 // Every use that reads or writes the texture's pixels goes through here.
 GLuint StoredName(Texture2D* texture);
 
-// Framebuffer for a colour/depth texture pair, made on first use.
+// Binds a texture on the edit unit, to create or change it; the context's
+// cache is kept right.
+void BindForEdit(GLuint texture);
+// Binds a buffer to the copy-write target, to fill it.
+void BindBufferForEdit(GLuint buffer);
+
+// Framebuffer for a colour/depth texture pair, made on first use. Making one
+// leaves it bound for drawing and reading (the context's cache knows).
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth);
+// Binds the framebuffer of the context's current targets for drawing again,
+// after an operation that drew or read elsewhere.
+void RestoreTargets(DeviceContext* context);
 void ForgetFramebuffers(Device* device, GLuint texture);
 
 // Called when an object is destroyed: removes it from every binding.

@@ -400,15 +400,12 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
 
     CountLive(Kind::inputLayout, +1);
     auto* object = new InputLayout;
-    glCreateVertexArrays(1, &object->vertexArray);
+    glGenVertexArrays(1, &object->vertexArray);
     for (size_t k = 0; k < inputs.size(); ++k) {
         const InputElementDesc& e = elements[match[k]];
         const Resolved& r = resolved[match[k]];
-        const GLuint location = inputs[k].location;
-        glEnableVertexArrayAttrib(object->vertexArray, location);
-        glVertexArrayAttribFormat(object->vertexArray, location, r.format.components, r.format.type,
-                                  r.format.normalized, r.offset);
-        glVertexArrayAttribBinding(object->vertexArray, location, e.inputSlot);
+        object->attributes.push_back({inputs[k].location, e.inputSlot, r.offset, r.format.components,
+                                      r.format.type, r.format.normalized});
         object->slotMask |= 1u << e.inputSlot;
         object->slotExtent[e.inputSlot] =
             std::max(object->slotExtent[e.inputSlot], r.offset + r.format.bytes);
