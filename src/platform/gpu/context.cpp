@@ -5,6 +5,7 @@
 // is resolved at draw time. A cache of what GL holds keeps redundant calls out.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gpu/objects.h"
@@ -307,8 +308,11 @@ void OMSetBlendState(DeviceContext* context, BlendState* state, const float blen
 void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* viewports) {
     if (!Usable(context) || count == 0 || !viewports) return;
     const Viewport& v = viewports[0];
-    glViewportIndexedf(0, v.topLeftX, v.topLeftY, std::max(v.width, 0.0f), std::max(v.height, 0.0f));
-    glDepthRangeIndexed(0, v.minDepth, v.maxDepth);
+    // GL's viewport is in whole pixels.
+    const auto whole = [](float value) { return GLint(std::floor(value + 0.5f)); };
+    glViewport(whole(v.topLeftX), whole(v.topLeftY), whole(std::max(v.width, 0.0f)),
+               whole(std::max(v.height, 0.0f)));
+    glDepthRange(v.minDepth, v.maxDepth);  // ES 3.0 and WebGL2: glDepthRangef
 }
 
 void IASetInputLayout(DeviceContext* context, InputLayout* layout) {

@@ -110,20 +110,30 @@ void SetOldDriverFailure(const std::string& offered) {
 }
 
 #ifndef NDEBUG
+// KHR_debug (core in 4.3): GL's debug messages, where the driver has them.
+constexpr GLenum kDebugOutput = 0x92E0, kDebugOutputSynchronous = 0x8242,
+                 kDebugSeverityNotification = 0x826B;
+constexpr GLint kContextFlagDebugBit = 0x2;
+using DebugCallback = void(APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity,
+                                      GLsizei length, const GLchar* message, const void* user);
+using DebugMessageCallback = void(APIENTRY*)(DebugCallback callback, const void* user);
+
 // GL's debug messages, notifications left out; each distinct one once.
 void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLenum severity,
                             GLsizei /*length*/, const GLchar* message, const void* /*user*/) {
-    if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
+    if (severity == kDebugSeverityNotification) return;
     Warn("GL: %s", message);
 }
 
 void EnableDebugOutput() {
     GLint flags = 0;
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-    if (!(flags & GL_CONTEXT_FLAG_DEBUG_BIT)) return;
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(OnGlMessage, nullptr);
+    const auto setCallback = reinterpret_cast<DebugMessageCallback>(
+        SDL_GL_GetProcAddress("glDebugMessageCallback"));
+    if (!(flags & kContextFlagDebugBit) || !setCallback) return;
+    glEnable(kDebugOutput);
+    glEnable(kDebugOutputSynchronous);
+    setCallback(OnGlMessage, nullptr);
 }
 #endif
 

@@ -4,8 +4,7 @@
 // release path serves them all.
 #pragma once
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "platform/gpu/gl.h"
 
 #include <array>
 #include <cstdint>
