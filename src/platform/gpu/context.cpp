@@ -161,6 +161,14 @@ void BindBlock(DeviceContext* context, uint32_t binding, GLuint buffer) {
     }
 }
 
+// Storage for the textures one stage's shader reads, made before any unit is
+// bound: making it binds the texture on the edit unit, which a pair may use.
+void StoreStageInputs(DeviceContext* context, const ShaderCode& code, int stage) {
+    for (const SamplerPair& pair : code.pairs)
+        if (const ShaderResourceView* view = context->resources[stage][pair.textureSlot])
+            StoredName(view->texture);
+}
+
 // Textures, samplers and constant buffers that one stage's shader reads.
 void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) {
     const Device* device = g_device;
@@ -168,7 +176,6 @@ void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) 
     const DepthStencilView* depth = context->depthTarget;
     for (const SamplerPair& pair : code.pairs) {
         const ShaderResourceView* view = context->resources[stage][pair.textureSlot];
-        if (view) StoredName(view->texture);
         GLuint texture = view ? view->name : device->fallbackTexture;
         // A texture cannot be read while it is being drawn into: Direct3D
         // unbinds such a view, so it reads as empty.
@@ -563,6 +570,8 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
         glUseProgram(program);
         context->currentProgram = program;
     }
+    StoreStageInputs(context, context->vertexShader->code, 0);
+    if (context->pixelShader) StoreStageInputs(context, context->pixelShader->code, 1);
     BindStageInputs(context, context->vertexShader->code, 0);
     if (context->pixelShader) BindStageInputs(context, context->pixelShader->code, 1);
 
