@@ -466,14 +466,15 @@ TEST_F(Capturing, FailedEncodeLeavesNoHiddenFiles) {
     EXPECT_NE(access((dir + "/x.mp4").c_str(), F_OK), 0);
 }
 
-// A driver that offers only OpenGL 3.3: the start-up ends with E_FAIL's
+// A driver that offers only OpenGL 3.2: the start-up ends with E_FAIL's
 // status (5) after the device box, which says what is needed and what the
 // driver offers.
 TEST_F(Capturing, OldOpenGlIsNamedInTheDeviceBox) {
-    const std::string said = Output("MESA_GL_VERSION_OVERRIDE=3.3 " + std::string(BREVANTIS_CAPTURE) +
-                                    " --size 160x90 --at 1 --png " + dir + " 2>&1");
+    const std::string said = Output("MESA_GL_VERSION_OVERRIDE=3.2 MESA_GLSL_VERSION_OVERRIDE=150 " +
+                                    std::string(BREVANTIS_CAPTURE) + " --size 160x90 --at 1 --png " +
+                                    dir + " 2>&1");
     EXPECT_NE(said.find("The graphics device could not be created."), std::string::npos) << said;
-    EXPECT_NE(said.find("OpenGL 4.5 is needed; the driver offers OpenGL 3.3"), std::string::npos)
+    EXPECT_NE(said.find("OpenGL 3.3 is needed; the driver offers OpenGL 3.2"), std::string::npos)
         << said;
     // E_FAIL, which a process exit status keeps as 5.
     EXPECT_NE(said.find("exit code -2147467259"), std::string::npos) << said;

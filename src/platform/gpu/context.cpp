@@ -5,6 +5,7 @@
 // is resolved at draw time. A cache of what GL holds keeps redundant calls out.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gpu/objects.h"
@@ -143,7 +144,8 @@ void BindFramebuffer(DeviceContext* context, GLuint name) {
 
 void BindUnit(DeviceContext* context, uint32_t unit, GLuint texture, GLuint sampler) {
     if (context->unitTexture[unit] != texture) {
-        glBindTextureUnit(unit, texture);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
         context->unitTexture[unit] = texture;
     }
     if (context->unitSampler[unit] != sampler) {
@@ -159,6 +161,14 @@ void BindBlock(DeviceContext* context, uint32_t binding, GLuint buffer) {
     }
 }
 
+// Storage for the textures one stage's shader reads, made before any unit is
+// bound: making it binds the texture on the edit unit, which a pair may use.
+void StoreStageInputs(DeviceContext* context, const ShaderCode& code, int stage) {
+    for (const SamplerPair& pair : code.pairs)
+        if (const ShaderResourceView* view = context->resources[stage][pair.textureSlot])
+            StoredName(view->texture);
+}
+
 // Textures, samplers and constant buffers that one stage's shader reads.
 void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) {
     const Device* device = g_device;
@@ -166,7 +176,6 @@ void BindStageInputs(DeviceContext* context, const ShaderCode& code, int stage) 
     const DepthStencilView* depth = context->depthTarget;
     for (const SamplerPair& pair : code.pairs) {
         const ShaderResourceView* view = context->resources[stage][pair.textureSlot];
-        if (view) StoredName(view->texture);
         GLuint texture = view ? view->name : device->fallbackTexture;
         // A texture cannot be read while it is being drawn into: Direct3D
         // unbinds such a view, so it reads as empty.
@@ -211,11 +220,14 @@ bool BindVertexBuffers(DeviceContext* context, uint32_t vertexCount, uint32_t st
         }
     }
     if (context->vertexBuffersDirty) {
-        for (uint32_t slot = 0; slot < uint32_t(kVertexSlots); ++slot)
-            if (layout->slotMask & (1u << slot))
-                glVertexArrayVertexBuffer(vertexArray, slot, context->vertexBuffers[slot]->name,
-                                          GLintptr(context->offsets[slot]),
-                                          GLsizei(context->strides[slot]));
+        for (const VertexAttribute& a : layout->attributes) {
+            glBindBuffer(GL_ARRAY_BUFFER, context->vertexBuffers[a.slot]->name);
+            glEnableVertexAttribArray(a.location);
+            const uintptr_t offset = uintptr_t(context->offsets[a.slot]) + a.offset;
+            glVertexAttribPointer(a.location, a.components, a.type, a.normalized,
+                                  GLsizei(context->strides[a.slot]),
+                                  reinterpret_cast<const void*>(offset));
+        }
         context->vertexBuffersDirty = false;
     }
     return true;
@@ -224,7 +236,7 @@ bool BindVertexBuffers(DeviceContext* context, uint32_t vertexCount, uint32_t st
 void Invalidate(DeviceContext* context) {
     context->boundFramebuffer = ~0u;
     context->boundVertexArray = ~0u;
-    context->pipelineVertex = context->pipelinePixel = ~0u;
+    context->currentProgram = ~0u;
     std::fill(std::begin(context->unitTexture), std::end(context->unitTexture), ~0u);
     std::fill(std::begin(context->unitSampler), std::end(context->unitSampler), ~0u);
     std::fill(std::begin(context->uniformBinding), std::end(context->uniformBinding), ~0u);
@@ -265,15 +277,19 @@ void UnbindEverywhere(DeviceContext* context, const void* object) {
     Invalidate(context);
 }
 
+void RestoreTargets(DeviceContext* context) {
+    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
+    const GLuint depth = context->depthTarget ? StoredName(context->depthTarget->texture) : 0;
+    BindFramebuffer(context, FramebufferFor(g_device, color, depth));
+}
+
 void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView* const* views,
                         DepthStencilView* depthView) {
     if (!Usable(context) || count > 8 || (count > 0 && !views)) return;
     if (count > 1) Warn("only one colour target is supported; the others are ignored");
     context->renderTarget = count > 0 ? views[0] : nullptr;
     context->depthTarget = depthView;
-    const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
-    const GLuint depth = depthView ? StoredName(depthView->texture) : 0;
-    BindFramebuffer(context, FramebufferFor(g_device, color, depth));
+    RestoreTargets(context);
 }
 
 void OMSetDepthStencilState(DeviceContext* context, DepthStencilState* state, uint32_t stencilRef) {
@@ -299,8 +315,11 @@ void OMSetBlendState(DeviceContext* context, BlendState* state, const float blen
 void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* viewports) {
     if (!Usable(context) || count == 0 || !viewports) return;
     const Viewport& v = viewports[0];
-    glViewportIndexedf(0, v.topLeftX, v.topLeftY, std::max(v.width, 0.0f), std::max(v.height, 0.0f));
-    glDepthRangeIndexed(0, v.minDepth, v.maxDepth);
+    // GL's viewport is in whole pixels.
+    const auto whole = [](float value) { return GLint(std::floor(value + 0.5f)); };
+    glViewport(whole(v.topLeftX), whole(v.topLeftY), whole(std::max(v.width, 0.0f)),
+               whole(std::max(v.height, 0.0f)));
+    glDepthRange(v.minDepth, v.maxDepth);  // ES 3.0 and WebGL2: glDepthRangef
 }
 
 void IASetInputLayout(DeviceContext* context, InputLayout* layout) {
@@ -381,8 +400,9 @@ void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const
     if (drawHook) drawHook(nullptr, drawHookUser);
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(FramebufferFor(g_device, StoredName(view->texture), 0), GL_COLOR, 0,
-                              rgba);
+    BindFramebuffer(context, FramebufferFor(g_device, StoredName(view->texture), 0));
+    glClearBufferfv(GL_COLOR, 0, rgba);
+    RestoreTargets(context);
     ApplyBlend(context);
 }
 
@@ -390,17 +410,18 @@ void ClearDepthStencilView(DeviceContext* context, DepthStencilView* view, uint3
                            float depth, uint8_t stencil) {
     if (!Usable(context) || !view || !(clearFlags & (CLEAR_DEPTH | CLEAR_STENCIL))) return;
     if (drawHook) drawHook(nullptr, drawHookUser);
-    const GLuint framebuffer = FramebufferFor(g_device, 0, StoredName(view->texture));
+    BindFramebuffer(context, FramebufferFor(g_device, 0, StoredName(view->texture)));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     const GLint stencilValue = stencil;
     if ((clearFlags & CLEAR_DEPTH) && (clearFlags & CLEAR_STENCIL))
-        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, clamped, stencilValue);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, clamped, stencilValue);
     else if (clearFlags & CLEAR_DEPTH)
-        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &clamped);
+        glClearBufferfv(GL_DEPTH, 0, &clamped);
     else
-        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencilValue);
+        glClearBufferiv(GL_STENCIL, 0, &stencilValue);
+    RestoreTargets(context);
     ApplyDepthStencil(context);
 }
 
@@ -412,7 +433,8 @@ void UpdateSubresource(DeviceContext* context, Buffer* buffer, uint32_t subresou
         return;
     // A fresh store each time, so that draws still reading the old contents
     // never make this call wait.
-    glNamedBufferData(buffer->name, buffer->desc.byteWidth, data, GL_STATIC_DRAW);
+    BindBufferForEdit(buffer->name);
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer->desc.byteWidth, data, GL_STATIC_DRAW);
 }
 
 void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subresource,
@@ -425,8 +447,9 @@ void UpdateSubresource(DeviceContext* context, Texture2D* texture, uint32_t subr
     const uint32_t pitch = rowPitch ? rowPitch : texture->desc.width * info.bytesPerTexel;
     if (pitch < texture->desc.width * info.bytesPerTexel || pitch % info.bytesPerTexel) return;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
-                        GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
+    BindForEdit(StoredName(texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(texture->desc.width),
+                    GLsizei(texture->desc.height), info.uploadFormat, info.uploadType, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -436,21 +459,23 @@ HRESULT Map(DeviceContext* context, Buffer* buffer, uint32_t subresource, MapTyp
         buffer->desc.usage != Usage::DYNAMIC || buffer->isMapped ||
         (type != MapType::WRITE_DISCARD && type != MapType::WRITE_NO_OVERWRITE))
         return E_INVALIDARG;
-    // Discard gives the buffer fresh storage, so draws still reading the old
-    // contents never make this call wait.
-    const GLbitfield access = GL_MAP_WRITE_BIT | (type == MapType::WRITE_DISCARD
-                                                      ? GL_MAP_INVALIDATE_BUFFER_BIT
-                                                      : GL_MAP_UNSYNCHRONIZED_BIT);
-    void* data = glMapNamedBufferRange(buffer->name, 0, buffer->desc.byteWidth, access);
-    if (!data) return E_FAIL;
+    // The caller writes the buffer's copy in memory; Unmap sends it.
     buffer->isMapped = true;
-    *mapped = {data, buffer->desc.byteWidth, buffer->desc.byteWidth};
+    buffer->discarding = type == MapType::WRITE_DISCARD;
+    *mapped = {buffer->shadow.data(), buffer->desc.byteWidth, buffer->desc.byteWidth};
     return S_OK;
 }
 
 void Unmap(DeviceContext* context, Buffer* buffer, uint32_t subresource) {
     if (!Usable(context) || !buffer || subresource != 0 || !buffer->isMapped) return;
-    glUnmapNamedBuffer(buffer->name);
+    // Discard gives the buffer fresh storage, so draws still reading the old
+    // contents never make this call wait.
+    BindBufferForEdit(buffer->name);
+    if (buffer->discarding)
+        glBufferData(GL_COPY_WRITE_BUFFER, buffer->desc.byteWidth, buffer->shadow.data(),
+                     GL_DYNAMIC_DRAW);
+    else
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer->desc.byteWidth, buffer->shadow.data());
     buffer->isMapped = false;
 }
 
@@ -462,9 +487,9 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
             return E_INVALIDARG;
         const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
         // Waits here, not at the copy, for the copy to land.
-        void* data = glMapNamedBufferRange(texture->readBuffer, 0,
-                                           GLsizeiptr(pitch) * texture->desc.height,
-                                           GL_MAP_READ_BIT);
+        BindBufferForEdit(texture->readBuffer);
+        void* data = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0,
+                                      GLsizeiptr(pitch) * texture->desc.height, GL_MAP_READ_BIT);
         if (!data) return E_FAIL;
         texture->readMapped = true;
         *mapped = {data, pitch, pitch * texture->desc.height};
@@ -483,7 +508,8 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     if (texture && texture->readMapped) {
         if (!Usable(context) || subresource != 0) return;
-        glUnmapNamedBuffer(texture->readBuffer);
+        BindBufferForEdit(texture->readBuffer);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
         texture->readMapped = false;
         return;
     }
@@ -491,9 +517,10 @@ void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     const FormatInfo info = InfoOf(texture->desc.format);
     const uint32_t pitch = uint32_t(texture->mapped.size() / texture->desc.height);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-    glTextureSubImage2D(StoredName(texture), 0, 0, 0, GLsizei(texture->desc.width),
-                        GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
-                        texture->mapped.data());
+    BindForEdit(StoredName(texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(texture->desc.width),
+                    GLsizei(texture->desc.height), info.uploadFormat, info.uploadType,
+                    texture->mapped.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     texture->mapped.clear();
     texture->mapped.shrink_to_fit();
@@ -507,18 +534,27 @@ void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* sou
     if (to.width != from.width || to.height != from.height || to.format != from.format) return;
     if (destination->readBuffer) {
         if (destination->readMapped) return;
-        // Packed rows into the buffer; with a buffer bound the call only
+        if (from.format == Format::R24G8_TYPELESS) return;
+        // Packed rows into the buffer; with a buffer bound the read only
         // queues the copy.
         const FormatInfo info = InfoOf(from.format);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(source), 0));
         glBindBuffer(GL_PIXEL_PACK_BUFFER, destination->readBuffer);
-        glGetTextureImage(StoredName(source), 0, info.uploadFormat, info.uploadType,
-                          GLsizei(size_t(from.width) * from.height * info.bytesPerTexel), nullptr);
+        glReadPixels(0, 0, GLsizei(from.width), GLsizei(from.height), info.uploadFormat,
+                     info.uploadType, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        RestoreTargets(context);
         return;
     }
     if (!destination->name || to.format == Format::R24G8_TYPELESS) return;
-    glCopyImageSubData(StoredName(source), GL_TEXTURE_2D, 0, 0, 0, 0, StoredName(destination),
-                       GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(from.width), GLsizei(from.height), 1);
+    // Texel for texel through a blit between the two textures' framebuffers.
+    const GLuint read = FramebufferFor(g_device, StoredName(source), 0);
+    const GLuint draw = FramebufferFor(g_device, StoredName(destination), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    BindFramebuffer(context, draw);
+    const GLint w = GLint(from.width), h = GLint(from.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RestoreTargets(context);
 }
 
 void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
@@ -527,16 +563,15 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
     if (!mode) return;
     if (!BindVertexBuffers(context, vertexCount, startVertex)) return;
 
-    const GLuint vertexProgram = context->vertexShader->code.program;
-    const GLuint pixelProgram = context->pixelShader ? context->pixelShader->code.program : 0;
-    if (context->pipelineVertex != vertexProgram) {
-        glUseProgramStages(g_device->pipeline, GL_VERTEX_SHADER_BIT, vertexProgram);
-        context->pipelineVertex = vertexProgram;
+    const GLuint program = ProgramFor(g_device, &context->vertexShader->code,
+                                      context->pixelShader ? &context->pixelShader->code : nullptr);
+    if (!program) return;
+    if (context->currentProgram != program) {
+        glUseProgram(program);
+        context->currentProgram = program;
     }
-    if (context->pipelinePixel != pixelProgram) {
-        glUseProgramStages(g_device->pipeline, GL_FRAGMENT_SHADER_BIT, pixelProgram);
-        context->pipelinePixel = pixelProgram;
-    }
+    StoreStageInputs(context, context->vertexShader->code, 0);
+    if (context->pixelShader) StoreStageInputs(context, context->pixelShader->code, 1);
     BindStageInputs(context, context->vertexShader->code, 0);
     if (context->pixelShader) BindStageInputs(context, context->pixelShader->code, 1);
 

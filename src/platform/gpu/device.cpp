@@ -1,8 +1,9 @@
 // Device, immediate context and swap chain of platform/gpu.
 //
-// CreateDeviceAndSwapChain makes a GL 4.5 core context on the window's SDL
-// surface, puts GL into Direct3D's conventions (upper-left origin, depth 0..1,
-// clockwise front faces, back faces culled) and makes the back buffer: an
+// CreateDeviceAndSwapChain makes a GL 3.3 core context on the window's SDL
+// surface, puts GL into Direct3D's conventions (upper-left origin, depth 0..1
+// from the vertex stage's translation, clockwise front faces, back faces
+// culled) and makes the back buffer: an
 // ordinary texture that Present copies, flipped, to the window. In debug
 // builds the context is a debug context and GL's own messages (errors,
 // undefined behaviour, performance warnings) reach the debug output.
@@ -28,10 +29,36 @@ uint64_t NowNs() {
                         .count());
 }
 
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* text = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (text && std::strcmp(text, name) == 0) return true;
+    }
+    return false;
+}
+
+// Row 0 of every target is the top, as in Direct3D. Where the driver offers
+// ARB_clip_control, GL's origin moves to the upper left, and GL then also
+// rasterizes edges that fall exactly on pixel centres as Direct3D does.
+// Elsewhere (OpenGL 3.3 without it, ES 3.0, WebGL2) the vertex stage flips y
+// instead (the same picture but for those edges), which flips every
+// triangle's winding on the way to the target.
+void SetOrigin(Device* device) {
+    constexpr GLenum kUpperLeft = 0x8CA2, kNegativeOneToOne = 0x935E;  // ARB_clip_control
+    using ClipControl = void(APIENTRY*)(GLenum origin, GLenum depth);
+    const auto clipControl = HasExtension("GL_ARB_clip_control")
+                                 ? reinterpret_cast<ClipControl>(SDL_GL_GetProcAddress("glClipControl"))
+                                 : nullptr;
+    device->flipsY = clipControl == nullptr;
+    if (clipControl) clipControl(kUpperLeft, kNegativeOneToOne);
+    glFrontFace(device->flipsY ? GL_CCW : GL_CW);
+}
+
 // Direct3D's pipeline defaults, which GL starts without.
-void SetDirect3DDefaults() {
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glFrontFace(GL_CW);
+void SetDirect3DDefaults(Device* device) {
+    SetOrigin(device);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
@@ -48,10 +75,10 @@ void SetDirect3DDefaults() {
 // Why the last device creation failed, for the user; empty after a success.
 std::string deviceFailure;
 
-// The version string of the best context the driver makes when 4.5 core is
-// refused ("3.3 (Core Profile) Mesa 22.3.6"), or empty when it makes none.
-// A core request for 3.2 gets the highest core version the driver has;
-// failing that, its default context. The attributes asked for are restored.
+// The version string of the best context the driver makes when 3.3 core is
+// refused ("3.1 Mesa 22.3.6"), or empty when it makes none. A core request
+// for 3.2 gets the highest core version the driver has; failing that, its
+// default context. The attributes asked for are restored.
 std::string OfferedVersion(SDL_Window* window) {
     int major = 0, minor = 0, profile = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
@@ -77,26 +104,36 @@ std::string OfferedVersion(SDL_Window* window) {
 }
 
 void SetOldDriverFailure(const std::string& offered) {
-    deviceFailure = "OpenGL 4.5 is needed; " +
+    deviceFailure = "OpenGL 3.3 is needed; " +
                     (offered.empty() ? std::string("the driver offers no OpenGL context.")
                                      : "the driver offers OpenGL " + offered + ".");
 }
 
 #ifndef NDEBUG
+// KHR_debug (core in 4.3): GL's debug messages, where the driver has them.
+constexpr GLenum kDebugOutput = 0x92E0, kDebugOutputSynchronous = 0x8242,
+                 kDebugSeverityNotification = 0x826B;
+constexpr GLint kContextFlagDebugBit = 0x2;
+using DebugCallback = void(APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity,
+                                      GLsizei length, const GLchar* message, const void* user);
+using DebugMessageCallback = void(APIENTRY*)(DebugCallback callback, const void* user);
+
 // GL's debug messages, notifications left out; each distinct one once.
 void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLenum severity,
                             GLsizei /*length*/, const GLchar* message, const void* /*user*/) {
-    if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
+    if (severity == kDebugSeverityNotification) return;
     Warn("GL: %s", message);
 }
 
 void EnableDebugOutput() {
     GLint flags = 0;
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-    if (!(flags & GL_CONTEXT_FLAG_DEBUG_BIT)) return;
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(OnGlMessage, nullptr);
+    const auto setCallback = reinterpret_cast<DebugMessageCallback>(
+        SDL_GL_GetProcAddress("glDebugMessageCallback"));
+    if (!(flags & kContextFlagDebugBit) || !setCallback) return;
+    glEnable(kDebugOutput);
+    glEnable(kDebugOutputSynchronous);
+    setCallback(OnGlMessage, nullptr);
 }
 #endif
 
@@ -109,7 +146,7 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     SDL_GLContext context = SDL_GL_CreateContext(window);
     std::string offered;
     if (!context) {
-        Warn("cannot create a GL 4.5 core context: %s", SDL_GetError());
+        Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
         offered = OfferedVersion(window);
     }
     if (driverType == DriverType::WARP) {
@@ -123,8 +160,8 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 45) {
-        Warn("GL %d.%d is too old; 4.5 core is needed", major, minor);
+    if (major * 10 + minor < 33) {
+        Warn("GL %d.%d is too old; 3.3 core is needed", major, minor);
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         SetOldDriverFailure(version ? version : "");
         SDL_GL_DeleteContext(context);
@@ -139,23 +176,21 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
 }
 
 void MakeDeviceObjects(Device* device) {
-    SetDirect3DDefaults();
-    glCreateProgramPipelines(1, &device->pipeline);
-    glBindProgramPipeline(device->pipeline);
-    glCreateVertexArrays(1, &device->emptyVertexArray);
+    SetDirect3DDefaults(device);
+    glGenVertexArrays(1, &device->emptyVertexArray);
 
     const uint8_t transparent[4] = {0, 0, 0, 0};
-    glCreateTextures(GL_TEXTURE_2D, 1, &device->fallbackTexture);
-    glTextureStorage2D(device->fallbackTexture, 1, GL_RGBA8, 1, 1);
-    glTextureSubImage2D(device->fallbackTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        transparent);
+    glGenTextures(1, &device->fallbackTexture);
+    BindForEdit(device->fallbackTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, transparent);
 
-    glCreateBuffers(1, &device->zeroBlock);
-    glNamedBufferStorage(device->zeroBlock, 65536, nullptr, 0);
-    const uint32_t zero = 0;
-    glClearNamedBufferData(device->zeroBlock, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, &zero);
+    glGenBuffers(1, &device->zeroBlock);
+    BindBufferForEdit(device->zeroBlock);
+    const std::vector<uint8_t> zeros(65536);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(zeros.size()), zeros.data(), GL_STATIC_DRAW);
 
-    glCreateSamplers(1, &device->defaultSampler);
+    glGenSamplers(1, &device->defaultSampler);
     glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(device->defaultSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
@@ -187,7 +222,8 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
         Warn("only one device at a time");
         return E_FAIL;
     }
-    // GL 4.5 core reaches every level this layer knows: take the first asked.
+    // Every level this layer knows is reached on GL 3.3 core (shader model 5
+    // code is translated to GLSL 330): take the first asked.
     FeatureLevel level = featureLevels[0];
     if (!FeatureLevelKnown(level)) return E_INVALIDARG;
 
@@ -293,8 +329,14 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
     const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
     // A blit ignores the colour mask and the pipeline's other state.
     // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
-    glBlitNamedFramebuffer(source, 0, 0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
-                           (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
+                      (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+    if (g_device->context) {
+        g_device->context->boundFramebuffer = 0;
+        RestoreTargets(g_device->context);
+    }
     SDL_GL_SwapWindow(swapChain->window);
 
     if (syncInterval > 0 && !swapChain->vsyncWorks) {

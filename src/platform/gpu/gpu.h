@@ -1,4 +1,4 @@
-// platform/gpu: a Direct3D-11-shaped graphics API on OpenGL 4.5 core.
+// platform/gpu: a Direct3D-11-shaped graphics API on OpenGL 3.3 core.
 //
 // What it offers is what the program calls: one device with its immediate
 // context and swap chain, 2D textures and their views, vertex and constant
@@ -303,7 +303,7 @@ struct SwapChainDesc {
 // Creates the device, its immediate context and the swap chain of a window in
 // one call. HARDWARE is the system's GL driver, WARP the software rasterizer;
 // REFERENCE and the others are unavailable. The first feature level of the
-// list that the driver supports is taken (GL 4.5 core supports all three).
+// list that the driver supports is taken (GL 3.3 core supports all three).
 // Only one device may exist at a time.
 HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* featureLevels,
                                  uint32_t featureLevelCount, const SwapChainDesc* swapChainDesc,
@@ -311,8 +311,8 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
                                  FeatureLevel* chosenLevel, Ptr<DeviceContext>* context);
 
 // Why the last CreateDeviceAndSwapChain failed, in words for the user when
-// the driver is too old ("OpenGL 4.5 is needed; the driver offers OpenGL
-// 3.3 (Core Profile) Mesa 22.3.6."); empty otherwise.
+// the driver is too old ("OpenGL 3.3 is needed; the driver offers OpenGL
+// 3.2 (Core Profile) Mesa 22.3.6."); empty otherwise.
 const char* DeviceFailureReason();
 
 FeatureLevel GetFeatureLevel(Device* device);

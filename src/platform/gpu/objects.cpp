@@ -59,7 +59,7 @@ void DestroyTexture(Texture2D* texture) {
 void DestroyDevice(Device* device) {
     if (device->glContext) {
         for (Framebuffer& fb : device->framebuffers) glDeleteFramebuffers(1, &fb.name);
-        glDeleteProgramPipelines(1, &device->pipeline);
+        for (LinkedProgram& p : device->programs) glDeleteProgram(p.program);
         glDeleteVertexArrays(1, &device->emptyVertexArray);
         glDeleteTextures(1, &device->fallbackTexture);
         glDeleteSamplers(1, &device->defaultSampler);
@@ -136,14 +136,20 @@ void Destroy(ObjectHeader* header) {
         case Kind::vertexShader: {
             auto* shader = reinterpret_cast<VertexShader*>(header);
             Unbind(shader);
-            if (GlAlive()) glDeleteProgram(shader->code.program);
+            if (GlAlive()) {
+                ForgetPrograms(g_device, shader->code.shader);
+                glDeleteShader(shader->code.shader);
+            }
             delete shader;
             break;
         }
         case Kind::pixelShader: {
             auto* shader = reinterpret_cast<PixelShader*>(header);
             Unbind(shader);
-            if (GlAlive()) glDeleteProgram(shader->code.program);
+            if (GlAlive()) {
+                ForgetPrograms(g_device, shader->code.shader);
+                glDeleteShader(shader->code.shader);
+            }
             delete shader;
             break;
         }

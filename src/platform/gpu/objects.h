@@ -4,8 +4,7 @@
 // release path serves them all.
 #pragma once
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "platform/gpu/gl.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +35,7 @@ constexpr int kPixelUniformBase = kConstantSlots;  // GL binding of pixel-stage 
 constexpr int kPixelUnitBase = 0;   // GL texture units of the pixel stage's pairs
 constexpr int kVertexUnitBase = 16; // and of the vertex stage's
 constexpr int kMaxUnits = 32;
+constexpr int kEditUnit = kMaxUnits - 1;  // where textures are bound to be edited
 
 struct Texture2D {
     ObjectHeader header{1, Kind::texture};
@@ -73,7 +73,11 @@ struct Buffer {
     ObjectHeader header{1, Kind::buffer};
     BufferDesc desc{};
     GLuint name = 0;
+    // Dynamic buffers: the contents, written while mapped and sent to GL at
+    // Unmap (the web's GL maps no buffers).
+    std::vector<uint8_t> shadow;
     bool isMapped = false;
+    bool discarding = false;  // mapped with WRITE_DISCARD
 };
 
 struct DepthStencilState {
@@ -114,7 +118,7 @@ struct BlockUse {
 };
 
 struct ShaderCode {
-    GLuint program = 0;
+    GLuint shader = 0;  // the compiled GL shader object
     std::vector<SamplerPair> pairs;
     std::vector<BlockUse> blocks;
     std::vector<VertexInput> inputs;  // vertex shaders only
@@ -130,9 +134,20 @@ struct PixelShader {
     ShaderCode code;
 };
 
+// One vertex attribute an input layout feeds: where it reads in its slot.
+struct VertexAttribute {
+    GLuint location;
+    uint32_t slot;
+    uint32_t offset;
+    GLint components;
+    GLenum type;
+    GLboolean normalized;
+};
+
 struct InputLayout {
     ObjectHeader header{1, Kind::inputLayout};
     GLuint vertexArray = 0;
+    std::vector<VertexAttribute> attributes;  // pointed at the bound buffers at draw time
     uint32_t slotMask = 0;                // input slots the layout reads
     uint32_t slotExtent[kVertexSlots] = {};  // bytes of a vertex each slot reads
 };
@@ -172,7 +187,7 @@ struct DeviceContext {
     // GL state as last set, so that GL is touched only when a value changes.
     GLuint boundFramebuffer = ~0u;
     GLuint boundVertexArray = ~0u;
-    GLuint pipelineVertex = ~0u, pipelinePixel = ~0u;
+    GLuint currentProgram = ~0u;
     GLuint unitTexture[kMaxUnits] = {};
     GLuint unitSampler[kMaxUnits] = {};
     GLuint uniformBinding[2 * kConstantSlots] = {};
@@ -185,19 +200,26 @@ struct Framebuffer {
     GLuint name = 0;
 };
 
+// A vertex and a pixel shader linked together (pixel 0: none).
+struct LinkedProgram {
+    GLuint vertexShader = 0;
+    GLuint pixelShader = 0;
+    GLuint program = 0;
+};
+
 struct Device {
     ObjectHeader header{1, Kind::device};
     FeatureLevel level = FeatureLevel::L11_0;
     void* glContext = nullptr;  // SDL_GLContext
     SDL_Window* window = nullptr;
     DeviceContext* context = nullptr;  // borrowed; the caller holds the reference
-    GLuint pipeline = 0;
     GLuint emptyVertexArray = 0;
     GLuint fallbackTexture = 0;  // 1x1 transparent black, sampled for empty slots
     GLuint defaultSampler = 0;   // linear, clamp: the pipeline default
     GLuint zeroBlock = 0;        // 64 KiB of zeros, read by shaders whose constant slot is empty
     std::vector<Framebuffer> framebuffers;
-    std::vector<std::string> varyings;  // semantic+index -> location (position in list)
+    std::vector<LinkedProgram> programs;
+    bool flipsY = false;  // vertex stages flip y: GL's origin stays at the lower left
 };
 
 // The one live device, or null.
@@ -219,8 +241,18 @@ FormatInfo InfoOf(Format format);
 // Every use that reads or writes the texture's pixels goes through here.
 GLuint StoredName(Texture2D* texture);
 
-// Framebuffer for a colour/depth texture pair, made on first use.
+// Binds a texture on the edit unit, to create or change it; the context's
+// cache is kept right.
+void BindForEdit(GLuint texture);
+// Binds a buffer to the copy-write target, to fill it.
+void BindBufferForEdit(GLuint buffer);
+
+// Framebuffer for a colour/depth texture pair, made on first use. Making one
+// leaves it bound for drawing and reading (the context's cache knows).
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth);
+// Binds the framebuffer of the context's current targets for drawing again,
+// after an operation that drew or read elsewhere.
+void RestoreTargets(DeviceContext* context);
 void ForgetFramebuffers(Device* device, GLuint texture);
 
 // Called when an object is destroyed: removes it from every binding.
@@ -229,6 +261,14 @@ void UnbindEverywhere(DeviceContext* context, const void* object);
 // Shader translation (shaders.cpp).
 HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
                         ShaderCode* out);
+// GLSL names of the blocks and combined samplers a translated shader declares.
+std::string BlockName(unsigned binding);
+std::string UnitName(unsigned unit);
+// The program linking the two shaders (pixel may be null), linked on first
+// use and kept; 0 when GL cannot link them.
+GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pixel);
+// Deletes the programs a shader object is linked into.
+void ForgetPrograms(Device* device, GLuint shader);
 
 // Debug output, once per distinct message.
 void Warn(const char* format, ...);

@@ -1,7 +1,8 @@
 // Textures, buffers and views of platform/gpu, the framebuffers behind
 // render-target views, and the read-back used by tests and capture. A
-// staging texture is a pixel-pack buffer only: copies are packed into it
-// and Map reads it.
+// staging texture is a pixel-pack buffer only: copies are read into it from
+// a framebuffer and Map reads it. Objects are made and edited through
+// binding: textures on the edit unit, buffers on the copy-write target.
 // Texel row 0 is stored in GL's row 0, so row 0 is the top as in Direct3D.
 
 #include <algorithm>
@@ -75,26 +76,27 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
         if ((desc->cpuAccessFlags & CPU_ACCESS_WRITE) || initial) return E_NOTIMPL;
         auto* object = NewObject<Texture2D>(Kind::texture);
         object->desc = *desc;
-        glCreateBuffers(1, &object->readBuffer);
-        glNamedBufferData(object->readBuffer,
-                          GLsizeiptr(desc->width) * desc->height * info.bytesPerTexel, nullptr,
-                          GL_STREAM_READ);
+        glGenBuffers(1, &object->readBuffer);
+        BindBufferForEdit(object->readBuffer);
+        glBufferData(GL_COPY_WRITE_BUFFER,
+                     GLsizeiptr(desc->width) * desc->height * info.bytesPerTexel, nullptr,
+                     GL_STREAM_READ);
         *texture->put() = object;
         return S_OK;
     }
 
     auto* object = NewObject<Texture2D>(Kind::texture);
     object->desc = *desc;
-    glCreateTextures(GL_TEXTURE_2D, 1, &object->name);
+    glGenTextures(1, &object->name);
+    BindForEdit(object->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     object->pendingStorage = info.internalFormat;
     // A render target without pixels reads as zeros until drawn into,
     // whenever its storage is made, so that waits for its first use: a
     // target never drawn into costs no memory. Everything else gets its
     // storage now.
     if (initial || !(desc->bindFlags & BIND_RENDER_TARGET)) StoredName(object);
-    glTextureParameteri(object->name, GL_TEXTURE_MAX_LEVEL, 0);
-    if (IsDepthFormat(desc->format))
-        glTextureParameteri(object->name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+    // A depth-stencil texture samples its depth: GL's default.
     if (initial) {
         const uint32_t pitch = initial->sysMemPitch ? initial->sysMemPitch
                                                     : desc->width * info.bytesPerTexel;
@@ -103,8 +105,9 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
             return E_INVALIDARG;
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
-        glTextureSubImage2D(object->name, 0, 0, 0, GLsizei(desc->width), GLsizei(desc->height),
-                            info.uploadFormat, info.uploadType, initial->sysMem);
+        BindForEdit(object->name);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(desc->width), GLsizei(desc->height),
+                        info.uploadFormat, info.uploadType, initial->sysMem);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     *texture->put() = object;
@@ -127,9 +130,14 @@ HRESULT CreateBuffer(Device* device, const BufferDesc* desc, const SubresourceDa
 
     auto* object = NewObject<Buffer>(Kind::buffer);
     object->desc = *desc;
-    glCreateBuffers(1, &object->name);
+    glGenBuffers(1, &object->name);
     const GLenum usage = desc->usage == Usage::DYNAMIC ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    glNamedBufferData(object->name, desc->byteWidth, initial ? initial->sysMem : nullptr, usage);
+    BindBufferForEdit(object->name);
+    glBufferData(GL_COPY_WRITE_BUFFER, desc->byteWidth, initial ? initial->sysMem : nullptr, usage);
+    if (desc->usage == Usage::DYNAMIC) {
+        object->shadow.resize(desc->byteWidth);
+        if (initial) std::memcpy(object->shadow.data(), initial->sysMem, desc->byteWidth);
+    }
     *buffer->put() = object;
     return S_OK;
 }
@@ -186,27 +194,36 @@ Texture2D* GetTexture(ShaderResourceView* view) { return view ? view->texture : 
 
 GLuint StoredName(Texture2D* texture) {
     if (texture->pendingStorage) {
-        glTextureStorage2D(texture->name, 1, texture->pendingStorage, GLsizei(texture->desc.width),
-                           GLsizei(texture->desc.height));
+        const FormatInfo info = InfoOf(texture->desc.format);
+        BindForEdit(texture->name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(texture->pendingStorage), GLsizei(texture->desc.width),
+                     GLsizei(texture->desc.height), 0, info.uploadFormat, info.uploadType, nullptr);
         texture->pendingStorage = 0;
     }
     return texture->name;
 }
 
+void BindForEdit(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0 + kEditUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (g_device && g_device->context) g_device->context->unitTexture[kEditUnit] = texture;
+}
+
+void BindBufferForEdit(GLuint buffer) { glBindBuffer(GL_COPY_WRITE_BUFFER, buffer); }
+
 GLuint FramebufferFor(Device* device, GLuint color, GLuint depth) {
     for (const Framebuffer& fb : device->framebuffers)
         if (fb.color == color && fb.depth == depth) return fb.name;
     Framebuffer fb{color, depth, 0};
-    glCreateFramebuffers(1, &fb.name);
-    if (color) {
-        glNamedFramebufferTexture(fb.name, GL_COLOR_ATTACHMENT0, color, 0);
-        glNamedFramebufferDrawBuffer(fb.name, GL_COLOR_ATTACHMENT0);
-        glNamedFramebufferReadBuffer(fb.name, GL_COLOR_ATTACHMENT0);
-    } else {
-        glNamedFramebufferDrawBuffer(fb.name, GL_NONE);
-        glNamedFramebufferReadBuffer(fb.name, GL_NONE);
-    }
-    if (depth) glNamedFramebufferTexture(fb.name, GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
+    glGenFramebuffers(1, &fb.name);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.name);
+    if (device->context) device->context->boundFramebuffer = fb.name;
+    const GLenum buffer = color ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    if (color) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glDrawBuffers(1, &buffer);
+    glReadBuffer(buffer);
+    if (depth)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
     device->framebuffers.push_back(fb);
     return fb.name;
 }
@@ -232,8 +249,10 @@ bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* 
         return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
-    glGetTextureImage(StoredName(texture), 0, info.uploadFormat, info.uploadType, GLsizei(size),
-                      bytes->data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(texture), 0));
+    glReadPixels(0, 0, GLsizei(texture->desc.width), GLsizei(texture->desc.height),
+                 info.uploadFormat, info.uploadType, bytes->data());
+    RestoreTargets(context);
     return true;
 }
 

@@ -1,14 +1,20 @@
 // Vertex and pixel shaders and input layouts of platform/gpu.
 //
 // A shader's code is platform/hlsl's blob: a header and SPIR-V. SPIRV-Cross
-// turns the SPIR-V into GLSL 450 for a separable GL program, after renumbering
-// what GL shares between stages:
+// turns the SPIR-V into GLSL 330, compiled into a GL shader object; a vertex
+// and a pixel shader are linked into one program the first time they draw
+// together, and the program is kept until either shader goes. What GL shares
+// between the stages of a program is named so that it never collides:
 //   - constant buffers: vertex b0..b13 -> GL bindings 0..13, pixel b0..b13 ->
-//     14..27, so the two stages' slots stay independent;
+//     14..27, so the two stages' slots stay independent; a block is named
+//     after its binding and bound with glUniformBlockBinding at link time;
 //   - each texture/sampler pair the shader uses becomes a combined sampler on
-//     its own GL unit; the context binds slot tN and slot sM to it at draw time;
-//   - varyings are matched by HLSL semantic through one process-wide table,
-//     so that a vertex and a pixel shader agree on locations.
+//     its own GL unit, named after the unit and set with glUniform1i at link
+//     time; the context binds slot tN and slot sM to the unit at draw time;
+//   - varyings are named after their HLSL semantic, so that the stages link.
+// The vertex stage maps depth 0..1 to GL's -1..1 and, where GL's origin
+// cannot move to the upper left (device.cpp), flips clip-space y, so targets
+// keep Direct3D's conventions: row 0 is the top, depth runs 0 to 1.
 // Vertex inputs take locations in declaration order; an input layout matches
 // them by semantic name and index.
 
@@ -46,13 +52,9 @@ Semantic ParseSemantic(const char* text) {
     return s;
 }
 
-uint32_t VaryingLocation(Device* device, const Semantic& semantic) {
-    const std::string key = semantic.name + std::to_string(semantic.index);
-    auto& table = device->varyings;
-    auto it = std::find(table.begin(), table.end(), key);
-    if (it != table.end()) return uint32_t(it - table.begin());
-    table.push_back(key);
-    return uint32_t(table.size() - 1);
+// The GLSL name of a varying: the same in both stages, so that they link.
+std::string VaryingName(const Semantic& semantic) {
+    return "vary_" + semantic.name + std::to_string(semantic.index);
 }
 
 // One SPIRV-Cross context per translation, destroyed on every path.
@@ -179,11 +181,19 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
     spvc_compiler compiler = cross.compiler;
     spvc_compiler_options options = nullptr;
     spvc_compiler_create_compiler_options(compiler, &options);
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
+    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SEPARATE_SHADER_OBJECTS,
-                                   SPVC_TRUE);
+                                   SPVC_FALSE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION,
+                                   SPVC_FALSE);
+    if (!pixelStage) {
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y,
+                                       device->flipsY ? SPVC_TRUE : SPVC_FALSE);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION,
+                                       SPVC_TRUE);
+    }
     spvc_compiler_install_compiler_options(compiler, options);
 
     spvc_resources resources = nullptr;
@@ -199,8 +209,8 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
         spvc_compiler_get_declared_struct_size(
             compiler, spvc_compiler_get_type_handle(compiler, blocks[i].base_type_id), &declared);
         out->blocks.push_back({uint8_t(slot), uint32_t(declared)});
-        spvc_compiler_set_decoration(compiler, blocks[i].id, SpvDecorationBinding,
-                                     slot + (pixelStage ? kPixelUniformBase : 0));
+        const unsigned binding = slot + (pixelStage ? kPixelUniformBase : 0);
+        spvc_compiler_set_name(compiler, blocks[i].base_type_id, BlockName(binding).c_str());
     }
 
     spvc_variable_id dummySampler = 0;
@@ -219,16 +229,18 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
         if (textureSlot >= unsigned(kResourceSlots) || samplerSlot >= unsigned(kSamplerSlots))
             return E_INVALIDARG;
         const uint8_t unit = uint8_t((pixelStage ? kPixelUnitBase : kVertexUnitBase) + i);
-        spvc_compiler_set_decoration(compiler, pairs[i].combined_id, SpvDecorationBinding, unit);
+        spvc_compiler_set_name(compiler, pairs[i].combined_id, UnitName(unit).c_str());
         out->pairs.push_back({unit, uint8_t(textureSlot), int8_t(loadsOnly ? -1 : int(samplerSlot))});
     }
 
     // Varyings by semantic; vertex inputs in order; pixel outputs by target index.
     const spvc_reflected_resource* inputs = List(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &count);
     if (pixelStage) {
-        for (size_t i = 0; i < count; ++i)
-            spvc_compiler_set_decoration(compiler, inputs[i].id, SpvDecorationLocation,
-                                         VaryingLocation(device, SemanticOf(compiler, inputs[i].id)));
+        for (size_t i = 0; i < count; ++i) {
+            spvc_compiler_unset_decoration(compiler, inputs[i].id, SpvDecorationLocation);
+            spvc_compiler_set_name(compiler, inputs[i].id,
+                                   VaryingName(SemanticOf(compiler, inputs[i].id)).c_str());
+        }
     } else {
         out->inputs = ReflectVertexInputs(compiler, resources);
         for (const VertexInput& input : out->inputs)
@@ -238,8 +250,13 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
     const spvc_reflected_resource* outputs = List(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &count);
     for (size_t i = 0; i < count; ++i) {
         const Semantic semantic = SemanticOf(compiler, outputs[i].id);
-        const uint32_t location = pixelStage ? semantic.index : VaryingLocation(device, semantic);
-        spvc_compiler_set_decoration(compiler, outputs[i].id, SpvDecorationLocation, location);
+        if (pixelStage) {
+            spvc_compiler_set_decoration(compiler, outputs[i].id, SpvDecorationLocation,
+                                         semantic.index);
+        } else {
+            spvc_compiler_unset_decoration(compiler, outputs[i].id, SpvDecorationLocation);
+            spvc_compiler_set_name(compiler, outputs[i].id, VaryingName(semantic).c_str());
+        }
     }
 
     const char* glsl = nullptr;
@@ -247,19 +264,79 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
         Warn("shader translation failed: %s", cross.error.c_str());
         return E_FAIL;
     }
-    const GLuint program =
-        glCreateShaderProgramv(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, 1, &glsl);
+    const GLuint shader = glCreateShader(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
+    glShaderSource(shader, 1, &glsl, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Warn("GL refused a translated shader: %s", log);
+        glDeleteShader(shader);
+        return E_FAIL;
+    }
+    out->shader = shader;
+    return S_OK;
+}
+
+std::string BlockName(unsigned binding) { return "block" + std::to_string(binding); }
+
+std::string UnitName(unsigned unit) { return "unit" + std::to_string(unit); }
+
+GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pixel) {
+    const GLuint pixelShader = pixel ? pixel->shader : 0;
+    for (const LinkedProgram& p : device->programs)
+        if (p.vertexShader == vertex->shader && p.pixelShader == pixelShader) return p.program;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex->shader);
+    if (pixel) glAttachShader(program, pixel->shader);
+    glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         char log[1024] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Warn("GL refused a translated shader: %s", log);
+        Warn("GL cannot link a vertex and a pixel shader: %s", log);
         glDeleteProgram(program);
-        return E_FAIL;
+        return 0;
     }
-    out->program = program;
-    return S_OK;
+    // Blocks and samplers are set once per program; it stays current, and
+    // the context's cache is told so.
+    glUseProgram(program);
+    if (device->context) device->context->currentProgram = program;
+    const struct {
+        const ShaderCode* code;
+        unsigned blockBase;
+    } stages[] = {{vertex, 0}, {pixel, unsigned(kPixelUniformBase)}};
+    for (const auto& stage : stages) {
+        if (!stage.code) continue;
+        for (const BlockUse& block : stage.code->blocks) {
+            const unsigned binding = stage.blockBase + block.slot;
+            const GLuint index = glGetUniformBlockIndex(program, BlockName(binding).c_str());
+            if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
+        }
+        for (const SamplerPair& pair : stage.code->pairs) {
+            const GLint location = glGetUniformLocation(program, UnitName(pair.unit).c_str());
+            if (location >= 0) glUniform1i(location, GLint(pair.unit));
+        }
+    }
+    device->programs.push_back({vertex->shader, pixelShader, program});
+    return program;
+}
+
+void ForgetPrograms(Device* device, GLuint shader) {
+    auto& list = device->programs;
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->vertexShader == shader || it->pixelShader == shader) {
+            if (device->context && device->context->currentProgram == it->program)
+                device->context->currentProgram = ~0u;
+            glDeleteProgram(it->program);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 HRESULT CreateVertexShader(Device* device, const void* code, size_t size, void* linkage,
@@ -327,15 +404,12 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
 
     CountLive(Kind::inputLayout, +1);
     auto* object = new InputLayout;
-    glCreateVertexArrays(1, &object->vertexArray);
+    glGenVertexArrays(1, &object->vertexArray);
     for (size_t k = 0; k < inputs.size(); ++k) {
         const InputElementDesc& e = elements[match[k]];
         const Resolved& r = resolved[match[k]];
-        const GLuint location = inputs[k].location;
-        glEnableVertexArrayAttrib(object->vertexArray, location);
-        glVertexArrayAttribFormat(object->vertexArray, location, r.format.components, r.format.type,
-                                  r.format.normalized, r.offset);
-        glVertexArrayAttribBinding(object->vertexArray, location, e.inputSlot);
+        object->attributes.push_back({inputs[k].location, e.inputSlot, r.offset, r.format.components,
+                                      r.format.type, r.format.normalized});
         object->slotMask |= 1u << e.inputSlot;
         object->slotExtent[e.inputSlot] =
             std::max(object->slotExtent[e.inputSlot], r.offset + r.format.bytes);

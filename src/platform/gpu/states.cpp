@@ -90,7 +90,7 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
     }
     CountLive(Kind::samplerState, +1);
     auto* object = new SamplerState;
-    glCreateSamplers(1, &object->name);
+    glGenSamplers(1, &object->name);
     glSamplerParameteri(object->name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
     glSamplerParameteri(object->name, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
     glSamplerParameteri(object->name, GL_TEXTURE_WRAP_S, GLint(wrapU));
