@@ -22,10 +22,10 @@
 #include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "commands/executor.h"
 #include "draw2d/draw2d.h"
 #include "draw2d/fonts.h"
 #include "draw2d/primitives.h"
-#include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "post/post_processor.h"
 #include "script/demo_script.h"
@@ -51,25 +51,14 @@ void DrawFrame() {
     UpdateMusicAnalysis();
     const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
 
-    gpu::DeviceContext* context = renderer.context.get();
-    // Only the bars of a letterbox keep this clear's black: where the
-    // composite below covers the whole back buffer, it is skipped.
-    const float black[4] = {0, 0, 0, 0};
-    if (!postProcessor.compositeFillsBackBuffer())
-        gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
-    gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
-    UploadFrameConstants(frame.bands);
-    // The show's background overwrites the whole scene: no clear before it.
-    BindSceneTarget(testMode || !BackgroundCoversScene(frame));
+    CommandList list = ShowFrame(frame);
     if (testMode) {
-        RunTestFrame(frame);  // the music keeps its volume
+        AddTestModeSwitches(list);  // the music keeps its volume
     } else {
-        RunDemoScript(frame);
         SetSoundtrackVolume(ClosingVolume(frame.elapsedMs));
     }
+    RunCommands(std::move(list), frame);
 
-    // The current chain picture, letterboxed, over the back buffer.
-    postProcessor.composite();
     if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);
 }
@@ -136,9 +125,9 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     LoadFont("saira-regular.ttf", 64, 4);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
-    LoadShowBackground();
+    LoadBackground();
     DrawLoadingScreen(90);
-    LoadShowPictures();
+    for (int slot = 0; slot < showPictureCount; ++slot) LoadPicture(slot, ShowPicturePath(slot).c_str());
     WarmUpShow();
     DrawLoadingScreen(100);
 
@@ -167,7 +156,7 @@ bool RunPass() {
 int32_t ShutDown() {
     if (enableDevKeys) StopWorkbench();
     StopSoundtrack();
-    ReleaseShow();
+    ReleaseShowAssets();
     postProcessor.release();
     draw2d.release();
     renderer.release();

@@ -7,10 +7,8 @@
 
 #include "app/warm_up.h"
 
-#include "draw2d/primitives.h"
-#include "gfx/frame_constants.h"
+#include "commands/executor.h"
 #include "gfx/renderer.h"
-#include "post/post_processor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -32,10 +30,7 @@ void WarmUpShow() {
         DemoFrame frame{};
         frame.elapsedMs = ms;
         frame.elapsedSeconds = float(ms) / 1000;
-        UploadFrameConstants(frame.bands);
-        BindSceneTarget();
-        RunDemoScript(frame);
-        postProcessor.composite();
+        RunCommands(ShowFrame(frame), frame);
     }
 
     renderer.clientWidth = width;

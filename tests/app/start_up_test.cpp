@@ -20,6 +20,7 @@
 #include "draw2d/draw2d.h"
 #include "gfx/shader_set.h"
 #include "post/post_processor.h"
+#include "commands/executor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -37,8 +38,8 @@ void NoteStage() {
     s.fonts = draw2d.fontSlots[3].atlas && draw2d.fontSlots[8].atlas &&
               draw2d.fontSlots[10].atlas && draw2d.fontSlots[4].atlas;
     s.background = backgroundSet && backgroundSet->pixelShader;
-    s.logo = bool(logoTexture) && bool(filmStripTexture);
-    s.pictures = bool(pictureTextures[0]) && bool(pictureTextures[kReleaseCount - 1]);
+    s.logo = bool(pictureSlots[logoPicture]) && bool(pictureSlots[filmStripPicture]);
+    s.pictures = bool(pictureSlots[ReleasePicture(0)]) && bool(pictureSlots[ReleasePicture(kReleaseCount - 1)]);
     s.music = sound::ChannelIsPlaying(soundtrackStream);
     stages.push_back(s);
 }
@@ -159,11 +160,11 @@ TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
              {"pictures/" + last, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)}});
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(session.started);
-    EXPECT_FALSE(logoTexture);
-    EXPECT_TRUE(filmStripTexture);
-    EXPECT_FALSE(pictureTextures[0]);
-    EXPECT_FALSE(pictureTextures[kReleaseCount - 1]);
-    for (int i = 1; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureTextures[i]) << i;
+    EXPECT_FALSE(pictureSlots[logoPicture]);
+    EXPECT_TRUE(pictureSlots[filmStripPicture]);
+    EXPECT_FALSE(pictureSlots[ReleasePicture(0)]);
+    EXPECT_FALSE(pictureSlots[ReleasePicture(kReleaseCount - 1)]);
+    for (int i = 1; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureSlots[ReleasePicture(i)]) << i;
     for (const std::string& name : {std::string("MRV_triangle_small.png"), first, last})
         EXPECT_NE(said.find(name + " is missing or unreadable; left empty"), std::string::npos)
             << name << " in: " << said;
