@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kFrames; ++i) {
             DemoFrame frame{};
             frame.elapsedMs = uint32_t(ms);
-            frame.elapsedSeconds = float(frame.elapsedMs) / 1000;
+            frame.elapsedSeconds = SecondsOf(frame.elapsedMs);
             const CommandList list = ShowFrame(frame);
             std::vector<CommandCost> costs;
             gpu::Finish(renderer.context.get());

@@ -127,7 +127,7 @@ void DrawMusicOverlay(const DemoFrame& frame) {
         {1, 0.9f, 0.9f, 0}, {0.9f, 1, 0.9f, 0}, {0.9f, 0.9f, 1, 0}, {1, 1, 1, 0}};
     char text[96];
     std::snprintf(text, sizeof text, "music time: %.2f level: %.2f", GetSoundtrackSeconds(),
-                  musicLevel);
+                  double(frame.musicLevel));
     OverlayText(0, 50, text);
     for (int i = 0; i < 32; ++i) {
         const float b = frame.bands[i];
@@ -144,7 +144,7 @@ void DrawDevOverlay(const DemoFrame& frame) {
     DrawMusicOverlay(frame);
     char text[128];
     std::snprintf(text, sizeof text, "time: %.2f fps: %.2f debugfloat: %.2f",
-                  double(float(frame.elapsedMs) / 1000), double(frameRateCounter.framesPerSecond),
+                  double(frame.elapsedSeconds), double(frameRateCounter.framesPerSecond),
                   double(debugFloat));
     OverlayText(780, 30, text);
     if (testMode) {

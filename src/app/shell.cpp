@@ -40,16 +40,19 @@ constexpr const char* kTitle = "Morvane - Brevantis";
 
 bool rendererReady = false;      // Renderer::create succeeded
 os::WParam lastWParam = 0;       // wParam of the last message retrieved; 0 after the show's end
+MusicAnalysis music{};           // the last frame's analysis; what the next one starts from
+DemoFrame lastFrame{};           // the last frame record made
 
 void DrawFrame() {
-    const uint32_t now = os::GetTickCount();
+    const uint32_t now = os::GetTickCount();  // the frame's one reading of the clock
     UpdateClock(demoClock, now);
     if (enableDevKeys) StepWorkbench(demoClock, now);  // its own time, its reloads
     PollDevKeys();
     StepFreeCamera();
-    CountFrame(frameRateCounter, os::GetTickCount());
-    UpdateMusicAnalysis();
-    const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
+    CountFrame(frameRateCounter, now);
+    music = AnalyseMusic(music);
+    lastFrame = MakeFrame(demoClock, music);
+    const DemoFrame& frame = lastFrame;
 
     CommandList list = ShowFrame(frame);
     if (testMode) {
@@ -65,11 +68,15 @@ void DrawFrame() {
 
 }  // namespace
 
+const DemoFrame& LastFrame() { return lastFrame; }
+
 int32_t StartUp(os::Module* instance, int showCommand) {
     displaySettings = {1280, 720, 32, 0, 0};
     demoClock = {};
     frameRateCounter = {};
     lastWParam = 0;
+    music = {};
+    lastFrame = {};
 
     // -1, a dialog that cannot be shown, runs with the defaults.
     if (RunSetupDialog(instance) == 0) return exitCancelled;

@@ -29,7 +29,7 @@ void WarmUpShow() {
     for (const uint32_t ms : kMoments) {
         DemoFrame frame{};
         frame.elapsedMs = ms;
-        frame.elapsedSeconds = float(ms) / 1000;
+        frame.elapsedSeconds = SecondsOf(ms);
         RunCommands(ShowFrame(frame), frame);
     }
 
