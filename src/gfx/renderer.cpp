@@ -20,14 +20,11 @@ const gpu::InputElementDesc quadLayout[2] = {
 
 namespace {
 
+// Linear filtering over every mip level; the rest as zeroed.
 gpu::SamplerDesc Sampling(gpu::TextureAddressMode mode) {
     gpu::SamplerDesc d{};
     d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
     d.addressU = d.addressV = d.addressW = mode;
-    d.mipLODBias = 0;
-    d.maxAnisotropy = 0;
-    d.comparisonFunc = gpu::ComparisonFunc::NEVER;
-    d.minLOD = 0;
     d.maxLOD = 3.402823466e38f;
     return d;
 }
