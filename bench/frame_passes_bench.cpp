@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
             DemoFrame frame{};
             frame.elapsedMs = uint32_t(ms);
             frame.elapsedSeconds = SecondsOf(frame.elapsedMs);
-            const CommandList list = ShowFrame(frame);
+            CommandList list;
+            ShowFrame(frame, list);
             std::vector<CommandCost> costs;
             gpu::Finish(renderer.context.get());
             RunCommands(list, frame, &costs);

@@ -42,6 +42,7 @@ bool rendererReady = false;      // Renderer::create succeeded
 os::WParam lastWParam = 0;       // wParam of the last message retrieved; 0 after the show's end
 MusicAnalysis music{};           // the last frame's analysis; what the next one starts from
 DemoFrame lastFrame{};           // the last frame record made
+CommandList commands;            // the frame's command list; its storage kept between frames
 
 void DrawFrame() {
     const uint32_t now = os::GetTickCount();  // the frame's one reading of the clock
@@ -54,13 +55,13 @@ void DrawFrame() {
     lastFrame = MakeFrame(demoClock, music);
     const DemoFrame& frame = lastFrame;
 
-    CommandList list = ShowFrame(frame);
+    ShowFrame(frame, commands);
     if (testMode) {
-        AddTestModeSwitches(list);  // the music keeps its volume
+        AddTestModeSwitches(commands);  // the music keeps its volume
     } else {
         SetSoundtrackVolume(ClosingVolume(frame.elapsedMs));
     }
-    RunCommands(std::move(list), frame);
+    RunCommands(commands, frame);
 
     if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);

@@ -30,7 +30,9 @@ void WarmUpShow() {
         DemoFrame frame{};
         frame.elapsedMs = ms;
         frame.elapsedSeconds = SecondsOf(ms);
-        RunCommands(ShowFrame(frame), frame);
+        CommandList list;
+        ShowFrame(frame, list);
+        RunCommands(list, frame);
     }
 
     renderer.clientWidth = width;

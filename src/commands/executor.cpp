@@ -110,7 +110,7 @@ Capabilities CurrentCapabilities() {
             postProcessor.compositeFillsBackBuffer()};
 }
 
-void RunCommands(CommandList list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
+void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
     SkipHiddenWork(list, CurrentCapabilities());
     UploadFrameConstants(frame.bands);
     Run run{frame};

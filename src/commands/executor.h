@@ -34,6 +34,7 @@ struct CommandCost {
     double wallMs, cpuMs;  // wall clock and the process's CPU time
 };
 
-// Uploads the frame constants, passes the list through SkipHiddenWork and
-// runs what is left in order. With costs, each command is also timed.
-void RunCommands(CommandList list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);
+// Uploads the frame constants, passes the list through SkipHiddenWork (in
+// place: list is left as it was run) and runs what is left in order. With
+// costs, each command is also timed. Allocates nothing without costs.
+void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);

@@ -58,17 +58,17 @@ bool Draw2DState::create() {
     gpu::Device* device = renderer.device.get();
     const gpu::SubresourceData quadData{kQuad, 0, 0};
     const gpu::BufferDesc fullDesc{80, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
-    gpu::CreateBuffer(device, &fullDesc, &quadData, &fullScreenQuad);
+    Created(gpu::CreateBuffer(device, &fullDesc, &quadData, &fullScreenQuad), "the full-screen quad");
     const gpu::BufferDesc spriteDesc{80, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER,
                                      gpu::CPU_ACCESS_WRITE, 0, 0};
     if (gpu::Failed(gpu::CreateBuffer(device, &spriteDesc, &quadData, &spriteQuad))) return false;
 
     const gpu::DepthStencilDesc depthOn = DepthStencil(true), depthOff = DepthStencil(false);
-    gpu::CreateDepthStencilState(device, &depthOn, &depthOnState);
-    gpu::CreateDepthStencilState(device, &depthOff, &depthOffState);
+    Created(gpu::CreateDepthStencilState(device, &depthOn, &depthOnState), "the depth-on state");
+    Created(gpu::CreateDepthStencilState(device, &depthOff, &depthOffState), "the depth-off state");
     const gpu::BlendDesc opaque = Blending(false), alpha = Blending(true);
-    gpu::CreateBlendState(device, &opaque, &opaqueBlend);
-    gpu::CreateBlendState(device, &alpha, &alphaBlend);
+    Created(gpu::CreateBlendState(device, &opaque, &opaqueBlend), "the opaque blend state");
+    Created(gpu::CreateBlendState(device, &alpha, &alphaBlend), "the alpha blend state");
 
     textSet = LoadShaderSet(k2DSource, "TTFPS", "VS", quadLayout, 2, 16);
     colorSet = LoadShaderSet(k2DSource, "ColorPS", "VS", quadLayout, 2, 16);

@@ -48,10 +48,12 @@ int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResource
     view->release();
     std::string path;
     if (!fileName || !WideToUtf8(fileName, &path)) return gpu::E_INVALIDARG;
-    const gpu::HRESULT result = picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    std::string problem;
+    const gpu::HRESULT result = picture::LoadTexture(renderer.device.get(), path.c_str(), view, &problem);
     if (gpu::Failed(result)) {
-        const std::string line = "picture: " + path + " is missing or unreadable; left empty\n";
-        os::OutputDebugString(line.c_str());
+        std::string line = "picture: " + path + " is missing or unreadable; left empty";
+        if (!problem.empty()) line += " (" + problem + ")";
+        os::OutputDebugString((line + "\n").c_str());
     }
     return result;
 }

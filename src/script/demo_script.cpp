@@ -98,9 +98,9 @@ void AddEasedPicture(CommandList& list, const DemoFrame& frame, float start, flo
     list.push_back(picture);
 }
 
-CommandList ShowFrame(const DemoFrame& frame) {
-    CommandList list;
-    list.reserve(4 * kReleaseCount + 32);
+void ShowFrame(const DemoFrame& frame, CommandList& list) {
+    list.clear();
+    list.reserve(4 * kReleaseCount + 32);  // the longest frame, the test mode's switches included
     list.push_back(ClearBackBuffer{});
     list.push_back(OpenScene{});
     list.push_back(Background{float(frame.elapsedMs) / 5000});
@@ -113,5 +113,4 @@ CommandList ShowFrame(const DemoFrame& frame) {
     if (s < 8) AddIntro(list, frame);
     else if (s < 71) AddStrip(list, frame);
     list.push_back(Composite{});
-    return list;
 }

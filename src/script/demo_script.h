@@ -47,5 +47,6 @@ void AddEasedPicture(CommandList& list, const DemoFrame& frame, float start, flo
 // titles, 0-8 s), the rising film strip of the releases under the VHS effect
 // with their captions (8-71 s), the closing texts from 62 s and the fades to
 // black; between the back buffer's clear and the composite. Every value is
-// computed from this frame's clock.
-CommandList ShowFrame(const DemoFrame& frame);
+// computed from this frame's clock. list is emptied first; a list kept from
+// frame to frame keeps its storage, so a steady frame allocates nothing.
+void ShowFrame(const DemoFrame& frame, CommandList& list);

@@ -165,9 +165,12 @@ TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
     EXPECT_FALSE(pictureSlots[ReleasePicture(0)]);
     EXPECT_FALSE(pictureSlots[ReleasePicture(kReleaseCount - 1)]);
     for (int i = 1; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureSlots[ReleasePicture(i)]) << i;
-    for (const std::string& name : {std::string("MRV_triangle_small.png"), first, last})
+    for (const std::string& name : {std::string("MRV_triangle_small.png"), first, last}) {
         EXPECT_NE(said.find(name + " is missing or unreadable; left empty"), std::string::npos)
             << name << " in: " << said;
+        const size_t at = said.find(name);
+        EXPECT_EQ(said.find(name, at + 1), std::string::npos) << name << " named in one line: " << said;
+    }
     EXPECT_TRUE(PassAt(30000));
     EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4);
 }

@@ -10,11 +10,13 @@
 
 namespace {
 
-DemoFrame FrameAt(uint32_t ms) {
+CommandList ShowFrameAt(uint32_t ms) {
     DemoFrame frame{};
     frame.elapsedMs = ms;
-    frame.elapsedSeconds = float(ms) / 1000;
-    return frame;
+    frame.elapsedSeconds = SecondsOf(ms);
+    CommandList list;
+    ShowFrame(frame, list);
+    return list;
 }
 
 constexpr Capabilities kAll{true, true, true};
@@ -46,7 +48,7 @@ TEST(ShowFrames, EachMomentDrawsWhatTheTimelineSays) {
         {71000, "clear open+clear background effect1 fade composite", "depth-clear open+clear fade composite"},
     };
     for (const auto& c : cases) {
-        CommandList list = ShowFrame(FrameAt(c.ms));
+        CommandList list = ShowFrameAt(c.ms);
         EXPECT_EQ(Summary(list), c.built) << c.ms << " ms";
         SkipHiddenWork(list, kAll);
         EXPECT_EQ(Summary(list), c.run) << c.ms << " ms";
@@ -56,7 +58,7 @@ TEST(ShowFrames, EachMomentDrawsWhatTheTimelineSays) {
 TEST(ShowFrames, FadesTextsAndPicturesCarryTheirTimedValues) {
     // 1.5 s: the intro fade three quarters of the way to clear, the logo
     // easing in (k = sin(pi/4)) from zoom 2, the titles at half opacity.
-    CommandList list = ShowFrame(FrameAt(1500));
+    CommandList list = ShowFrameAt(1500);
     EXPECT_FLOAT_EQ(std::get<Fade>(list[4]).colour[3], 0.25f);
     const Picture& logo = std::get<Picture>(list[5]);
     const float k = std::sin(0.5f * 3.141592f * 0.5f);
@@ -69,7 +71,7 @@ TEST(ShowFrames, FadesTextsAndPicturesCarryTheirTimedValues) {
 
     // 30 s: row i's screenshot at 240 i - (22 * 400 - 720), its film frame
     // 120 units higher, its caption 120 units lower.
-    list = ShowFrame(FrameAt(30000));
+    list = ShowFrameAt(30000);
     const float offset = 22 * 400 - 720;
     const Picture& row40 = std::get<Picture>(list[4 + 40]);
     EXPECT_EQ(row40.slot, ReleasePicture(40));
@@ -81,7 +83,7 @@ TEST(ShowFrames, FadesTextsAndPicturesCarryTheirTimedValues) {
 
     // 69 s: the closing logo at half opacity, its texts whole, the
     // last fade half way to black.
-    list = ShowFrame(FrameAt(69000));
+    list = ShowFrameAt(69000);
     const Fade& last = std::get<Fade>(list[list.size() - 2]);
     EXPECT_FLOAT_EQ(last.colour[3], 0.5f);
     const Picture& closingLogo = std::get<Picture>(list[list.size() - 8]);

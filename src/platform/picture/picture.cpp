@@ -97,22 +97,22 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 }
 
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view) {
+                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem) {
     if (!view) return gpu::E_INVALIDARG;
     view->release();
     if (!device || !path) return gpu::E_INVALIDARG;
 
     std::vector<uint8_t> bytes;
     const os::ReadStatus status = os::ReadWholeFile(path, kMaxFileBytes, &bytes);
-    if (status != os::ReadStatus::ok) {
-        DebugLine(std::string("picture ") + path + " " + os::ReadStatusText(status));
+    const auto refuse = [&](const std::string& why) {
+        if (problem) *problem = why;
+        else DebugLine(std::string("picture ") + path + " " + why);
         return gpu::E_FAIL;
-    }
+    };
+    if (status != os::ReadStatus::ok) return refuse(os::ReadStatusText(status));
     Image image;
-    if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
-        DebugLine(std::string("picture ") + path + " is no PNG or JPEG this program can decode");
-        return gpu::E_FAIL;
-    }
+    if (!DecodePicture(bytes.data(), bytes.size(), &image))
+        return refuse("is no PNG or JPEG this program can decode");
     bytes = {};
 
     uint32_t width, height;
