@@ -1,6 +1,6 @@
 // The post-processor: the picture chain of fourteen full-screen float
-// targets, the thirteen effects and the bloom, with every GPU object they
-// need.
+// targets and the thirteen effects (the bloom among them), with every GPU
+// object they need.
 //
 // Order of calls: PostProcessor::create once at start-up, right after
 // Draw2DState::create. Per frame, as the executor runs the frame's command
