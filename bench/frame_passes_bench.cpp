@@ -1,8 +1,9 @@
 // Where the time of one frame goes: the show's frame at 1280 x 720 at a few
-// moments, cut into runs of draws with the same pixel shader (the
-// background, each effect, the pictures, the film frames, the glyphs, the
-// composite) and the clears. The driver is made to finish before each run
-// starts and after the frame, so each run is timed alone: wall time and
+// moments, as the executor times each command of the frame's list, folded
+// into runs of consecutive commands of one kind (the background, each
+// effect, the opaque pictures, the blended film frames, the texts, the
+// composite, the clears). The executor makes the driver finish before and
+// after each command, so each is timed alone: wall time and
 // the process's CPU time (the software rasterizer's threads included),
 // which a loaded machine disturbs far less than the wall clock. Figures are
 // medians over the frames drawn, also in copy passes (one full-size pass of
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "app/offscreen_session.h"
-#include "draw2d/draw2d.h"
+#include "commands/executor.h"
 #include "gfx/renderer.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
@@ -44,67 +45,40 @@ Stamp Now() {
     return {wall, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
 }
 
-// One run of draws with the same pixel shader, or one clear.
+// One run of consecutive commands of the same kind.
 struct Run {
-    const char* name;
+    std::string name;
     int draws;
     Stamp cost;
 };
 
-std::vector<Run> runs;             // of the frame being drawn
-gpu::PixelShader* runShader = nullptr;
-bool runIsClear = false;
-Stamp runStart{};
-
-const char* NameOf(gpu::PixelShader* shader) {
-    if (!shader) return "clear";
-    struct Named {
-        ShaderSet* set;
-        const char* name;
-    };
-    const PostProcessor& p = postProcessor;
-    const Named sets[] = {
-        {backgroundSet.get(), "background"},
-        {draw2d.textureSet.get(), "pictures (Texture2DPS)"},
-        {draw2d.colorSet.get(), "rectangle or fade (ColorPS)"},
-        {draw2d.textSet.get(), "glyphs (TTFPS)"},
-        {p.compositeSet.get(), "copy (PS)"},
-        {p.chromaticAberrationSet.get(), "chromatic aberration"},
-        {p.vhsSet.get(), "VHS"},
-        {p.bokehSet.get(), "bokeh"},
-        {p.rgbSet.get(), "RGB"},
-        {p.glitchSet.get(), "glitch"},
-        {p.pixelateSet.get(), "pixelate"},
-        {p.mpegArtifactSet.get(), "MPEG"},
-        {p.lensDistortSet.get(), "lens"},
-        {p.kaleidoscopeSet.get(), "kaleidoscope"},
-        {p.dhDofSet.get(), "wandering focus"},
-        {p.dofSet.get(), "depth of field"},
-        {p.dofBlurSet.get(), "blur"},
-    };
-    for (const Named& n : sets)
-        if (n.set && n.set->pixelShader.get() == shader) return n.name;
-    return "other";
+// A command's run name: its kind; pictures by their blending (the strip's
+// screenshots are opaque, the film frames and logos blended); each effect
+// by its number.
+std::string NameOf(const Command& command) {
+    static const char* const kKinds[] = {"clear back buffer", "open scene", "background", "picture",
+                                         "text", "fade", "effect", "composite", "depth test"};
+    if (const auto* picture = std::get_if<Picture>(&command))
+        return picture->alphaBlend ? "pictures, blended" : "pictures, opaque";
+    if (const auto* effect = std::get_if<Effect>(&command)) return "effect " + std::to_string(effect->number);
+    return kKinds[command.index()];
 }
 
-void CloseRun() {
-    if (runs.empty()) return;
-    gpu::Finish(renderer.context.get());
-    const Stamp end = Now();
-    runs.back().cost = {end.wallMs - runStart.wallMs, end.cpuMs - runStart.cpuMs};
-}
-
-void OnDraw(gpu::PixelShader* shader, void*) {
-    const bool clear = shader == nullptr;
-    if (!runs.empty() && !clear && !runIsClear && shader == runShader) {
-        ++runs.back().draws;
-        return;
+// The executor's per-command costs folded into runs of consecutive commands
+// of the same name; each effect is a run of its own.
+std::vector<Run> RunsOf(const std::vector<CommandCost>& costs) {
+    std::vector<Run> runs;
+    for (const CommandCost& cost : costs) {
+        const std::string name = NameOf(cost.command);
+        if (!runs.empty() && name == runs.back().name && !std::holds_alternative<Effect>(cost.command)) {
+            ++runs.back().draws;
+            runs.back().cost.wallMs += cost.wallMs;
+            runs.back().cost.cpuMs += cost.cpuMs;
+            continue;
+        }
+        runs.push_back({name, 1, {cost.wallMs, cost.cpuMs}});
     }
-    CloseRun();
-    runShader = shader;
-    runIsClear = clear;
-    runs.push_back({NameOf(shader), 1, {}});
-    runStart = Now();
+    return runs;
 }
 
 double Median(std::vector<double> v) {
@@ -140,7 +114,7 @@ void Report(int64_t ms, const std::vector<std::vector<Run>>& frames, Stamp copy)
         const double w = Median(wall), c = Median(cpu);
         wallSum += w;
         cpuSum += c;
-        std::printf("  %-30s %6d %9.2f %9.2f %8.2f\n", shape[i].name, shape[i].draws, w, c,
+        std::printf("  %-30s %6d %9.2f %9.2f %8.2f\n", shape[i].name.c_str(), shape[i].draws, w, c,
                     c / copy.cpuMs);
     }
     std::printf("  %-30s %6s %9.2f %9.2f %8.2f\n", "frame", "", wallSum, cpuSum,
@@ -168,13 +142,15 @@ int main(int argc, char** argv) {
         std::vector<std::vector<Run>> frames;
         std::vector<double> copyWall, copyCpu;
         for (int i = 0; i < kFrames; ++i) {
-            runs.clear();
+            DemoFrame frame{};
+            frame.elapsedMs = uint32_t(ms);
+            frame.elapsedSeconds = SecondsOf(frame.elapsedMs);
+            CommandList list;
+            ShowFrame(frame, list);
+            std::vector<CommandCost> costs;
             gpu::Finish(renderer.context.get());
-            gpu::SetDrawHook(OnDraw, nullptr);
-            DrawShowFrame(ms);
-            CloseRun();
-            gpu::SetDrawHook(nullptr, nullptr);
-            frames.push_back(runs);
+            RunCommands(list, frame, &costs);
+            frames.push_back(RunsOf(costs));
             const Stamp copy = CopyPass();
             copyWall.push_back(copy.wallMs);
             copyCpu.push_back(copy.cpuMs);

@@ -18,24 +18,25 @@ namespace {
 const char* kSoundtrack = BREVANTIS_SOUNDTRACK;
 
 // One frame's analysis (level, FFT, bands) in the main part, on the pull sink.
-void BM_UpdateMusicAnalysis(benchmark::State& state) {
+void BM_AnalyseMusic(benchmark::State& state) {
     sound::SelectOutput(sound::Output::pullSink);
     sound::Init(-1, 44100, 0, nullptr);
     soundtrackStream = sound::StreamCreateFile(kSoundtrack);
     if (!soundtrackStream) state.SkipWithError("no soundtrack");
     PlaySoundtrack();
     double t = 20;
+    MusicAnalysis music{};
     for (auto _ : state) {
         state.PauseTiming();
         sound::AdvanceTo(t += 1.0 / 60);
         state.ResumeTiming();
-        UpdateMusicAnalysis();
-        benchmark::DoNotOptimize(SpectrumBands[0]);
+        music = AnalyseMusic(music);
+        benchmark::DoNotOptimize(music.bands[0]);
     }
     sound::Free();
     sound::SelectOutput(sound::Output::audioDevice);
 }
-BENCHMARK(BM_UpdateMusicAnalysis)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyseMusic)->Unit(benchmark::kMicrosecond);
 
 // PlaySoundtrack on a freshly opened stream to the device callback that
 // first hands its samples over (SDL's dummy driver, blocks of 1024 frames).
@@ -88,11 +89,12 @@ void BM_SeekAndAnalyse(benchmark::State& state) {
     PlaySoundtrack();
     sound::ChannelPause(soundtrackStream);
     int64_t place = 0;
+    MusicAnalysis music{};
     for (auto _ : state) {
         place = (place + 1234567 * 4) % (66 * 44100 * 4);  // spread over the track
         sound::ChannelSetPosition(soundtrackStream, place);
-        UpdateMusicAnalysis();
-        benchmark::DoNotOptimize(SpectrumBands[0]);
+        music = AnalyseMusic(music);
+        benchmark::DoNotOptimize(music.bands[0]);
     }
     sound::Free();
     sound::SelectOutput(sound::Output::audioDevice);

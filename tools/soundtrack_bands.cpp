@@ -29,11 +29,12 @@ int main(int argc, char** argv) {
     }
     PlaySoundtrack();
     std::vector<float> values[32];
+    MusicAnalysis music{};
     for (int frame = 1; frame <= int(to * 60); ++frame) {
         sound::AdvanceTo(frame / 60.0);
-        UpdateMusicAnalysis();
+        music = AnalyseMusic(music);
         if (frame < from * 60) continue;
-        for (int i = 0; i < 32; ++i) values[i].push_back(SpectrumBands[i]);
+        for (int i = 0; i < 32; ++i) values[i].push_back(music.bands[i]);
     }
     std::printf("band   min      p10      median   p90      max      spread  at top\n");
     for (int i = 0; i < 32; ++i) {

@@ -5,24 +5,26 @@
 #include <algorithm>
 
 #include "app/shell.h"
+#include "audio/analysis.h"
 
 DemoClock demoClock{};
 FrameRateCounter frameRateCounter{};
 
 void UpdateClock(DemoClock& clock, uint32_t now) {
     clock.elapsedMs = now - clock.startTick;  // wraps with the tick count
-    clock.elapsedSeconds = float(clock.elapsedMs) / 1000;
+    clock.elapsedSeconds = SecondsOf(clock.elapsedMs);
 }
 
-DemoFrame MakeFrame(const DemoClock& clock, const float* bands) {
-    DemoFrame frame{clock.elapsedMs, clock.elapsedSeconds, {}};
-    for (int i = 0; i < spectrumBandCount; ++i) frame.bands[i] = bands[i];
+DemoFrame MakeFrame(const DemoClock& clock, const MusicAnalysis& music) {
+    DemoFrame frame{clock.elapsedMs, clock.elapsedSeconds, {}, music.level};
+    static_assert(sizeof music.bands / sizeof music.bands[0] == spectrumBandCount);
+    for (int i = 0; i < spectrumBandCount; ++i) frame.bands[i] = music.bands[i];
     return frame;
 }
 
 void CountFrame(FrameRateCounter& counter, uint32_t now) {
     counter.framesCounted += 1;
-    const float seconds = float(now) / 1000;
+    const float seconds = SecondsOf(now);
     const float since = seconds - counter.lastUpdateSeconds;
     if (since > 1.0f) {
         counter.framesPerSecond = float(counter.framesCounted) / since;

@@ -5,6 +5,7 @@
 
 #include "app/dev_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -47,7 +48,7 @@ float Wrapped(float angle) {
     return angle;
 }
 
-void Text(float x, float y, const char* text) { DrawText(3, text, x, y, 1, textAlignLeft); }
+void OverlayText(float x, float y, const char* text) { DrawText(3, text, x, y, 1, textAlignLeft); }
 
 }  // namespace
 
@@ -111,10 +112,14 @@ void StepFreeCamera() {
     c.up = up;
 }
 
-void RunTestFrame(const DemoFrame& frame) {
-    SetDepthTest(false);
-    RunDemoScript(frame);
-    SetDepthTest(true);
+void AddTestModeSwitches(CommandList& list) {
+    const auto open = std::find_if(list.begin(), list.end(),
+                                   [](const Command& c) { return std::holds_alternative<OpenScene>(c); });
+    if (open == list.end()) return;
+    list.insert(open + 1, DepthTest{false});
+    const auto composite = std::find_if(list.begin(), list.end(),
+                                        [](const Command& c) { return std::holds_alternative<Composite>(c); });
+    list.insert(composite, DepthTest{true});
 }
 
 void DrawMusicOverlay(const DemoFrame& frame) {
@@ -122,16 +127,16 @@ void DrawMusicOverlay(const DemoFrame& frame) {
         {1, 0.9f, 0.9f, 0}, {0.9f, 1, 0.9f, 0}, {0.9f, 0.9f, 1, 0}, {1, 1, 1, 0}};
     char text[96];
     std::snprintf(text, sizeof text, "music time: %.2f level: %.2f", GetSoundtrackSeconds(),
-                  musicLevel);
-    Text(0, 50, text);
+                  double(frame.musicLevel));
+    OverlayText(0, 50, text);
     for (int i = 0; i < 32; ++i) {
         const float b = frame.bands[i];
         const float x = 40.0f * float(i);
         DrawRect(x, 680 - 200 * b, 40, 200 * b, kBarColours[i % 4]);
         std::snprintf(text, sizeof text, "%3d", int(b * 100));
-        Text(x, 700, text);
+        OverlayText(x, 700, text);
         std::snprintf(text, sizeof text, "%3d", i);
-        Text(x, 720, text);
+        OverlayText(x, 720, text);
     }
 }
 
@@ -139,17 +144,17 @@ void DrawDevOverlay(const DemoFrame& frame) {
     DrawMusicOverlay(frame);
     char text[128];
     std::snprintf(text, sizeof text, "time: %.2f fps: %.2f debugfloat: %.2f",
-                  double(float(frame.elapsedMs) / 1000), double(frameRateCounter.framesPerSecond),
+                  double(frame.elapsedSeconds), double(frameRateCounter.framesPerSecond),
                   double(debugFloat));
-    Text(780, 30, text);
+    OverlayText(780, 30, text);
     if (testMode) {
         std::snprintf(text, sizeof text, "test mode: %d ", 1);
-        Text(780, 50, text);
+        OverlayText(780, 50, text);
         std::snprintf(text, sizeof text, "cam pos: (%.2f, %.2f, %.2f)", double(freeCamera.position.x),
                       double(freeCamera.position.y), double(freeCamera.position.z));
-        Text(780, 70, text);
+        OverlayText(780, 70, text);
     } else {
-        Text(780, 50, "demo mode");
+        OverlayText(780, 50, "demo mode");
     }
     DrawWorkbenchOverlay(frame);
 }

@@ -6,6 +6,7 @@
 // Program thread only.
 #pragma once
 
+#include "commands/frame_commands.h"
 #include "gfx/frame.h"
 
 #ifndef BREVANTIS_DEV_KEYS
@@ -20,7 +21,7 @@
 
 constexpr bool enableDevKeys = BREVANTIS_DEV_KEYS != 0;  // PollDevKeys reads the keys
 constexpr bool showHud = BREVANTIS_SHOW_HUD != 0;        // the overlay after the composite
-constexpr bool testMode = BREVANTIS_TEST_MODE != 0;      // RunTestFrame; the volume left alone
+constexpr bool testMode = BREVANTIS_TEST_MODE != 0;      // AddTestModeSwitches; the volume left alone
 
 struct Float4Vector {
     float x, y, z, w;
@@ -49,6 +50,8 @@ extern float debugFloat;  // a spare value shown by the overlay; nothing sets it
 
 void PollDevKeys();
 void StepFreeCamera();
-void RunTestFrame(const DemoFrame& frame);
+// The test-mode frame: the show's draws with the depth test off, from the
+// scene's opening to the composite.
+void AddTestModeSwitches(CommandList& list);
 void DrawDevOverlay(const DemoFrame& frame);
 void DrawMusicOverlay(const DemoFrame& frame);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/workbench.h"
+#include "commands/executor.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_reload.h"
 #include "gfx/shader_set.h"
@@ -110,16 +111,12 @@ bool ReloadShaders(const char* path) {
     return !sources.empty();
 }
 
-// The texture slot the show loads from path, or null.
+// The picture slot the show loads from path, or null.
 gpu::Ptr<gpu::ShaderResourceView>* PictureSlot(const char* path) {
-    if (std::strcmp(path, "Data/MRV_triangle_small.png") == 0) return &logoTexture;
-    if (std::strcmp(path, "Data/filmstrip1.png") == 0) return &filmStripTexture;
-    const char prefix[] = "Data/pictures/";
-    if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return nullptr;
-    const std::string name = path + sizeof prefix - 1;
-    const std::wstring wide(name.begin(), name.end());  // the table's names are ASCII
-    for (int i = 0; i < kReleaseCount; ++i)
-        if (releasePictures[i] == wide) return &pictureTextures[i];
+    const std::string narrow = path;
+    const std::wstring wide(narrow.begin(), narrow.end());  // the show's paths are ASCII
+    for (int slot = 0; slot < showPictureCount; ++slot)
+        if (ShowPicturePath(slot) == wide) return &pictureSlots[slot];
     return nullptr;
 }
 

@@ -22,10 +22,10 @@
 #include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"
+#include "commands/executor.h"
 #include "draw2d/draw2d.h"
 #include "draw2d/fonts.h"
 #include "draw2d/primitives.h"
-#include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "post/post_processor.h"
 #include "script/demo_script.h"
@@ -40,47 +40,44 @@ constexpr const char* kTitle = "Morvane - Brevantis";
 
 bool rendererReady = false;      // Renderer::create succeeded
 os::WParam lastWParam = 0;       // wParam of the last message retrieved; 0 after the show's end
+MusicAnalysis music{};           // the last frame's analysis; what the next one starts from
+DemoFrame lastFrame{};           // the last frame record made
+CommandList commands;            // the frame's command list; its storage kept between frames
 
 void DrawFrame() {
-    const uint32_t now = os::GetTickCount();
+    const uint32_t now = os::GetTickCount();  // the frame's one reading of the clock
     UpdateClock(demoClock, now);
     if (enableDevKeys) StepWorkbench(demoClock, now);  // its own time, its reloads
     PollDevKeys();
     StepFreeCamera();
-    CountFrame(frameRateCounter, os::GetTickCount());
-    UpdateMusicAnalysis();
-    const DemoFrame frame = MakeFrame(demoClock, SpectrumBands);
+    CountFrame(frameRateCounter, now);
+    music = AnalyseMusic(music);
+    lastFrame = MakeFrame(demoClock, music);
+    const DemoFrame& frame = lastFrame;
 
-    gpu::DeviceContext* context = renderer.context.get();
-    // Only the bars of a letterbox keep this clear's black: where the
-    // composite below covers the whole back buffer, it is skipped.
-    const float black[4] = {0, 0, 0, 0};
-    if (!postProcessor.compositeFillsBackBuffer())
-        gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
-    gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
-    UploadFrameConstants(frame.bands);
-    // The show's background overwrites the whole scene: no clear before it.
-    BindSceneTarget(testMode || !BackgroundCoversScene(frame));
+    ShowFrame(frame, commands);
     if (testMode) {
-        RunTestFrame(frame);  // the music keeps its volume
+        AddTestModeSwitches(commands);  // the music keeps its volume
     } else {
-        RunDemoScript(frame);
         SetSoundtrackVolume(ClosingVolume(frame.elapsedMs));
     }
+    RunCommands(commands, frame);
 
-    // The current chain picture, letterboxed, over the back buffer.
-    postProcessor.composite();
     if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);
 }
 
 }  // namespace
 
+const DemoFrame& LastFrame() { return lastFrame; }
+
 int32_t StartUp(os::Module* instance, int showCommand) {
     displaySettings = {1280, 720, 32, 0, 0};
     demoClock = {};
     frameRateCounter = {};
     lastWParam = 0;
+    music = {};
+    lastFrame = {};
 
     // -1, a dialog that cannot be shown, runs with the defaults.
     if (RunSetupDialog(instance) == 0) return exitCancelled;
@@ -136,9 +133,9 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     LoadFont("saira-regular.ttf", 64, 4);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
-    LoadShowBackground();
+    LoadBackground();
     DrawLoadingScreen(90);
-    LoadShowPictures();
+    for (int slot = 0; slot < showPictureCount; ++slot) LoadPicture(slot, ShowPicturePath(slot).c_str());
     WarmUpShow();
     DrawLoadingScreen(100);
 
@@ -167,7 +164,7 @@ bool RunPass() {
 int32_t ShutDown() {
     if (enableDevKeys) StopWorkbench();
     StopSoundtrack();
-    ReleaseShow();
+    ReleaseShowAssets();
     postProcessor.release();
     draw2d.release();
     renderer.release();

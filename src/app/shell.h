@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "audio/analysis.h"
 #include "gfx/frame.h"
 #include "platform/os/os.h"
 #include "platform/result.h"
@@ -62,9 +63,11 @@ bool RunPass();
 // Stops the music, releases everything; returns the exit code.
 int32_t ShutDown();
 
-// DemoFrame-loop steps, exposed for tests.
+// Frame-loop steps, exposed for tests.
 void UpdateClock(DemoClock& clock, uint32_t now);
-// The frame record of the clock's current values and the given bands.
-DemoFrame MakeFrame(const DemoClock& clock, const float* bands);
+// The frame record of the clock's current values and this frame's music.
+DemoFrame MakeFrame(const DemoClock& clock, const MusicAnalysis& music);
+// The frame record the frame loop made last; zeroed before the first frame.
+const DemoFrame& LastFrame();
 void CountFrame(FrameRateCounter& counter, uint32_t now);
 float ClosingVolume(uint32_t elapsedMs);  // 1 until 68 s, falling to 0 at 70 s

@@ -7,10 +7,8 @@
 
 #include "app/warm_up.h"
 
-#include "draw2d/primitives.h"
-#include "gfx/frame_constants.h"
+#include "commands/executor.h"
 #include "gfx/renderer.h"
-#include "post/post_processor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -31,11 +29,10 @@ void WarmUpShow() {
     for (const uint32_t ms : kMoments) {
         DemoFrame frame{};
         frame.elapsedMs = ms;
-        frame.elapsedSeconds = float(ms) / 1000;
-        UploadFrameConstants(frame.bands);
-        BindSceneTarget();
-        RunDemoScript(frame);
-        postProcessor.composite();
+        frame.elapsedSeconds = SecondsOf(ms);
+        CommandList list;
+        ShowFrame(frame, list);
+        RunCommands(list, frame);
     }
 
     renderer.clientWidth = width;

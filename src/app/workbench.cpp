@@ -66,7 +66,7 @@ void StepWorkbench(DemoClock& clock, uint32_t now) {
     ReloadChangedFiles();
     const uint32_t ms = AdvanceTimeControl(workbench.time, now);
     clock.elapsedMs = ms;
-    clock.elapsedSeconds = float(ms) / 1000;
+    clock.elapsedSeconds = SecondsOf(ms);
     FollowMusic(ms);
 }
 

@@ -1,4 +1,4 @@
-// UpdateMusicAnalysis and the band folding.
+// AnalyseMusic and the band folding.
 //
 // Per band: peak = the largest magnitude of the band's elements;
 // y = trunc(sqrt(peak) × 381 − 4), at most 127 and with no lower bound (so
@@ -11,10 +11,6 @@
 #include <cmath>
 
 #include "audio/soundtrack.h"
-
-float musicLevel = 0;
-float fftBins[1024] = {};
-float SpectrumBands[32] = {};
 
 void ComputeSpectrumBands(const float bins[1024], float bands[32]) {
     int lo = 0;
@@ -34,9 +30,11 @@ void ComputeSpectrumBands(const float bins[1024], float bands[32]) {
     }
 }
 
-void UpdateMusicAnalysis() {
+MusicAnalysis AnalyseMusic(const MusicAnalysis& last) {
+    MusicAnalysis now = last;
     sound::Update(0);
-    sound::ChannelGetLevel(soundtrackStream, 0.05f, &musicLevel);
-    sound::ChannelGetFFT2048(soundtrackStream, fftBins);  // keeps the last values on failure
-    ComputeSpectrumBands(fftBins, SpectrumBands);
+    sound::ChannelGetLevel(soundtrackStream, 0.05f, &now.level);
+    sound::ChannelGetFFT2048(soundtrackStream, now.bins);  // keeps the last values on failure
+    ComputeSpectrumBands(now.bins, now.bands);
+    return now;
 }

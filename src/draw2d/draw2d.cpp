@@ -26,30 +26,28 @@ constexpr const char* k2DSource = "Shaders/Shaders2D.fx";
 constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
 constexpr uint32_t kAllSamples = 0xFFFFFFFF;
 
+// Depth written with the default LESS test; the stencil counts front faces
+// up and back faces down, its other operations and tests the defaults.
 gpu::DepthStencilDesc DepthStencil(bool depthTest) {
     gpu::DepthStencilDesc d{};
     d.depthEnable = depthTest;
     d.depthWriteMask = gpu::DepthWriteMask::ALL;
-    d.depthFunc = gpu::ComparisonFunc::LESS;
     d.stencilEnable = true;
     d.stencilReadMask = 0xFF;
     d.stencilWriteMask = 0xFF;
-    d.frontFace = {gpu::StencilOp::KEEP, gpu::StencilOp::INCR, gpu::StencilOp::KEEP,
-                   gpu::ComparisonFunc::ALWAYS};
-    d.backFace = {gpu::StencilOp::KEEP, gpu::StencilOp::DECR, gpu::StencilOp::KEEP,
-                  gpu::ComparisonFunc::ALWAYS};
+    d.frontFace.stencilDepthFailOp = gpu::StencilOp::INCR;
+    d.backFace.stencilDepthFailOp = gpu::StencilOp::DECR;
     return d;
 }
 
+// Colour by source alpha; the alpha channel written as 0 (both factors ZERO).
 gpu::BlendDesc Blending(bool on) {
     gpu::BlendDesc d{};
     d.renderTarget[0].blendEnable = on;
     d.renderTarget[0].srcBlend = gpu::Blend::SRC_ALPHA;
     d.renderTarget[0].destBlend = gpu::Blend::INV_SRC_ALPHA;
-    d.renderTarget[0].blendOp = gpu::BlendOp::ADD;
     d.renderTarget[0].srcBlendAlpha = gpu::Blend::ZERO;
     d.renderTarget[0].destBlendAlpha = gpu::Blend::ZERO;
-    d.renderTarget[0].blendOpAlpha = gpu::BlendOp::ADD;
     d.renderTarget[0].renderTargetWriteMask = gpu::COLOR_WRITE_ENABLE_ALL;
     return d;
 }
@@ -60,17 +58,17 @@ bool Draw2DState::create() {
     gpu::Device* device = renderer.device.get();
     const gpu::SubresourceData quadData{kQuad, 0, 0};
     const gpu::BufferDesc fullDesc{80, gpu::Usage::DEFAULT, gpu::BIND_VERTEX_BUFFER, 0, 0, 0};
-    gpu::CreateBuffer(device, &fullDesc, &quadData, &fullScreenQuad);
+    Created(gpu::CreateBuffer(device, &fullDesc, &quadData, &fullScreenQuad), "the full-screen quad");
     const gpu::BufferDesc spriteDesc{80, gpu::Usage::DYNAMIC, gpu::BIND_VERTEX_BUFFER,
                                      gpu::CPU_ACCESS_WRITE, 0, 0};
     if (gpu::Failed(gpu::CreateBuffer(device, &spriteDesc, &quadData, &spriteQuad))) return false;
 
     const gpu::DepthStencilDesc depthOn = DepthStencil(true), depthOff = DepthStencil(false);
-    gpu::CreateDepthStencilState(device, &depthOn, &depthOnState);
-    gpu::CreateDepthStencilState(device, &depthOff, &depthOffState);
+    Created(gpu::CreateDepthStencilState(device, &depthOn, &depthOnState), "the depth-on state");
+    Created(gpu::CreateDepthStencilState(device, &depthOff, &depthOffState), "the depth-off state");
     const gpu::BlendDesc opaque = Blending(false), alpha = Blending(true);
-    gpu::CreateBlendState(device, &opaque, &opaqueBlend);
-    gpu::CreateBlendState(device, &alpha, &alphaBlend);
+    Created(gpu::CreateBlendState(device, &opaque, &opaqueBlend), "the opaque blend state");
+    Created(gpu::CreateBlendState(device, &alpha, &alphaBlend), "the alpha blend state");
 
     textSet = LoadShaderSet(k2DSource, "TTFPS", "VS", quadLayout, 2, 16);
     colorSet = LoadShaderSet(k2DSource, "ColorPS", "VS", quadLayout, 2, 16);

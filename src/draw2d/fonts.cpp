@@ -81,7 +81,8 @@ gpu::Ptr<gpu::ShaderResourceView> MakeAtlas() {
     }
     gpu::Unmap(context, texture.get(), 0);
     if (pitchUsable)
-        gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr, &view);
+        Created(gpu::CreateShaderResourceView(renderer.device.get(), texture.get(), nullptr, &view),
+                "a font atlas view");
     return view;  // the view alone keeps the texture alive
 }
 

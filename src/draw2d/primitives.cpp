@@ -1,4 +1,4 @@
-// DrawFullScreenQuad, DrawSprite, DrawRect, DrawPicture and DrawFade.
+// DrawFullScreenQuad, DrawSprite, DrawRect, DrawPicture, DrawFadeColour and DrawFade.
 //
 // Sprites and rectangles rewrite draw2d.spriteQuad (mapped with discard)
 // for every draw and bind their whole pipeline state again; nothing is kept
@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "draw2d/draw2d.h"
+#include "draw2d/fade.h"
 #include "draw2d/layout.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
@@ -123,20 +124,19 @@ void DrawPicture(gpu::ShaderResourceView* texture, LayoutRect rect, const float 
                part.uRight, part.vBottom);
 }
 
-void DrawFade(const DemoFrame& frame, uint32_t fromMs, uint32_t toMs, const float colourFrom[4],
-              const float colourTo[4]) {
+void DrawFadeColour(const float colour[4]) {
     ShaderSet* set = draw2d.colorSet.get();
     if (!set) return;
-    const uint32_t now = frame.elapsedMs;
-    if (now < fromMs || now >= toMs) return;  // also covers fromMs == toMs: no division by 0
-    const float f = float(now - fromMs) / float(toMs - fromMs);
-    float colour[4];
-    for (int i = 0; i < 4; ++i) colour[i] = colourFrom[i] + (colourTo[i] - colourFrom[i]) * f;
-
     SetDepthTest(false);
     SetAlphaBlend(true);
     WriteConstants(set, colour);
     DrawFullScreenQuad(set);
     SetDepthTest(true);
     SetAlphaBlend(false);
+}
+
+void DrawFade(const DemoFrame& frame, uint32_t fromMs, uint32_t toMs, const float colourFrom[4],
+              const float colourTo[4]) {
+    float colour[4];
+    if (FadeColour(frame.elapsedMs, fromMs, toMs, colourFrom, colourTo, colour)) DrawFadeColour(colour);
 }

@@ -49,6 +49,10 @@ constexpr TextureRect wholeTexture{0, 0, 1, 1};
 void DrawPicture(gpu::ShaderResourceView* texture, LayoutRect rect, const float colour[4],
                  TextureRect part = wholeTexture);
 
+// A full-screen colour (RGBA), alpha-blended over the bound target with the
+// depth test off; leaves opaque blending and the depth test on.
+void DrawFadeColour(const float colour[4]);
+
 // A full-screen colour fade while frame.elapsedMs lies in [fromMs, toMs),
 // from colourFrom at fromMs towards colourTo. Draws nothing outside it.
 void DrawFade(const DemoFrame& frame, uint32_t fromMs, uint32_t toMs, const float colourFrom[4],

@@ -16,4 +16,8 @@ struct DemoFrame {
     float elapsedSeconds;    // elapsedMs / 1000
     float bands[spectrumBandCount];  // the music's spectrum bands, each in [-3/127, 128/127];
                                      // all 0 before the first frame
+    float musicLevel;        // RMS of the last 50 ms of the music, 0..1; 0 before the first frame
 };
+
+// Milliseconds as seconds, the one conversion every clock value goes through.
+inline float SecondsOf(uint32_t ms) { return float(ms) / 1000; }

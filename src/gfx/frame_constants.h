@@ -1,9 +1,9 @@
-// DemoFrame constants: the music spectrum of the frame, handed to every pixel
+// Frame constants: the music spectrum of the frame, handed to every pixel
 // shader through one 528-byte constant buffer at pixel register b2.
 //
-// UploadFrameConstants runs once per frame after the clears, at every step
-// of the loading screen, and before each post-processing effect, with the
-// bands of the frame being drawn. Single-threaded, on the render thread.
+// UploadFrameConstants runs once per frame, as the executor starts the
+// frame's command list, and at every step of the loading screen, with the
+// bands of the frame being drawn; nothing else writes or rebinds them. Single-threaded, on the render thread.
 #pragma once
 
 #include <cstdint>

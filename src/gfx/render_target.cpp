@@ -27,5 +27,6 @@ void CreateRenderTarget(int32_t width, int32_t height, RenderTarget& target) {
 
     const gpu::ShaderResourceViewDesc viewDesc{gpu::Format::R8G8B8A8_UNORM,
                                                gpu::Dimension::TEXTURE2D, 0, 1};
-    gpu::CreateShaderResourceView(device, target.texture.get(), &viewDesc, &target.resourceView);
+    Created(gpu::CreateShaderResourceView(device, target.texture.get(), &viewDesc, &target.resourceView),
+            "a render target's resource view");
 }

@@ -9,6 +9,8 @@
 
 #include "gfx/renderer.h"
 
+#include <string>
+
 #include "platform/os/os.h"
 
 Renderer renderer;
@@ -20,19 +22,22 @@ const gpu::InputElementDesc quadLayout[2] = {
 
 namespace {
 
+// Linear filtering over every mip level; the rest as zeroed.
 gpu::SamplerDesc Sampling(gpu::TextureAddressMode mode) {
     gpu::SamplerDesc d{};
     d.filter = gpu::Filter::MIN_MAG_MIP_LINEAR;
     d.addressU = d.addressV = d.addressW = mode;
-    d.mipLODBias = 0;
-    d.maxAnisotropy = 0;
-    d.comparisonFunc = gpu::ComparisonFunc::NEVER;
-    d.minLOD = 0;
     d.maxLOD = 3.402823466e38f;
     return d;
 }
 
 }  // namespace
+
+bool Created(gpu::HRESULT result, const char* what) {
+    if (!gpu::Failed(result)) return true;
+    os::OutputDebugString((std::string("gpu: ") + what + " could not be made\n").c_str());
+    return false;
+}
 
 gpu::Viewport LetterboxViewport(int32_t clientWidth, int32_t clientHeight) {
     const float w = float(clientWidth), h = float(clientHeight);
@@ -107,7 +112,8 @@ bool Renderer::create(os::Window* window, bool windowed) {
     gpu::RSSetViewports(context.get(), 1, &letterboxViewport);
 
     const gpu::BufferDesc frameDesc{528, gpu::Usage::DEFAULT, gpu::BIND_CONSTANT_BUFFER, 0, 0, 0};
-    gpu::CreateBuffer(device.get(), &frameDesc, nullptr, &frameConstantBuffer);
+    Created(gpu::CreateBuffer(device.get(), &frameDesc, nullptr, &frameConstantBuffer),
+            "the frame-constant buffer");
     const gpu::SamplerDesc wrap = Sampling(gpu::TextureAddressMode::WRAP);
     const gpu::SamplerDesc clamp = Sampling(gpu::TextureAddressMode::CLAMP);
     if (gpu::Failed(gpu::CreateSamplerState(device.get(), &wrap, &wrapSampler))) return false;

@@ -49,5 +49,9 @@ struct Renderer {
 // The one instance.
 extern Renderer renderer;
 
+// True when a gpu::Create* call succeeded; otherwise prints one line, "gpu:
+// <what> could not be made", and leaves the slot empty for the caller.
+bool Created(gpu::HRESULT result, const char* what);
+
 // The largest centred 16:9 rectangle inside a client area, depth 0..1.
 gpu::Viewport LetterboxViewport(int32_t clientWidth, int32_t clientHeight);

@@ -84,7 +84,8 @@ bool RebuildShaderSet(ShaderSet& set, const ShaderRecipe& recipe, std::string* f
     if (!set.constantBuffer) {  // a set that never built at start-up
         const gpu::BufferDesc constants{recipe.constantSize, gpu::Usage::DEFAULT,
                                         gpu::BIND_CONSTANT_BUFFER, 0, 0, 0};
-        gpu::CreateBuffer(device, &constants, nullptr, &set.constantBuffer);
+        Created(gpu::CreateBuffer(device, &constants, nullptr, &set.constantBuffer),
+                "a shader set's constant buffer");
     }
     return true;
 }

@@ -139,7 +139,8 @@ ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, cons
     const gpu::BufferDesc constants{constantSize, gpu::Usage::DEFAULT, gpu::BIND_CONSTANT_BUFFER,
                                     0, 0, 0};
     // A set without its constant buffer still draws (with zero constants).
-    gpu::CreateBuffer(device, &constants, nullptr, &set->constantBuffer);
+    Created(gpu::CreateBuffer(device, &constants, nullptr, &set->constantBuffer),
+            "a shader set's constant buffer");
     return set;
 }
 

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/frame.h"
+
 EffectConstants MakeEffectConstants(uint32_t elapsedMs, float band0) {
     EffectConstants c{};
     c.band0 = band0;
-    c.seconds = float(elapsedMs) / 1000;
+    c.seconds = SecondsOf(elapsedMs);
     c.cycle = float(elapsedMs % 10000) / 10000 * 500;
     c.one = 1.0f;
     c.half = 0.5f;

@@ -94,7 +94,6 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
     gpu::PSSetShaderResources(context, 0, 2, none);
     gpu::SamplerState* wrap = renderer.wrapSampler.get();
     for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
-    UploadFrameConstants(frame.bands);
     const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
     SetDepthTest(false);
 

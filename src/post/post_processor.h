@@ -1,12 +1,12 @@
 // The post-processor: the picture chain of fourteen full-screen float
-// targets, the thirteen effects and the bloom, with every GPU object they
-// need.
+// targets and the thirteen effects (the bloom among them), with every GPU
+// object they need.
 //
 // Order of calls: PostProcessor::create once at start-up, right after
-// Draw2DState::create. Per frame: UploadFrameConstants, BindSceneTarget (opens
-// the chain at target 0), the demo script draws and calls apply as often as
-// it likes, then composite closes the chain and copies its current picture
-// to the back buffer. PostProcessor::release once at shutdown, before
+// Draw2DState::create. Per frame, as the executor runs the frame's command
+// list: BindSceneTarget (opens the chain at target 0), the scene's draws and
+// apply as often as the list says, then composite closes the chain and
+// copies its current picture to the back buffer. PostProcessor::release once at shutdown, before
 // Draw2DState::release. Everything runs on the render thread.
 #pragma once
 
@@ -91,8 +91,8 @@ struct PostProcessor {
     void composite();
     // True when composite overwrites every pixel of the back buffer: the
     // letterbox fills it and there is a chain picture and a copy shader to
-    // draw it with (opaquely, as the script leaves the blend). The frame then
-    // needs no clear of the back buffer first.
+    // draw it with (opaquely, as the executor binds the blend). The frame
+    // then needs no clear of the back buffer first.
     bool compositeFillsBackBuffer() const;
 };
 

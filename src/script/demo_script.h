@@ -1,34 +1,30 @@
-// The show: a fixed, hand-timed timeline drawn from the frame's time alone.
+// The show: a fixed, hand-timed timeline, turned into each frame's command
+// list from the frame's time alone.
 //
-// The script owns what it draws with: the shell calls LoadShowBackground and
-// LoadShowPictures during the loading screen and ReleaseShow at shutdown.
-// RunDemoScript is called once per frame by the frame loop while the
-// post-processing chain is open (after BindSceneTarget, before composite).
-// It keeps no state between frames: any moment of the show can be drawn
-// directly from its frame record. Render thread only.
+// ShowFrame is called once per frame by the frame loop; it keeps no state
+// between frames, so any moment of the show can be built directly from its
+// frame record. It draws nothing itself: the executor (commands/executor.h)
+// runs the list. The pictures it names are picture slots, loaded by the
+// shell from the paths below. Any thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "commands/frame_commands.h"
 #include "gfx/frame.h"
-#include "gfx/shader_set.h"
-#include "platform/gpu/gpu.h"
 #include "script/release_table.h"
 
-// What the show draws with. Written by the loading calls below and emptied
-// by ReleaseShow; empty views draw as transparent black.
-extern ShaderSetPtr backgroundSet;  // "Shaders/Effects.hlsl", "Effect3PS"
-extern gpu::Ptr<gpu::ShaderResourceView> logoTexture;
-extern gpu::Ptr<gpu::ShaderResourceView> filmStripTexture;
-extern gpu::Ptr<gpu::ShaderResourceView> pictureTextures[kReleaseCount];
+// The show's picture slots: the logo, the film-strip frame, then the
+// release pictures in table order.
+constexpr int logoPicture = 0;
+constexpr int filmStripPicture = 1;
+constexpr int ReleasePicture(int row) { return 2 + row; }
+constexpr int showPictureCount = 2 + kReleaseCount;
+static_assert(showPictureCount <= pictureSlotCount);
 
-// The background shader set.
-void LoadShowBackground();
-// The logo, the film-strip frame and the release pictures named by the
-// release table; a file that cannot be loaded leaves its view empty.
-void LoadShowPictures();
-// Gives back everything the two loads made; safe twice.
-void ReleaseShow();
+// The file each show picture slot is loaded from.
+std::wstring ShowPicturePath(int slot);
 
 struct Float2 {
     float x, y;
@@ -41,16 +37,18 @@ struct Float4 {
 // picture is at 240 * i - offset.
 float ScrollOffset(float s);
 
-// One full-layout picture whose colour, position and zoom ease out from the
-// "from" to the "to" values while start < frame.elapsedSeconds < end; with
-// fromStart, from start itself (start <= s < end), for a window that takes
-// over where another ends.
-void DrawEasedPicture(const DemoFrame& frame, float start, float end, gpu::ShaderResourceView* texture,
-                      Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
-                      float zoomFrom, float zoomTo, bool fromStart = false);
+// Appends one full-layout picture whose colour, position and zoom ease out
+// from the "from" to the "to" values while start < frame.elapsedSeconds < end;
+// with fromStart, from start itself (start <= s < end), for a window that
+// takes over where another ends.
+void AddEasedPicture(CommandList& list, const DemoFrame& frame, float start, float end, int slot,
+                     Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
+                     float zoomFrom, float zoomTo, bool fromStart = false);
 
-void RunDemoScript(const DemoFrame& frame);
-// True when RunDemoScript's first draw in this frame is the background over
-// the whole scene target, opaque: a clear of the target before it would be
-// overwritten anyway. False without a working background shader.
-bool BackgroundCoversScene(const DemoFrame& frame);
+// The timeline: background with chromatic aberration, the intro (logo and
+// titles, 0-8 s), the rising film strip of the releases under the VHS effect
+// with their captions (8-71 s), the closing texts from 62 s and the fades to
+// black; between the back buffer's clear and the composite. Every value is
+// computed from this frame's clock. list is emptied first; a list kept from
+// frame to frame keeps its storage, so a steady frame allocates nothing.
+void ShowFrame(const DemoFrame& frame, CommandList& list);

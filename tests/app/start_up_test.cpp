@@ -20,6 +20,7 @@
 #include "draw2d/draw2d.h"
 #include "gfx/shader_set.h"
 #include "post/post_processor.h"
+#include "commands/executor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -37,8 +38,8 @@ void NoteStage() {
     s.fonts = draw2d.fontSlots[3].atlas && draw2d.fontSlots[8].atlas &&
               draw2d.fontSlots[10].atlas && draw2d.fontSlots[4].atlas;
     s.background = backgroundSet && backgroundSet->pixelShader;
-    s.logo = bool(logoTexture) && bool(filmStripTexture);
-    s.pictures = bool(pictureTextures[0]) && bool(pictureTextures[kReleaseCount - 1]);
+    s.logo = bool(pictureSlots[logoPicture]) && bool(pictureSlots[filmStripPicture]);
+    s.pictures = bool(pictureSlots[ReleasePicture(0)]) && bool(pictureSlots[ReleasePicture(kReleaseCount - 1)]);
     s.music = sound::ChannelIsPlaying(soundtrackStream);
     stages.push_back(s);
 }
@@ -163,19 +164,22 @@ TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
              {"pictures/" + last, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)}});
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(session.started);
-    EXPECT_FALSE(logoTexture);
-    EXPECT_TRUE(filmStripTexture);
-    EXPECT_FALSE(pictureTextures[0]);
-    EXPECT_FALSE(pictureTextures[1]);
-    EXPECT_FALSE(pictureTextures[kReleaseCount - 1]);
-    for (int i = 2; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureTextures[i]) << i;
+    EXPECT_FALSE(pictureSlots[logoPicture]);
+    EXPECT_TRUE(pictureSlots[filmStripPicture]);
+    EXPECT_FALSE(pictureSlots[ReleasePicture(0)]);
+    EXPECT_FALSE(pictureSlots[ReleasePicture(1)]);
+    EXPECT_FALSE(pictureSlots[ReleasePicture(kReleaseCount - 1)]);
+    for (int i = 2; i < kReleaseCount - 1; ++i) EXPECT_TRUE(pictureSlots[ReleasePicture(i)]) << i;
     const std::pair<std::string, const char*> reasons[] = {
         {"MRV_triangle_small.png", " is not a picture (no PNG or JPEG); not loaded"},
         {first, " cannot be opened"},
         {second, " is too large: 20000 x 20000 pixels"},
         {last, " is a damaged PNG or JPEG; not loaded"}};
-    for (const auto& [name, reason] : reasons)
+    for (const auto& [name, reason] : reasons) {
         EXPECT_NE(said.find(name + reason), std::string::npos) << name << " in: " << said;
+        const size_t at = said.find(name);
+        EXPECT_EQ(said.find(name, at + 1), std::string::npos) << name << " named in one line: " << said;
+    }
     EXPECT_TRUE(PassAt(30000));
     EXPECT_EQ(Presented().size(), size_t(1280) * 720 * 4);
 }

@@ -17,6 +17,7 @@
 #include "gfx/shader_set.h"
 #include "platform/picture/picture_fixtures.h"
 #include "post/post_processor.h"
+#include "commands/executor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -74,9 +75,9 @@ TEST_F(LiveReload, PicturesLoadAgainAndABadFileKeepsTheLastGoodOne) {
         std::string path;
         gpu::Ptr<gpu::ShaderResourceView>* slot;
     } pictures[] = {
-        {"logo", "Data/MRV_triangle_small.png", &logoTexture},
-        {"film-strip frame", "Data/filmstrip1.png", &filmStripTexture},
-        {"a screenshot of the strip", strip, &pictureTextures[7]},
+        {"logo", "Data/MRV_triangle_small.png", &pictureSlots[logoPicture]},
+        {"film-strip frame", "Data/filmstrip1.png", &pictureSlots[filmStripPicture]},
+        {"a screenshot of the strip", strip, &pictureSlots[ReleasePicture(7)]},
         {"film grain", "Data/PardelGrain5.png", &postProcessor.grainView},
     };
     for (const auto& picture : pictures) {

@@ -83,8 +83,7 @@ TEST_F(Overlay, ASaturatedBandPrints100WithItsBarTopNear478) {
 TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     ASSERT_NE(soundtrackStream, 0u) << "Data/ferrowind.mp3 is staged by the build";
     ASSERT_TRUE(sound::AdvanceTo(3.5));
-    musicLevel = 0.25f;
-    DemoFrame frame{12345, 12.345f, {}};
+    DemoFrame frame{12345, 12.345f, {}, 0.25f};
     for (float& band : frame.bands) band = -3.0f / 127;
     frame.bands[0] = 0.5f;
     frame.bands[6] = 0.25f;
@@ -115,7 +114,6 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
     EXPECT_FALSE(SameRows(overlay, Draw([] {}), 0, 100)) << "the lines were drawn";
-    musicLevel = 0;
 }
 
 }  // namespace

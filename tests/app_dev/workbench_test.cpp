@@ -79,11 +79,11 @@ TEST_F(Workbench, PauseFreezesPictureAndMusicAndStepsLandOnBeats) {
     EXPECT_TRUE(workbench.time.paused);
     EXPECT_EQ(demoClock.elapsedMs, 2100u);
     const std::vector<uint8_t> paused = Presented();
-    std::vector<float> bands(std::begin(SpectrumBands), std::end(SpectrumBands));
+    std::vector<float> bands(std::begin(LastFrame().bands), std::end(LastFrame().bands));
     FrameAt(2600);
     EXPECT_EQ(demoClock.elapsedMs, 2100u);
     EXPECT_TRUE(SamePicture(Presented(), paused)) << "the same picture, noise and all";
-    EXPECT_EQ(std::vector<float>(std::begin(SpectrumBands), std::end(SpectrumBands)), bands);
+    EXPECT_EQ(std::vector<float>(std::begin(LastFrame().bands), std::end(LastFrame().bands)), bands);
     EXPECT_NEAR(MusicSeconds(), 2.1, kMp3Frame);
     FrameAt(4000);
     EXPECT_NEAR(MusicSeconds(), 2.1, kMp3Frame) << "the music stands still too";

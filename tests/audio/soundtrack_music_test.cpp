@@ -1,5 +1,5 @@
 // The synthesized Data/ferrowind.mp3 as the show hears it: played on the
-// sound layer's pull sink, analysed by UpdateMusicAnalysis at 60 frames per
+// sound layer's pull sink, analysed by AnalyseMusic at 60 frames per
 // second (the bands every shader reads), and its decoded samples checked for
 // the beat grid the pictures follow, offset and the silent end.
 
@@ -32,8 +32,6 @@ protected:
         sound::Free();
         sound::SelectOutput(sound::Output::audioDevice);
         soundtrackStream = 0;
-        std::fill(std::begin(fftBins), std::end(fftBins), 0.0f);
-        std::fill(std::begin(SpectrumBands), std::end(SpectrumBands), 0.0f);
     }
 
     // The whole track, decoded, as interleaved stereo.
@@ -49,11 +47,12 @@ protected:
 // range between its 10th and 90th percentiles.
 TEST_F(SoundtrackMusic, BandsMoveWithoutSittingAtTheirTop) {
     std::vector<float> values[32];
+    MusicAnalysis music{};
     for (int frame = 1; frame <= 62 * 60; ++frame) {
         ASSERT_TRUE(sound::AdvanceTo(frame / 60.0));
-        UpdateMusicAnalysis();
+        music = AnalyseMusic(music);
         if (frame >= 8 * 60)
-            for (int i = 0; i < 32; ++i) values[i].push_back(SpectrumBands[i]);
+            for (int i = 0; i < 32; ++i) values[i].push_back(music.bands[i]);
     }
     for (int i = 0; i < 32; ++i) {
         std::vector<float>& v = values[i];

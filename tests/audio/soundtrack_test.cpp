@@ -27,14 +27,10 @@ protected:
         sound::Free();
         sound::SelectOutput(sound::Output::audioDevice);
         soundtrackStream = 0;
-        musicLevel = 0;
-        std::fill(std::begin(fftBins), std::end(fftBins), 0.0f);
-        std::fill(std::begin(SpectrumBands), std::end(SpectrumBands), 0.0f);
     }
 };
 
 TEST_F(Soundtrack, BandsMoveWithTheMusic) {
-    for (float band : SpectrumBands) EXPECT_EQ(band, 0.0f) << "0 before the first frame";
     OpenSoundtrack();
     ASSERT_NE(soundtrackStream, 0u) << "Data/ferrowind.mp3 is made by the build";
     PlaySoundtrack();
@@ -42,15 +38,16 @@ TEST_F(Soundtrack, BandsMoveWithTheMusic) {
     // Two bars of the main part at 60 frames per second.
     std::set<float> lowValues, highValues;
     float loudest = 0;
+    MusicAnalysis music{};
     for (int frame = 0; frame < 288; ++frame) {
         const double t = 20.0 + frame / 60.0;
         ASSERT_TRUE(sound::AdvanceTo(t));
-        UpdateMusicAnalysis();
+        music = AnalyseMusic(music);
         EXPECT_NEAR(GetSoundtrackSeconds(), t, 1e-4);
-        lowValues.insert(SpectrumBands[1]);
-        highValues.insert(SpectrumBands[29]);
-        loudest = std::max(loudest, musicLevel);
-        for (float band : SpectrumBands) {
+        lowValues.insert(music.bands[1]);
+        highValues.insert(music.bands[29]);
+        loudest = std::max(loudest, music.level);
+        for (float band : music.bands) {
             EXPECT_GE(band, -3.0f / 127);
             EXPECT_LE(band, 128.0f / 127);
         }
@@ -87,9 +84,9 @@ TEST_F(Soundtrack, MissingFileRunsSilently) {
     EXPECT_EQ(soundtrackStream, 0u);
     PlaySoundtrack();
     SetSoundtrackVolume(0.5f);
-    UpdateMusicAnalysis();
-    for (float band : SpectrumBands) EXPECT_EQ(band, -3.0f / 127);
-    EXPECT_EQ(musicLevel, 0.0f);
+    const MusicAnalysis music = AnalyseMusic({});
+    for (float band : music.bands) EXPECT_EQ(band, -3.0f / 127);
+    EXPECT_EQ(music.level, 0.0f);
     StopSoundtrack();
 }
 
@@ -110,20 +107,20 @@ TEST_F(Soundtrack, BandsRightAfterASeekAreThoseOfTheSamePlacePlayedTo) {
         PlaySoundtrack();
         ASSERT_TRUE(sound::PullSamples(nullptr, uint32_t(std::llround(place * 44100))));
         ASSERT_NEAR(GetSoundtrackSeconds(), place, 1e-4);
-        UpdateMusicAnalysis();
-        const std::vector<float> expected(std::begin(SpectrumBands), std::end(SpectrumBands));
-        const float expectedLevel = musicLevel;
+        const MusicAnalysis played = AnalyseMusic({});
+        const std::vector<float> expected(std::begin(played.bands), std::end(played.bands));
+        const float expectedLevel = played.level;
         sound::StreamFree(fresh);
 
         OpenSoundtrack();
         PlaySoundtrack();
         const int64_t bytes = int64_t(std::llround(place * 44100)) * 4;
         ASSERT_TRUE(sound::ChannelSetPosition(soundtrackStream, bytes));
-        UpdateMusicAnalysis();
+        const MusicAnalysis sought = AnalyseMusic({});
         EXPECT_NEAR(GetSoundtrackSeconds(), place, 1e-4);
-        EXPECT_NEAR(musicLevel, expectedLevel, 1e-3);
+        EXPECT_NEAR(sought.level, expectedLevel, 1e-3);
         for (int i = 0; i < 32; ++i)
-            EXPECT_NEAR(SpectrumBands[i], expected[i], 1.01f / 127) << "band " << i;
+            EXPECT_NEAR(sought.bands[i], expected[i], 1.01f / 127) << "band " << i;
         sound::StreamFree(soundtrackStream);
     }
 }

@@ -22,7 +22,8 @@ protected:
         if (HasFatalFailure()) return;
         if (!postProcessor.compositeSet) postProcessor.create();
         ASSERT_TRUE(postProcessor.chainResourceViews[13]);
-        frame = {12345, 12.345f, {}};
+        frame = {12345, 12.345f, {}, 0};
+        UploadFrameConstants(frame.bands);  // as the executor does once per frame
     }
 
     void TearDown() override {

@@ -11,6 +11,7 @@
 
 #include "app/frame_at_time.h"
 #include "platform/picture/picture.h"
+#include "commands/executor.h"
 #include "script/demo_script.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(Timeline, TheLogoEasesInWithItsAlphaAndZoomAtOneAndAHalfSeconds) {
     const picture::Image logo = ReadPicture("Data/MRV_triangle_small.png");
     ASSERT_GT(logo.width, 0u);
     const Frame with = At(1500);
-    const Frame base = AtWithout(1500, logoTexture);
+    const Frame base = AtWithout(1500, pictureSlots[logoPicture]);
     const double k = std::sin(0.5 * 3.141592 * 0.5);  // 0.7071
     const double zoom = 2 * (1 - k) + k;              // 1.2929
     // Sample the logo where it is opaque; each layout point shows the texel
@@ -118,7 +119,7 @@ TEST_F(Timeline, TheLogoEasesInWithItsAlphaAndZoomAtOneAndAHalfSeconds) {
 
 // The titles' ink is centred on the logo's axis, x 640.
 TEST_F(Timeline, TheTitlesAreCentredOnTheLogo) {
-    const Frame frame = AtWithout(4000, logoTexture);
+    const Frame frame = AtWithout(4000, pictureSlots[logoPicture]);
     const struct {
         const char* title;
         Box rows;
@@ -143,7 +144,7 @@ TEST_F(Timeline, TheLogoShowsOnEveryFrameWhereTwoOfItsWindowsMeet) {
     } moments[] = {{1000, false}, {1999, true}, {2000, true}, {2001, true},
                    {5999, true},  {6000, true}, {6001, true}};
     for (const auto& m : moments) {
-        const double difference = MeanDifference(At(m.ms), AtWithout(m.ms, logoTexture), kEmblem);
+        const double difference = MeanDifference(At(m.ms), AtWithout(m.ms, pictureSlots[logoPicture]), kEmblem);
         if (m.shown) EXPECT_GT(difference, 20.0) << "logo at " << m.ms << " ms";
         else EXPECT_LT(difference, 0.5) << "no logo at " << m.ms << " ms";
     }
@@ -152,17 +153,17 @@ TEST_F(Timeline, TheLogoShowsOnEveryFrameWhereTwoOfItsWindowsMeet) {
 TEST_F(Timeline, TheStripStartsAtEightSecondsWithRowZeroBelowTheLayout) {
     const Frame intro = At(7999);
     const Frame strip = At(8000);
-    const Frame stripWithoutFilm = AtWithout(8000, filmStripTexture);
+    const Frame stripWithoutFilm = AtWithout(8000, pictureSlots[filmStripPicture]);
     // Row 0's film frame starts 120 units above its picture, at y = 600.
     EXPECT_GT(MeanDifference(strip, stripWithoutFilm, {0, 602, 84, 720}), 4.0)
         << "the film's edge shows at the bottom";
     EXPECT_LT(MeanDifference(strip, stripWithoutFilm, {0, 400, 84, 590}), 1.0)
         << "nothing above the first frame";
-    EXPECT_LT(MeanDifference(intro, AtWithout(7999, filmStripTexture), {0, 0, 1280, 720}), 0.01)
+    EXPECT_LT(MeanDifference(intro, AtWithout(7999, pictureSlots[filmStripPicture]), {0, 0, 1280, 720}), 0.01)
         << "the intro draws no film";
     // Row 0's picture enters 0.3 s later, at y = 600.
     const Frame later = At(8300);
-    const Frame laterWithoutPicture = AtWithout(8300, pictureTextures[0]);
+    const Frame laterWithoutPicture = AtWithout(8300, pictureSlots[ReleasePicture(0)]);
     EXPECT_GT(MeanDifference(later, laterWithoutPicture, {100, 610, 550, 715}), 8.0);
     EXPECT_LT(MeanDifference(later, laterWithoutPicture, {100, 420, 550, 590}), 1.0);
 }
@@ -180,7 +181,7 @@ TEST_F(Timeline, TheClosingLogoReachesAQuarterOpacityAtSixtyFourSeconds) {
     const picture::Image logo = ReadPicture("Data/MRV_triangle_small.png");
     ASSERT_GT(logo.width, 0u);
     const Frame frame = At(64000);
-    const Frame base = AtWithout(64000, logoTexture);
+    const Frame base = AtWithout(64000, pictureSlots[logoPicture]);
     // Zoom 1, placed 200 units higher: layout (x, y) shows texel (x, y + 200),
     // over what the VHS effect left of the black background.
     int checked = 0;

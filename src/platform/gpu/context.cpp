@@ -13,9 +13,6 @@
 namespace gpu {
 namespace {
 
-DrawHook drawHook = nullptr;  // set by SetDrawHook; none at start
-void* drawHookUser = nullptr;
-
 GLenum ComparisonOf(ComparisonFunc f) {
     switch (f) {
         case ComparisonFunc::NEVER: return GL_NEVER;
@@ -397,7 +394,6 @@ void PSSetSamplers(DeviceContext* context, uint32_t startSlot, uint32_t count,
 
 void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const float rgba[4]) {
     if (!Usable(context) || !view || !rgba) return;
-    if (drawHook) drawHook(nullptr, drawHookUser);
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     BindFramebuffer(context, FramebufferFor(g_device, StoredName(view->texture), 0));
@@ -409,7 +405,6 @@ void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const
 void ClearDepthStencilView(DeviceContext* context, DepthStencilView* view, uint32_t clearFlags,
                            float depth, uint8_t stencil) {
     if (!Usable(context) || !view || !(clearFlags & (CLEAR_DEPTH | CLEAR_STENCIL))) return;
-    if (drawHook) drawHook(nullptr, drawHookUser);
     BindFramebuffer(context, FramebufferFor(g_device, 0, StoredName(view->texture)));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -576,15 +571,9 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
     if (context->pixelShader) BindStageInputs(context, context->pixelShader->code, 1);
 
     // Without a pixel shader only depth and stencil are written.
-    if (drawHook) drawHook(context->pixelShader, drawHookUser);
     if (!context->pixelShader) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
     if (!context->pixelShader) ApplyBlend(context);
-}
-
-void SetDrawHook(DrawHook hook, void* user) {
-    drawHook = hook;
-    drawHookUser = hook ? user : nullptr;
 }
 
 void Finish(DeviceContext* context) {

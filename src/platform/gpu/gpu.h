@@ -418,12 +418,6 @@ bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* 
 using PresentHook = void (*)(SwapChain* swapChain, void* user);
 void SetPresentHook(PresentHook hook, void* user);
 
-// Called just before every draw and every colour or depth clear goes to the
-// driver, with the draw's pixel shader (null for a clear): a benchmark can
-// wait there (Finish) for what came before and time each piece of a frame.
-// One hook at a time; null removes it.
-using DrawHook = void (*)(PixelShader* pixelShader, void* user);
-void SetDrawHook(DrawHook hook, void* user);
 // Waits until the driver has finished all the work given to it so far.
 void Finish(DeviceContext* context);
 

@@ -1,6 +1,12 @@
 // Depth-stencil, blend and sampler states of platform/gpu. Depth-stencil and
 // blend states are descriptions applied by the context when bound; samplers
 // are GL sampler objects.
+//
+// Zero means default, field by field: an enumeration whose zero is no valid
+// value takes Direct3D's default (depth comparison LESS, stencil operation
+// KEEP, stencil comparison ALWAYS, blend factors ONE and ZERO, blend
+// operation ADD, address mode CLAMP, sampler comparison NEVER); booleans, masks and numbers keep
+// their meaning. The states keep the resolved description.
 
 #include <cmath>
 
@@ -46,11 +52,52 @@ TextureAddressMode AddressOf(GLint wrap) {
     return TextureAddressMode(0);
 }
 
+template <typename T>
+void Default(T& field, T value) {
+    if (uint32_t(field) == 0) field = value;
+}
+
+void ResolveFace(DepthStencilOpDesc& face) {
+    Default(face.stencilFailOp, StencilOp::KEEP);
+    Default(face.stencilDepthFailOp, StencilOp::KEEP);
+    Default(face.stencilPassOp, StencilOp::KEEP);
+    Default(face.stencilFunc, ComparisonFunc::ALWAYS);
+}
+
+DepthStencilDesc Resolved(DepthStencilDesc d) {
+    Default(d.depthFunc, ComparisonFunc::LESS);
+    ResolveFace(d.frontFace);
+    ResolveFace(d.backFace);
+    return d;
+}
+
+BlendDesc Resolved(BlendDesc d) {
+    for (RenderTargetBlendDesc& rt : d.renderTarget) {
+        Default(rt.srcBlend, Blend::ONE);
+        Default(rt.destBlend, Blend::ZERO);
+        Default(rt.blendOp, BlendOp::ADD);
+        Default(rt.srcBlendAlpha, Blend::ONE);
+        Default(rt.destBlendAlpha, Blend::ZERO);
+        Default(rt.blendOpAlpha, BlendOp::ADD);
+    }
+    return d;
+}
+
+SamplerDesc Resolved(SamplerDesc d) {
+    Default(d.addressU, TextureAddressMode::CLAMP);
+    Default(d.addressV, TextureAddressMode::CLAMP);
+    Default(d.addressW, TextureAddressMode::CLAMP);
+    Default(d.comparisonFunc, ComparisonFunc::NEVER);
+    return d;
+}
+
 }  // namespace
 
 HRESULT CreateDepthStencilState(Device* device, const DepthStencilDesc* desc,
                                 Ptr<DepthStencilState>* state) {
     if (!device || !desc || !state) return E_INVALIDARG;
+    const DepthStencilDesc resolved = Resolved(*desc);
+    desc = &resolved;
     if (!ValidComparison(desc->depthFunc) || uint32_t(desc->depthWriteMask) > 1 ||
         !ValidFace(desc->frontFace) || !ValidFace(desc->backFace))
         return E_INVALIDARG;
@@ -63,6 +110,8 @@ HRESULT CreateDepthStencilState(Device* device, const DepthStencilDesc* desc,
 
 HRESULT CreateBlendState(Device* device, const BlendDesc* desc, Ptr<BlendState>* state) {
     if (!device || !desc || !state) return E_INVALIDARG;
+    const BlendDesc resolved = Resolved(*desc);
+    desc = &resolved;
     const RenderTargetBlendDesc& rt = desc->renderTarget[0];
     if (rt.blendEnable &&
         (!ValidBlend(rt.srcBlend) || !ValidBlend(rt.destBlend) || !ValidBlend(rt.srcBlendAlpha) ||
@@ -78,6 +127,8 @@ HRESULT CreateBlendState(Device* device, const BlendDesc* desc, Ptr<BlendState>*
 
 HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerState>* state) {
     if (!device || !desc || !state) return E_INVALIDARG;
+    const SamplerDesc resolved = Resolved(*desc);
+    desc = &resolved;
     const GLenum wrapU = WrapOf(desc->addressU), wrapV = WrapOf(desc->addressV),
                  wrapW = WrapOf(desc->addressW);
     if (!wrapU || !wrapV || !wrapW || std::isnan(desc->minLOD) || std::isnan(desc->maxLOD))

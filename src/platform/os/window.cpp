@@ -1,8 +1,8 @@
-// Windows: creation, destruction, showing, client size, and the frame metrics
+// Windows: creation, destruction, showing, client size, and the border metrics
 // that tie AdjustWindowRect to CreateWindow.
 //
 // A window is an SDL window created with SDL_WINDOW_OPENGL (the gpu layer
-// creates its context on it). Callers give Win32 outer sizes; the frame below
+// creates its context on it). Callers give Win32 outer sizes; the border below
 // is taken off again so the client area is what AdjustWindowRect started from.
 #include "platform/os/internal.h"
 #include "platform/os/sdl_window.h"
@@ -14,19 +14,19 @@
 namespace os {
 namespace {
 
-// DemoFrame of a decorated window as Win32 reports it at 96 DPI: sizing border
+// The border of a decorated window as Win32 reports it at 96 DPI: sizing border
 // plus padding on three sides, that and the caption on top, a menu bar below.
 constexpr int32_t kBorder = 8;
 constexpr int32_t kCaption = 23;
 constexpr int32_t kMenuBar = 20;
 
-struct DemoFrame {
+struct WindowBorder {
     int32_t left, top, right, bottom;
 };
 
-DemoFrame FrameOf(uint32_t style, bool hasMenu) {
-    if (style & WS_POPUP) return DemoFrame{0, hasMenu ? kMenuBar : 0, 0, 0};
-    return DemoFrame{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
+WindowBorder BorderOf(uint32_t style, bool hasMenu) {
+    if (style & WS_POPUP) return WindowBorder{0, hasMenu ? kMenuBar : 0, 0, 0};
+    return WindowBorder{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
 }
 
 constexpr int kMaxWindows = 8;
@@ -99,11 +99,11 @@ void detail::DestroyAllWindows() {
 
 bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu) {
     if (!rect) return false;
-    DemoFrame frame = FrameOf(style, hasMenu);
-    rect->left -= frame.left;
-    rect->top -= frame.top;
-    rect->right += frame.right;
-    rect->bottom += frame.bottom;
+    const WindowBorder border = BorderOf(style, hasMenu);
+    rect->left -= border.left;
+    rect->top -= border.top;
+    rect->right += border.right;
+    rect->bottom += border.bottom;
     return true;
 }
 
@@ -117,11 +117,11 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
     if (!window) return nullptr;
 
     // Menus are never drawn, but their bar is taken off as Win32 would.
-    DemoFrame frame = FrameOf(style, menu != nullptr);
-    int clientWidth = std::max(1, width - frame.left - frame.right);
-    int clientHeight = std::max(1, height - frame.top - frame.bottom);
-    int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + frame.left;
-    int top = y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : y + frame.top;
+    const WindowBorder border = BorderOf(style, menu != nullptr);
+    int clientWidth = std::max(1, width - border.left - border.right);
+    int clientHeight = std::max(1, height - border.top - border.bottom);
+    int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + border.left;
+    int top = y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : y + border.top;
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;

@@ -97,17 +97,19 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 }
 
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view) {
+                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem) {
     if (!view) return gpu::E_INVALIDARG;
     view->release();
     if (!device || !path) return gpu::E_INVALIDARG;
 
     std::vector<uint8_t> bytes;
     const os::ReadStatus status = os::ReadWholeFile(path, kMaxFileBytes, &bytes);
-    if (status != os::ReadStatus::ok) {
-        DebugLine(std::string("picture ") + path + " " + os::ReadStatusText(status));
+    const auto refuse = [&](const std::string& why) {
+        if (problem) *problem = why;
+        else DebugLine(std::string("picture ") + path + " " + why);
         return gpu::E_FAIL;
-    }
+    };
+    if (status != os::ReadStatus::ok) return refuse(os::ReadStatusText(status));
     Image image;
     if (!DecodePicture(bytes.data(), bytes.size(), &image)) {
         // What the file is, as far as its first bytes and header tell.
@@ -126,15 +128,12 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
             height = be32(20);
             sized = width > 0 && height > 0;
         }
-        if (!known)
-            DebugLine(std::string("picture ") + path + " is not a picture (no PNG or JPEG); not loaded");
-        else if (sized && uint64_t(width) * uint64_t(height) > maxPicturePixels)
-            DebugLine(std::string("picture ") + path + " is too large: " + std::to_string(width) + " x " +
-                      std::to_string(height) + " pixels, above the " + std::to_string(maxPicturePixels) +
-                      " this program decodes; not loaded");
-        else
-            DebugLine(std::string("picture ") + path + " is a damaged PNG or JPEG; not loaded");
-        return gpu::E_FAIL;
+        if (!known) return refuse("is not a picture (no PNG or JPEG); not loaded");
+        if (sized && uint64_t(width) * uint64_t(height) > maxPicturePixels)
+            return refuse("is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels, above the " + std::to_string(maxPicturePixels) +
+                          " this program decodes; not loaded");
+        return refuse("is a damaged PNG or JPEG; not loaded");
     }
     bytes = {};
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gpu/gpu.h"
@@ -60,9 +61,10 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 // texture of one mip level: R8G8B8A8_UNORM, or R8G8B8A8_UNORM_SRGB when the
 // file is marked sRGB; scaled down to the device's largest 2D size when it is
 // larger. *view is emptied first. Returns S_OK, or a failure code with *view
-// empty.
+// empty; a file that cannot be read or decoded puts why into *problem (when
+// given) and prints nothing, so that the caller says it in one line.
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view);
+                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem = nullptr);
 
 // An image as a texture of its own size (sRGB form when image.srgb) with one
 // mip level, handed out as its view. *view is emptied first.

@@ -1,0 +1,131 @@
+// RunCommands and the assets the commands name.
+//
+// Each command maps onto the drawing layers below: clears and the
+// composite on the renderer's back buffer, the scene's draws on the 2D
+// primitives and text, effects on the post-processor. The blend state is a
+// property of each draw here: the executor binds opaque or alpha blending
+// before a draw that needs it, and only when the bound one differs.
+
+#include "commands/executor.h"
+
+#include <time.h>
+
+#include <chrono>
+
+#include "draw2d/draw2d.h"
+#include "draw2d/primitives.h"
+#include "draw2d/text.h"
+#include "gfx/frame_constants.h"
+#include "gfx/renderer.h"
+#include "gfx/textures.h"
+#include "post/post_processor.h"
+
+ShaderSetPtr backgroundSet;
+gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
+
+namespace {
+
+enum class Blend { unknown, opaque, alpha };
+
+// The run of one list: the frame it draws and the blend state bound.
+struct Run {
+    const DemoFrame& frame;
+    Blend blend = Blend::unknown;
+
+    void Bind(bool alpha) {
+        const Blend wanted = alpha ? Blend::alpha : Blend::opaque;
+        if (blend == wanted) return;
+        SetAlphaBlend(alpha);
+        blend = wanted;
+    }
+
+    void operator()(const ClearBackBuffer& c) {
+        gpu::DeviceContext* context = renderer.context.get();
+        const float black[4] = {0, 0, 0, 0};
+        if (c.clear) gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
+        gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
+    }
+    void operator()(const OpenScene& c) { BindSceneTarget(c.clear); }
+    void operator()(const Background& c) {
+        Bind(false);
+        const float constants[4] = {c.parameter, 0, 0, 0};
+        WriteConstants(backgroundSet.get(), constants);
+        DrawFullScreenQuad(backgroundSet.get());
+    }
+    void operator()(const Picture& c) {
+        Bind(c.alphaBlend);
+        gpu::ShaderResourceView* texture = c.slot < pictureSlotCount ? pictureSlots[c.slot].get() : nullptr;
+        DrawPicture(texture, {c.x, c.y, c.width, c.height}, c.colour, {c.uLeft, c.vTop, c.uRight, c.vBottom});
+    }
+    void operator()(const Text& c) {
+        DrawText(c.fontSlot, c.text, c.x, c.baseline, c.alpha,
+                 c.align == TextAlign::centre ? textAlignCentre : textAlignLeft);
+        if (draw2d.textSet) blend = Blend::opaque;  // text leaves opaque blending bound
+    }
+    void operator()(const Fade& c) {
+        DrawFadeColour(c.colour);
+        if (draw2d.colorSet) blend = Blend::opaque;  // so does the fade
+    }
+    void operator()(const Effect& c) {
+        Bind(false);
+        postProcessor.apply(c.number, frame);
+    }
+    void operator()(const Composite&) {
+        Bind(false);
+        postProcessor.composite();
+    }
+    void operator()(const DepthTest& c) { SetDepthTest(c.on); }
+};
+
+struct Stamp {
+    double wallMs, cpuMs;
+};
+
+Stamp Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return {wall, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
+}
+
+}  // namespace
+
+void LoadBackground() {
+    backgroundSet = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
+}
+
+void LoadPicture(int slot, const wchar_t* path) {
+    if (slot < 0 || slot >= pictureSlotCount) return;
+    LoadPictureTexture(path, &pictureSlots[slot]);
+}
+
+void ReleaseShowAssets() {
+    backgroundSet.reset();
+    for (auto& picture : pictureSlots) picture.release();
+}
+
+Capabilities CurrentCapabilities() {
+    return {backgroundSet && backgroundSet->pixelShader, bool(draw2d.colorSet),
+            postProcessor.compositeFillsBackBuffer()};
+}
+
+void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
+    SkipHiddenWork(list, CurrentCapabilities());
+    UploadFrameConstants(frame.bands);
+    Run run{frame};
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!costs) {
+            std::visit(run, list[i]);
+            continue;
+        }
+        gpu::Finish(renderer.context.get());
+        const Stamp start = Now();
+        std::visit(run, list[i]);
+        gpu::Finish(renderer.context.get());
+        const Stamp end = Now();
+        costs->push_back({list[i], end.wallMs - start.wallMs, end.cpuMs - start.cpuMs});
+    }
+    // What follows the list (the overlay) finds opaque blending bound, as after every frame.
+    if (run.blend == Blend::alpha) SetAlphaBlend(false);
+}

@@ -1,0 +1,86 @@
+// The frame as a value: the list of commands that says what one frame draws
+// and into which target, in drawing order. The script builds it from the
+// frame record alone; the executor (commands/executor.h) runs it. Plain
+// data: no device object, no pointer into drawing state; a picture is named
+// by its slot number, a text by a pointer to constant characters.
+//
+// Targets: ClearBackBuffer and Composite write the back buffer; everything
+// between OpenScene and Composite draws into the scene, the picture chain's
+// current target (an Effect moves it one target on).
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+// The back buffer to black and the depth buffer to 1. clear false: the back
+// buffer is left as it is (the depth buffer is still cleared).
+struct ClearBackBuffer {
+    bool clear = true;
+};
+// Opens the picture chain at its first target, cleared to transparent black
+// unless clear is false.
+struct OpenScene {
+    bool clear = true;
+};
+// The background shader over the whole scene, opaquely; parameter is its
+// one constant (elapsed ms / 5000).
+struct Background {
+    float parameter;
+};
+// A picture slot's texture over a layout rectangle, each texel multiplied by
+// colour; the texture rectangle part; alpha-blended or opaque. An empty slot
+// draws transparent black.
+struct Picture {
+    uint16_t slot;
+    float x, y, width, height;
+    float colour[4];
+    float uLeft = 0, vTop = 0, uRight = 1, vBottom = 1;
+    bool alphaBlend = false;
+};
+enum class TextAlign : uint8_t { left, centre };
+// A line (or two, split at "*") of text in a font slot, white at alpha.
+struct Text {
+    uint8_t fontSlot;
+    const char* text;
+    float x, baseline;
+    float alpha;
+    TextAlign align;
+};
+// A full-screen colour, alpha-blended over the scene.
+struct Fade {
+    float colour[4];
+};
+// One post-processing effect (a PostEffect number) over the scene.
+struct Effect {
+    uint32_t number;
+};
+// The scene's current picture, letterboxed, over the back buffer; closes
+// the chain.
+struct Composite {};
+// The depth test off or on for what follows (the test-mode frame).
+struct DepthTest {
+    bool on;
+};
+
+using Command =
+    std::variant<ClearBackBuffer, OpenScene, Background, Picture, Text, Fade, Effect, Composite, DepthTest>;
+using CommandList = std::vector<Command>;
+
+// Picture slots the executor holds; the script numbers its pictures below this.
+constexpr int pictureSlotCount = 96;
+
+// What the device can draw this frame, for the pass below.
+struct Capabilities {
+    bool background;           // the background shader set is complete
+    bool fade;                 // the fade's colour shader set is there
+    bool compositeFillsBackBuffer;  // the composite covers every back-buffer pixel
+};
+
+// The look-ahead over a whole list, before it runs: every scene command
+// drawn before an opaque fade that can be drawn is dropped (the fade
+// overwrites all it drew); the scene's clear is skipped when its first draw
+// is a background that can be drawn (which overwrites the whole scene); the
+// back buffer's clear is skipped when a composite follows that fills it.
+// Only work that changes no pixel is removed; the order stays.
+void SkipHiddenWork(CommandList& list, const Capabilities& can);
