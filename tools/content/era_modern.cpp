@@ -127,6 +127,23 @@ float Walker(V3 p, const float* k) {
     return std::min(std::min(dome, legs), chimney);
 }
 
+// A sunset: the glow hugs the horizon, long clouds are lit from below,
+// and the sun (the first light) sits in it.
+Rgb EveningSky(V3 d, const Scene& s) {
+    const float up = Clamp01(d.y);
+    Rgb c = Mix(s.skyHorizon, s.skyTop, std::sqrt(Clamp01(up * 4)));
+    if (d.y > 0.01f) {
+        const float u = d.x / d.y * 0.15f, v = 0.4f / d.y;
+        const float cloud = Smooth(0.0f, 0.3f, Fbm2(u, v * 0.3f, 5)) * Clamp01(up * 25);
+        c = Mix(c, Mix(Rgb{1.8f, 0.5f, 0.3f}, Rgb{0.45f, 0.06f, 0.3f}, Clamp01(up * 4)), cloud * 0.85f);
+    }
+    if (!s.lights.empty()) {
+        const float a = Dot(d, Normalise(s.lights.front().position));
+        c = c + s.lights.front().colour * (0.3f * std::pow(Clamp01(a), 60.0f) + 6 * Smooth(0.9994f, 0.9997f, a));
+    }
+    return c;
+}
+
 Frame OpalEngine(uint64_t seed) {
     Scene s;
     s.eye = {1.8f, 1.8f, -3.6f};
@@ -152,15 +169,19 @@ Frame FractalMonastery(uint64_t seed) {
     Scene s;
     s.eye = {3.2f, 1.6f, -4.2f};
     s.target = {0, 0.9f, 0};
-    s.skyTop = {0.05f, 0.1f, 0.45f};
-    s.skyHorizon = {1.4f, 0.55f, 0.25f};
-    s.fog = {1.0f, 0.5f, 0.3f};
+    s.skyTop = {0.02f, 0.1f, 0.5f};
+    s.skyHorizon = {0.35f, 0.6f, 0.95f};
+    s.fog = {0.4f, 0.6f, 0.9f};
     s.fogDensity = 0.008f;
-    s.haze = 0.006f;
-    AddField(s, {0, 0, 0}, 3.2f, Monastery, Matte({0.95f, 0.62f, 0.38f}), {}, 0.3f);
-    AddFloor(s, 0, Matte({0.55f, 0.25f, 0.15f}));
-    AddSun(s, {-0.7f, 0.3f, 0.4f}, {2.6f, 1.5f, 0.8f}, 0.04f);
-    s.ambient = {0.1f, 0.14f, 0.35f};
+    s.haze = 0.004f;
+    AddField(s, {0, 0, 0}, 3.2f, Monastery, Matte({0.95f, 0.7f, 0.45f}), {}, 0.3f);
+    Material grass = Matte({0.15f, 0.4f, 0.08f});
+    grass.texture = Texture::Noise;
+    grass.colour2 = {0.3f, 0.5f, 0.1f};
+    grass.scale = 2;
+    AddFloor(s, 0, grass);
+    AddSun(s, {-0.5f, 0.45f, -0.6f}, {2.4f, 2.0f, 1.5f}, 0.04f);
+    s.ambient = {0.1f, 0.15f, 0.4f};
     return Finish(s, seed);
 }
 
@@ -175,8 +196,8 @@ Frame DuneHarmonics(uint64_t seed) {
     s.haze = 0.005f;
     Material sand = Matte({1.0f, 0.5f, 0.2f});
     AddHeight(s, 1.2f, Dunes, sand, {});
-    AddSun(s, {0.8f, 0.18f, 1}, {2.6f, 1.5f, 0.8f}, 0.04f);
-    s.ambient = {0.12f, 0.14f, 0.4f};
+    AddSun(s, {0.8f, 0.12f, 1}, {3.0f, 1.5f, 0.7f}, 0.04f);
+    s.ambient = {0.08f, 0.12f, 0.45f};
     return Finish(s, seed);
 }
 
@@ -184,8 +205,8 @@ Frame PaleAtlas(uint64_t seed) {
     Scene s;
     s.eye = {0, 1.4f, -3.6f};
     s.target = {0, 1.2f, 0};
-    s.skyTop = {0.1f, 0.3f, 0.45f};
-    s.skyHorizon = {0.85f, 0.7f, 0.5f};
+    s.skyTop = {0.02f, 0.12f, 0.16f};
+    s.skyHorizon = {0.1f, 0.4f, 0.42f};
     s.haze = 0.02f;
     Material globe = Shiny({0.02f, 0.2f, 0.65f}, 0.5f, 50);
     globe.texture = Texture::Noise;
@@ -196,11 +217,11 @@ Frame PaleAtlas(uint64_t seed) {
              Shiny({0.95f, 0.65f, 0.25f}, 0.8f, 60, 0.4f), {}, 0.4f);
     AddCylinder(s, {0, 0.3f, 0}, 0.35f, 0.3f, Shiny({0.35f, 0.12f, 0.06f}, 0.5f, 40));
     AddCylinder(s, {0, 0.56f, 0}, 0.05f, 0.05f, Shiny({0.95f, 0.65f, 0.25f}, 0.8f, 60, 0.4f));
-    Material wood = Matte({0.5f, 0.22f, 0.08f});
-    wood.texture = Texture::Stripes;
-    wood.colour2 = {0.35f, 0.14f, 0.05f};
-    wood.scale = 4;
-    AddFloor(s, 0, wood);
+    Material baize = Matte({0.05f, 0.3f, 0.12f});
+    baize.texture = Texture::Noise;
+    baize.colour2 = {0.02f, 0.18f, 0.08f};
+    baize.scale = 6;
+    AddFloor(s, 0, baize);
     AddSun(s, {-0.6f, 0.7f, -0.5f}, {1.9f, 1.6f, 1.2f}, 0.15f);
     s.ambient = {0.12f, 0.16f, 0.28f};
     return Finish(s, seed);
@@ -215,9 +236,9 @@ Frame HomeboundSignal(uint64_t seed) {
     s.skyHorizon = {0.1f, 0.15f, 0.5f};
     s.skyK[0] = 0.06f;
     s.skyK[1] = 1.2f;
-    s.haze = 0.12f;
+    s.haze = 0.06f;
     s.fogDensity = 0.02f;
-    s.fog = {0.03f, 0.06f, 0.2f};
+    s.fog = {0.02f, 0.04f, 0.15f};
     AddBox(s, {0, 0.6f, 0}, {1, 0.6f, 0.8f}, Matte({0.55f, 0.5f, 0.45f}));
     AddField(s, {0, 1.55f, 0}, 1.4f, [](V3 p, const float*) {
         return std::max(std::fabs(p.x) * 0.8f + p.y * 0.6f - 0.5f, std::max(-p.y - 0.35f, std::fabs(p.z) - 0.95f));
@@ -252,7 +273,6 @@ Frame SilicaBloom(uint64_t seed) {
     AddSphere(s, {0, 0.55f, 0}, 0.12f, Emissive({4, 2.8f, 1.2f}));
     AddFloor(s, 0, Shiny({0.06f, 0.04f, 0.14f}, 0.8f, 80, 0.4f));
     AddLamp(s, {-1, 2.5f, -1}, {3, 2.4f, 2.0f}, 0.4f);
-    AddLamp(s, {0, 0.55f, 0}, {1.5f, 0.9f, 0.3f}, 0.1f);
     AddLamp(s, {1.5f, 0.8f, 1.5f}, {0.3f, 0.5f, 2.5f}, 0.4f);
     return Finish(s, seed);
 }
@@ -333,10 +353,10 @@ Frame WanderingKilns(uint64_t seed) {
     Scene s;
     s.eye = {0, 1, -6};
     s.target = {0, 0.7f, 2};
-    s.skyTop = {0.03f, 0.02f, 0.2f};
-    s.skyHorizon = {0.9f, 0.3f, 0.5f};
-    s.fog = {0.45f, 0.15f, 0.35f};
-    s.fogDensity = 0.025f;
+    s.skyTop = {0.0f, 0.01f, 0.12f};
+    s.skyHorizon = {0.6f, 0.12f, 0.35f};
+    s.fog = {0.25f, 0.06f, 0.2f};
+    s.fogDensity = 0.02f;
     s.haze = 0.03f;
     Material clay = Matte({0.7f, 0.4f, 0.25f});
     clay.texture = Texture::Bricks;
@@ -348,8 +368,8 @@ Frame WanderingKilns(uint64_t seed) {
         AddSphere(s, at + V3{0, 0.55f, -0.45f}, 0.1f, Emissive({5, 2, 0.5f}));
         s.glows.push_back({at + V3{0, 1.5f, 0}, 0.3f, Grey(0.06f)});
     }
-    AddFloor(s, 0, Matte({0.2f, 0.18f, 0.35f}));
-    AddSun(s, {0.6f, 0.5f, 1}, {0.9f, 0.6f, 1.4f}, 0.04f);
+    AddFloor(s, 0, Matte({0.12f, 0.1f, 0.25f}));
+    AddSun(s, {0.6f, 0.5f, 1}, {0.5f, 0.5f, 1.2f}, 0.04f);
     AddSphere(s, {4, 6, 30}, 1.5f, Emissive({2, 2, 2.2f}));
     return Finish(s, seed);
 }
@@ -378,7 +398,7 @@ Frame MeridianGlass(uint64_t seed) {
     s.eye = {1.4f, 1.4f, -2.6f};
     s.target = {0, 0.35f, 0.3f};
     s.skyTop = s.skyHorizon = {0.01f, 0.01f, 0.05f};
-    s.haze = 0.012f;
+    s.haze = 0.003f;
     Material glass = Shiny({0.95f, 0.97f, 1}, 1, 150, 0.06f);
     glass.glass = 0.92f;
     AddField(s, {0, 0.32f, 0}, 0.8f, Prism, glass, {}, 0.5f);
@@ -401,6 +421,7 @@ Frame LongHorizon(uint64_t seed) {
     s.eye = {0, 0.9f, -4};
     s.target = {0, 1.0f, 10};
     s.zoom = 1.1f;
+    s.sky = EveningSky;
     s.skyTop = {0.01f, 0.0f, 0.2f};
     s.skyHorizon = {1.6f, 0.3f, 0.08f};
     s.fog = {1.2f, 0.3f, 0.1f};

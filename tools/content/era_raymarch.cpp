@@ -248,9 +248,9 @@ Frame Hexfield(uint64_t seed) {
     s.eye = {0, 2.8f, -6};
     s.target = {0, 0, 1};
     s.skyTop = {0.02f, 0.0f, 0.08f};
-    s.skyHorizon = {0.6f, 0.1f, 0.45f};
-    s.fog = {0.25f, 0.04f, 0.25f};
-    s.fogDensity = 0.035f;
+    s.skyHorizon = {0.45f, 0.05f, 0.35f};
+    s.fog = {0.15f, 0.02f, 0.18f};
+    s.fogDensity = 0.025f;
     Material hexes = Shiny({0.05f, 0.75f, 0.95f}, 0.6f, 40);
     hexes.texture = Texture::Noise;
     hexes.colour2 = {0.95f, 0.15f, 0.6f};
@@ -304,20 +304,22 @@ Frame QuietReactor(uint64_t seed) {
     Scene s;
     s.eye = {0, 1, -8};
     s.target = {0, 1.5f, 0};
-    s.skyTop = {0.05f, 0.05f, 0.3f};
-    s.skyHorizon = {1.4f, 0.45f, 0.3f};
-    s.fog = {0.8f, 0.35f, 0.35f};
+    s.skyTop = {0.0f, 0.02f, 0.15f};
+    s.skyHorizon = {0.05f, 0.2f, 0.45f};
+    s.fog = {0.04f, 0.1f, 0.25f};
     s.fogDensity = 0.02f;
-    for (int i = 0; i < 3; ++i)
-        AddField(s, {float(i) * 2.6f - 2.4f, 1.4f, float(i % 2) * 2.5f + 2}, 2.1f, CoolingTower, Matte({0.5f, 0.45f, 0.5f}), {});
-    AddFloor(s, 0, Matte({0.12f, 0.2f, 0.1f}));
-    AddSun(s, {-0.6f, 0.2f, -0.4f}, {1.6f, 0.8f, 0.6f}, 0.1f);
-    s.ambient = {0.08f, 0.08f, 0.2f};
+    for (int i = 0; i < 3; ++i) {
+        AddField(s, {float(i) * 2.6f - 2.4f, 1.4f, float(i % 2) * 2.5f + 2}, 2.1f, CoolingTower, Matte({0.6f, 0.6f, 0.6f}), {});
+        AddLamp(s, {float(i) * 2.6f - 2.4f, 0.2f, float(i % 2) * 2.5f + 0.9f}, {2.2f, 0.9f, 0.2f}, 0.2f);
+    }
+    AddFloor(s, 0, Matte({0.15f, 0.15f, 0.12f}));
+    AddSun(s, {-0.6f, 0.5f, -0.4f}, {0.2f, 0.35f, 0.8f}, 0.1f);
+    s.ambient = {0.03f, 0.05f, 0.15f};
     Random r{seed};
     for (int i = 0; i < 3; ++i) {
         for (int k = 0; k < 20; ++k)
             s.glows.push_back({{float(i) * 2.6f - 2.4f + r.unit() * 0.6f, 3 + float(k) * 0.15f, float(i % 2) * 2.5f + 2},
-                               0.5f + 0.04f * float(k), Rgb{0.12f, 0.06f, 0.08f}});
+                               0.5f + 0.04f * float(k), Rgb{0.1f, 0.06f, 0.03f}});
         s.glows.push_back({{float(i) * 2.6f - 2.4f + 0.72f, 2.85f, float(i % 2) * 2.5f + 2}, 0.05f, {3, 0.2f, 0.1f}});
     }
     return Finish(s, seed);
@@ -330,7 +332,7 @@ Frame SignalGardens(uint64_t seed) {
     s.skyTop = {0.08f, 0.06f, 0.35f};
     s.skyHorizon = {1.3f, 0.4f, 0.25f};
     s.fog = {0.9f, 0.4f, 0.3f};
-    s.fogDensity = 0.02f;
+    s.fogDensity = 0.01f;
     s.focus = 3.8f;
     Material grass = Matte({0.15f, 0.4f, 0.06f});
     grass.texture = Texture::Noise;
@@ -445,10 +447,10 @@ Frame VoltCathedral(uint64_t seed) {
     s.skyTop = s.skyHorizon = {0.02f, 0.02f, 0.05f};
     s.fog = {0.05f, 0.06f, 0.15f};
     s.fogDensity = 0.08f;
-    s.fog = {0.1f, 0.03f, 0.2f};
-    Material stone = Matte({0.55f, 0.45f, 0.7f});
+    s.fog = {0.03f, 0.04f, 0.2f};
+    Material stone = Matte({0.45f, 0.5f, 0.75f});
     AddField(s, {0, 0, 8}, 14, Arches, stone, {});
-    AddLamp(s, {0, 1.5f, 3}, {1.4f, 0.3f, 1.0f}, 0.3f);
+    AddLamp(s, {0, 1.5f, 3}, {0.3f, 0.4f, 1.4f}, 0.3f);
     AddFloor(s, 0, Shiny({0.1f, 0.1f, 0.12f}, 0.7f, 60, 0.4f));
     // the lightning: a jagged bolt down the nave
     Random r{seed};

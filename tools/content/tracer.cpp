@@ -339,12 +339,14 @@ struct Tracer {
         return colour;
     }
 
-    Rgb Haze(V3 o, V3 d, float distance) {
+    // Light scattered towards the eye along the ray, in even steps that
+    // start at `start` (0..1) of a step.
+    Rgb Haze(V3 o, V3 d, float distance, float start) {
         const Light& l = s.lights.front();
         const float length = std::min(distance, 40.0f);
-        const int steps = 12;
+        const int steps = 24;
         const float step = length / float(steps);
-        float t = step * random.unit();
+        float t = step * start;
         Rgb sum;
         for (int i = 0; i < steps; ++i, t += step) {
             const V3 at = o + d * t;
@@ -361,8 +363,8 @@ struct Tracer {
     }
 
     // One ray through (px, py) of the traced picture; *depth: the distance
-    // to what it hit; *haze: the light scattered on the way (kept apart, to
-    // be smoothed before it is added).
+    // to what it hit; *haze, when asked for: the light scattered on the way
+    // (kept apart, to be smoothed before it is added).
     Rgb Sample(float px, float py, int width, int height, float* depth, Rgb* haze) {
         const V3 forward = Normalise(s.target - s.eye);
         const V3 right = Normalise(Cross({0, 1, 0}, forward)), up = Cross(forward, right);
@@ -375,7 +377,12 @@ struct Tracer {
             const float keep = distance >= kFar ? 0.0f : std::exp(-distance * s.fogDensity);
             if (distance < kFar) colour = Mix(s.fog, colour, keep);
         }
-        *haze = style.volumetric && s.haze > 0 && !s.lights.empty() ? Haze(o, d, distance) : Rgb{};
+        if (haze && style.volumetric && s.haze > 0 && !s.lights.empty()) {
+            // the steps start where a fine fixed pattern says (interleaved
+            // gradient noise), which the smoothing removes without a trace
+            const float pattern = Fract(52.9829189f * Fract(0.06711056f * px + 0.00583715f * py));
+            *haze = Haze(o, d, distance, pattern);
+        }
         return colour;
     }
 };
@@ -486,24 +493,22 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
                     }
                 }
                 if (change < 0.03f) continue;
-                Rgb sum = first.at(x, y), hazeSum = haze.at(x, y);
+                // the light in the air is smoothed later: its first sample serves
+                Rgb sum = first.at(x, y);
                 for (int k = 1; k < n * n; ++k) {
                     float sx, sy, unused;
-                    Rgb scattered;
                     offset(k, &sx, &sy);
-                    sum = sum + tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height, &unused, &scattered);
-                    hazeSum = hazeSum + scattered;
+                    sum = sum + tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height, &unused, nullptr);
                 }
                 f.at(x, y) = sum * (1.0f / float(n * n));
-                haze.at(x, y) = hazeSum * (1.0f / float(n * n));
             }
     }
     if (style.depthOfField && scene.focus > 0) FocusBlur(scene, f, depth);
     if (style.volumetric && scene.haze > 0) {
         // light in the air changes slowly across the picture: smoothed, its
         // few steps per ray leave no grain
-        BoxBlur(haze.pixels, f.width, f.height, 2);
-        BoxBlur(haze.pixels, f.width, f.height, 2);
+        BoxBlur(haze.pixels, f.width, f.height, 3);
+        BoxBlur(haze.pixels, f.width, f.height, 3);
         for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = f.pixels[i] + haze.pixels[i];
     }
     if (!scene.glows.empty()) DrawGlows(scene, f, depth);
