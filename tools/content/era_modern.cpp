@@ -402,10 +402,11 @@ Frame MeridianGlass(uint64_t seed) {
     Material glass = Shiny({0.95f, 0.97f, 1}, 1, 150, 0.06f);
     glass.glass = 0.92f;
     AddField(s, {0, 0.32f, 0}, 0.8f, Prism, glass, {}, 0.5f);
-    Material stone = Shiny({0.06f, 0.07f, 0.14f}, 0.5f, 60, 0.2f);
+    Material stone = Shiny({0.01f, 0.012f, 0.03f}, 0.5f, 60, 0.3f);
     AddFloor(s, 0, stone);
     AddBox(s, {0, 0.002f, 0}, {0.03f, 0.002f, 4}, Shiny({0.85f, 0.65f, 0.3f}, 1, 60, 0.5f));
     AddSun(s, {-1, 0.5f, 0.2f}, {3, 2.9f, 2.7f}, 0.01f);
+    AddLamp(s, {1.5f, 1.5f, 2.5f}, {0.4f, 0.2f, 1.6f}, 0.5f);
     // the spectrum fanned out behind the prism
     for (int i = 0; i < 60; ++i) {
         const float t = float(i) / 60;

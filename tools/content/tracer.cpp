@@ -3,11 +3,14 @@
 // One ray per sample: the nearest hit over all primitives (closed forms for
 // the analytic shapes, sphere tracing for distance fields inside their
 // bounding sphere, a stepped march for height fields), then the light: each
-// light's diffuse and highlight with its shadow ray (one point of the light's
-// disc per sample when the shadows are soft), ambient light dimmed by an
-// occlusion ray, the mirror and glass rays, fog and the haze of the first
-// light. The samples of a pixel are averaged; bloom, the film curve, gamma
-// and the era's colour depth follow, then the scale to 960 x 480.
+// light's diffuse and highlight with its shadow rays (where the camera ray
+// lands, stratified points of the light's disc when the shadows are soft;
+// behind mirrors and glass, the light's centre), ambient light dimmed by
+// stratified occlusion rays, the mirror and glass rays, fog, and the haze of
+// the first light, kept apart and smoothed. The samples of a pixel are
+// averaged; depth of field (a blur over the depth buffer), bloom, the film
+// curve, the colour grade, gamma and the era's colour depth follow, then the
+// scale to 960 x 480.
 
 #include "tracer.h"
 
