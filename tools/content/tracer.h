@@ -7,10 +7,12 @@
 // shadows, ambient occlusion, fog and depth of field (distance fields),
 // volumetric light and a path-traced look (modern).
 //
-// The era files (era_software3d.cpp, era_shaders.cpp, era_raymarch.cpp,
-// era_modern.cpp) build one Scene per release and call RenderScene, which
-// supersamples every pixel (the samples also carry the soft shadows, depth of
-// field and ambient occlusion) and returns the finished picture. Every
+// tracer.cpp renders, scene_building.cpp holds the building blocks and
+// fields.cpp the shared shapes and noise. The era files (era_software3d.cpp,
+// era_shaders.cpp, era_raymarch.cpp, era_modern.cpp) build one Scene per
+// release and call RenderScene, which supersamples pixels where the picture
+// changes, takes stratified shadow and occlusion rays where camera rays land,
+// and returns the finished picture. Every
 // random choice comes from the seed: the same scene always gives the same
 // picture. RenderScene may run on several threads at once, one scene each.
 #pragma once
