@@ -1,9 +1,10 @@
 // The pictures the build makes for the show, read back from Data/ in the
 // build directory: one decodable 960 x 480 screenshot per release row, no
-// two alike; the film-strip frame's clear window; the logo's transparent
-// surround.
+// two alike, the newest eras colourful; the film-strip frame's clear window;
+// the logo's transparent surround.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,43 @@ TEST(ReleasePictures, ThumbnailsAreDistinctAndNoneIsNearlyBlack) {
             for (size_t k = 0; k < thumbs[size_t(i)].size(); ++k) sum += std::abs(thumbs[size_t(i)][k] - thumbs[size_t(j)][k]);
             EXPECT_GT(sum / double(thumbs[size_t(i)].size()), 14.0) << "rows " << i << " and " << j << " look alike";
         }
+}
+
+// Mean HSV saturation, (max - min) / max per pixel, black counting as grey.
+double Saturation(const picture::Image& image) {
+    double sum = 0;
+    for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
+        const uint8_t* p = &image.pixels[i * 4];
+        const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+        if (high > 0) sum += double(high - low) / high;
+    }
+    return sum / (double(image.width) * image.height);
+}
+
+// The newest releases are the strip's finale: neither era of them may fade
+// to grey (the early nineties' palettes reach about 0.6).
+TEST(ReleasePictures, RecentErasAreColourful) {
+    struct Era {
+        int first, last;
+        double sum;
+        int count;
+    };
+    Era eras[] = {{2010, 2017, 0, 0}, {2018, 2024, 0, 0}};
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::string name = Narrow(releasePictures[i]);
+        const int year = std::atoi(name.c_str());
+        for (Era& era : eras) {
+            if (year < era.first || year > era.last) continue;
+            picture::Image image;
+            ASSERT_TRUE(Load("Data/pictures/" + name, &image)) << name;
+            era.sum += Saturation(image);
+            ++era.count;
+        }
+    }
+    for (const Era& era : eras) {
+        ASSERT_GT(era.count, 0) << era.first;
+        EXPECT_GE(era.sum / era.count, 0.30) << era.first << "-" << era.last;
+    }
 }
 
 TEST(ReleasePictures, FilmStripIsClearOverThePictureAndOpaqueBesideIt) {

@@ -19,6 +19,9 @@ EraStyle Style() {
     e.samples = 2;
     e.shadows = true;
     e.softShadows = true;
+    e.lightSamples = 9;
+    e.occlusionSamples = 4;
+    e.saturation = 1.15f;
     e.occlusion = true;
     e.reflections = true;
     e.depthOfField = true;
@@ -184,14 +187,16 @@ Frame FerroDreams(uint64_t seed) {
     Scene s;
     s.eye = {0, 1.3f, -3.2f};
     s.target = {0, 0.5f, 0};
-    s.skyTop = {0.05f, 0.05f, 0.07f};
-    s.skyHorizon = {0.4f, 0.35f, 0.45f};
+    s.skyTop = {0.02f, 0.0f, 0.08f};
+    s.skyHorizon = {0.7f, 0.08f, 0.5f};
+    s.below = {0.05f, 0.0f, 0.08f};
     s.focus = 3.3f;
     AddField(s, {0, 0.6f, 0}, 1.35f, Ferro, Shiny({0.02f, 0.02f, 0.03f}, 1, 90, 0.55f), {});
-    AddCylinder(s, {0, -0.02f, 0}, 1.3f, 0.06f, Shiny({0.7f, 0.7f, 0.72f}, 0.6f, 40, 0.2f));
-    AddFloor(s, -0.08f, Matte({0.35f, 0.32f, 0.35f}));
-    AddLamp(s, {-2, 3, -2}, {2, 1.9f, 1.8f}, 0.6f);
-    AddLamp(s, {2.5f, 1, 1}, {0.5f, 0.3f, 0.9f}, 0.5f);
+    AddCylinder(s, {0, -0.02f, 0}, 1.3f, 0.06f, Shiny({0.9f, 0.75f, 0.35f}, 0.8f, 60, 0.3f));
+    AddFloor(s, -0.08f, Shiny({0.2f, 0.05f, 0.3f}, 0.6f, 50, 0.25f));
+    AddLamp(s, {-2, 3, -2}, {2.6f, 0.5f, 1.6f}, 0.6f);
+    AddLamp(s, {2.5f, 1, 1}, {0.3f, 1.4f, 2.6f}, 0.5f);
+    s.ambient = {0.06f, 0.03f, 0.1f};
     return Finish(s, seed);
 }
 
@@ -199,17 +204,18 @@ Frame MarbleSun(uint64_t seed) {
     Scene s;
     s.eye = {0, 0.6f, -6};
     s.target = {0, 1.4f, 0};
-    s.skyTop = {0.3f, 0.35f, 0.5f};
-    s.skyHorizon = {0.95f, 0.75f, 0.6f};
-    s.fog = {0.85f, 0.7f, 0.6f};
-    s.fogDensity = 0.04f;
-    Material marble = Shiny({0.95f, 0.9f, 0.85f}, 0.5f, 40);
+    s.skyTop = {0.04f, 0.08f, 0.35f};
+    s.skyHorizon = {1.3f, 0.45f, 0.15f};
+    s.fog = {1.0f, 0.45f, 0.2f};
+    s.fogDensity = 0.012f;
+    Material marble = Shiny({0.95f, 0.88f, 0.8f}, 0.5f, 40);
     marble.texture = Texture::Marble;
-    marble.colour2 = {0.6f, 0.3f, 0.2f};
+    marble.colour2 = {0.75f, 0.15f, 0.08f};
     marble.scale = 1.1f;
     AddSphere(s, {0, 1.6f, 8}, 2.6f, marble);
-    AddHeight(s, 0.1f, Ripples, Shiny({0.2f, 0.3f, 0.4f}, 1, 80, 0.7f), {});
-    AddSun(s, {-0.4f, 0.5f, -0.6f}, {1.6f, 1.4f, 1.1f}, 0.05f);
+    AddHeight(s, 0.1f, Ripples, Shiny({0.02f, 0.12f, 0.25f}, 1, 80, 0.7f), {});
+    AddSun(s, {-0.5f, 0.25f, -0.6f}, {2.0f, 1.1f, 0.55f}, 0.05f);
+    s.ambient = {0.1f, 0.1f, 0.25f};
     return Finish(s, seed);
 }
 
@@ -241,13 +247,17 @@ Frame Hexfield(uint64_t seed) {
     Scene s;
     s.eye = {0, 2.8f, -6};
     s.target = {0, 0, 1};
-    s.skyTop = {0.05f, 0.02f, 0.1f};
-    s.skyHorizon = {0.5f, 0.3f, 0.5f};
-    s.fog = {0.3f, 0.2f, 0.35f};
-    s.fogDensity = 0.05f;
-    Material hexes = Shiny({0.2f, 0.8f, 0.9f}, 0.6f, 40);
+    s.skyTop = {0.02f, 0.0f, 0.08f};
+    s.skyHorizon = {0.45f, 0.05f, 0.35f};
+    s.fog = {0.15f, 0.02f, 0.18f};
+    s.fogDensity = 0.025f;
+    Material hexes = Shiny({0.05f, 0.75f, 0.95f}, 0.6f, 40);
+    hexes.texture = Texture::Noise;
+    hexes.colour2 = {0.95f, 0.15f, 0.6f};
+    hexes.scale = 0.35f;
     AddField(s, {0, 0, 4}, 11, HexColumns, hexes, {});
-    AddLamp(s, {-3, 4, -2}, {1.6f, 1.4f, 1.3f}, 0.8f);
+    AddLamp(s, {-3, 4, -2}, {1.9f, 1.5f, 1.1f}, 0.8f);
+    AddLamp(s, {4, 1.5f, 6}, {0.3f, 0.6f, 2.2f}, 0.8f);
     return Finish(s, seed);
 }
 
@@ -258,15 +268,15 @@ Frame ColdFusionWaltz(uint64_t seed) {
     s.skyTop = s.skyHorizon = {0.01f, 0.01f, 0.02f};
     s.focus = 4.5f;
     AddField(s, {0, 0, 0}, 1.9f, [](V3 p, const float*) { return std::fabs(TorusDistance(p, 1.3f, 0.45f)) - 0.04f; },
-             Shiny({0.5f, 0.55f, 0.6f}, 0.8f, 50, 0.2f), {});
+             Shiny({0.9f, 0.45f, 0.2f}, 0.8f, 50, 0.3f), {});
     AddField(s, {0, 0, 0}, 1.6f, [](V3 p, const float*) { return TorusDistance(p, 1.3f, 0.12f); }, Emissive({0.6f, 1.4f, 3}), {});
     for (int i = 0; i < 2; ++i) {
         const float a = float(i) * kPi + 0.6f;
         AddSphere(s, {std::cos(a) * 0.55f, 0.2f, std::sin(a) * 0.55f}, 0.25f, Shiny({1, 0.7f, 0.3f}, 1, 80, 0.4f));
     }
-    AddFloor(s, -0.6f, Shiny({0.08f, 0.08f, 0.1f}, 0.7f, 60, 0.4f));
-    AddLamp(s, {0, 0.1f, 0}, {0.5f, 1, 2}, 0.5f);
-    AddLamp(s, {-2, 3, -2}, {0.6f, 0.6f, 0.7f}, 0.8f);
+    AddFloor(s, -0.6f, Shiny({0.02f, 0.05f, 0.15f}, 0.7f, 60, 0.45f));
+    AddLamp(s, {0, 0.1f, 0}, {0.4f, 1.3f, 2.8f}, 0.5f);
+    AddLamp(s, {-2, 3, -2}, {1.6f, 0.4f, 1.0f}, 0.8f);
     return Finish(s, seed);
 }
 
@@ -280,8 +290,13 @@ Frame IvoryMachines(uint64_t seed) {
     AddField(s, {-0.75f, 0.15f, 0}, 1.2f, Gear, ivory, {0.9f, 0, 14});
     AddField(s, {0.95f, 0.15f, 0.55f}, 0.85f, Gear, ivory, {0.62f, 0.2f, 10});
     AddField(s, {0.6f, 0.15f, -1.1f}, 0.65f, Gear, ivory, {0.45f, 0.1f, 8});
-    AddFloor(s, -0.1f, Matte({0.25f, 0.18f, 0.12f}));
-    AddLamp(s, {-2, 4, -2}, {1.7f, 1.5f, 1.3f}, 0.7f);
+    Material velvet = Matte({0.45f, 0.03f, 0.08f});
+    velvet.texture = Texture::Noise;
+    velvet.colour2 = {0.25f, 0.01f, 0.05f};
+    velvet.scale = 4;
+    AddFloor(s, -0.1f, velvet);
+    AddLamp(s, {-2, 4, -2}, {1.9f, 1.5f, 1.0f}, 0.7f);
+    AddLamp(s, {2.5f, 1.2f, 2.5f}, {0.3f, 0.6f, 1.6f}, 0.6f);
     return Finish(s, seed);
 }
 
@@ -289,19 +304,24 @@ Frame QuietReactor(uint64_t seed) {
     Scene s;
     s.eye = {0, 1, -8};
     s.target = {0, 1.5f, 0};
-    s.skyTop = {0.05f, 0.08f, 0.2f};
-    s.skyHorizon = {0.3f, 0.35f, 0.5f};
-    s.fog = {0.25f, 0.3f, 0.42f};
-    s.fogDensity = 0.05f;
-    for (int i = 0; i < 3; ++i)
-        AddField(s, {float(i) * 2.6f - 2.4f, 1.4f, float(i % 2) * 2.5f + 2}, 2.1f, CoolingTower, Matte({0.45f, 0.47f, 0.5f}), {});
-    AddFloor(s, 0, Matte({0.3f, 0.32f, 0.28f}));
-    AddSun(s, {-0.5f, 0.4f, -0.4f}, {0.7f, 0.8f, 1.1f}, 0.1f);
+    s.skyTop = {0.0f, 0.02f, 0.15f};
+    s.skyHorizon = {0.05f, 0.2f, 0.45f};
+    s.fog = {0.04f, 0.1f, 0.25f};
+    s.fogDensity = 0.02f;
+    for (int i = 0; i < 3; ++i) {
+        AddField(s, {float(i) * 2.6f - 2.4f, 1.4f, float(i % 2) * 2.5f + 2}, 2.1f, CoolingTower, Matte({0.6f, 0.6f, 0.6f}), {});
+        AddLamp(s, {float(i) * 2.6f - 2.4f, 0.2f, float(i % 2) * 2.5f + 0.9f}, {2.2f, 0.9f, 0.2f}, 0.2f);
+    }
+    AddFloor(s, 0, Matte({0.15f, 0.15f, 0.12f}));
+    AddSun(s, {-0.6f, 0.5f, -0.4f}, {0.2f, 0.35f, 0.8f}, 0.1f);
+    s.ambient = {0.03f, 0.05f, 0.15f};
     Random r{seed};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         for (int k = 0; k < 20; ++k)
             s.glows.push_back({{float(i) * 2.6f - 2.4f + r.unit() * 0.6f, 3 + float(k) * 0.15f, float(i % 2) * 2.5f + 2},
-                               0.5f + 0.04f * float(k), Grey(0.08f)});
+                               0.5f + 0.04f * float(k), Rgb{0.1f, 0.06f, 0.03f}});
+        s.glows.push_back({{float(i) * 2.6f - 2.4f + 0.72f, 2.85f, float(i % 2) * 2.5f + 2}, 0.05f, {3, 0.2f, 0.1f}});
+    }
     return Finish(s, seed);
 }
 
@@ -309,12 +329,12 @@ Frame SignalGardens(uint64_t seed) {
     Scene s;
     s.eye = {0, 1.1f, -4.5f};
     s.target = {0, 1, 0};
-    s.skyTop = {0.1f, 0.1f, 0.3f};
-    s.skyHorizon = {1, 0.55f, 0.4f};
-    s.fog = {0.8f, 0.5f, 0.45f};
-    s.fogDensity = 0.05f;
+    s.skyTop = {0.08f, 0.06f, 0.35f};
+    s.skyHorizon = {1.3f, 0.4f, 0.25f};
+    s.fog = {0.9f, 0.4f, 0.3f};
+    s.fogDensity = 0.01f;
     s.focus = 3.8f;
-    Material grass = Matte({0.2f, 0.35f, 0.1f});
+    Material grass = Matte({0.15f, 0.4f, 0.06f});
     grass.texture = Texture::Noise;
     grass.colour2 = {0.4f, 0.5f, 0.15f};
     grass.scale = 3;
@@ -334,13 +354,13 @@ Frame OrbitalChoir(uint64_t seed) {
     s.eye = {0, 1.5f, -7};
     s.target = {0, 0, 0};
     s.sky = StarrySky;
-    s.skyTop = {0.0f, 0.0f, 0.02f};
-    s.skyHorizon = {0.02f, 0.02f, 0.06f};
     s.skyK[0] = 0.05f;
     s.skyK[1] = 1;
-    Material planet = Shiny({0.7f, 0.4f, 0.25f}, 0.2f, 20);
+    s.skyTop = {0.02f, 0.0f, 0.08f};
+    s.skyHorizon = {0.12f, 0.02f, 0.2f};
+    Material planet = Shiny({0.85f, 0.35f, 0.1f}, 0.2f, 20);
     planet.texture = Texture::Stripes;
-    planet.colour2 = {0.9f, 0.8f, 0.6f};
+    planet.colour2 = {0.2f, 0.7f, 0.75f};
     planet.scale = 2.5f;
     AddSphere(s, {0, 0, 0}, 1.4f, planet);
     for (int ring = 0; ring < 3; ++ring)
@@ -357,22 +377,23 @@ Frame KilnScene(uint64_t seed) {
     Scene s;
     s.eye = {-0.8f, 1.1f, -4.2f};
     s.target = {0, 0.7f, 0};
-    s.skyTop = {0.2f, 0.25f, 0.4f};
-    s.skyHorizon = {0.7f, 0.6f, 0.5f};
+    s.skyTop = {0.01f, 0.03f, 0.2f};
+    s.skyHorizon = {0.2f, 0.3f, 0.7f};
     s.focus = 4.2f;
-    Material brick = Matte({0.6f, 0.3f, 0.2f});
+    Material brick = Matte({0.7f, 0.3f, 0.15f});
     brick.texture = Texture::Bricks;
     brick.colour2 = {0.8f, 0.75f, 0.65f};
     brick.scale = 3;
     AddField(s, {0, 0, 0}, 1.8f, Kiln, brick, {});
     AddSphere(s, {0, 0.35f, -0.55f}, 0.35f, Emissive({4, 1.6f, 0.4f}));
     AddLamp(s, {0, 0.4f, -1.4f}, {2.5f, 1, 0.3f}, 0.2f);
-    Material ground = Matte({0.45f, 0.4f, 0.33f});
+    Material ground = Matte({0.4f, 0.35f, 0.3f});
     ground.texture = Texture::Noise;
-    ground.colour2 = {0.3f, 0.28f, 0.22f};
+    ground.colour2 = {0.2f, 0.25f, 0.3f};
     ground.scale = 2;
     AddFloor(s, 0, ground);
-    AddSun(s, {-0.7f, 0.6f, -0.3f}, {1, 0.9f, 0.8f}, 0.08f);
+    AddSun(s, {-0.7f, 0.6f, -0.3f}, {0.3f, 0.45f, 1.0f}, 0.08f);
+    s.ambient = {0.04f, 0.06f, 0.18f};
     return Finish(s, seed);
 }
 
@@ -380,16 +401,20 @@ Frame LumenDrift(uint64_t seed) {
     Scene s;
     s.eye = {0, 1.4f, -5};
     s.target = {0, 1, 2};
-    s.skyTop = {0.0f, 0.0f, 0.03f};
-    s.skyHorizon = {0.05f, 0.06f, 0.12f};
-    s.fog = {0.05f, 0.06f, 0.1f};
-    s.fogDensity = 0.07f;
+    s.sky = StarrySky;
+    s.skyK[0] = 0.04f;
+    s.skyK[1] = 0.8f;
+    s.skyTop = {0.0f, 0.01f, 0.12f};
+    s.skyHorizon = {0.1f, 0.12f, 0.45f};
+    s.fog = {0.06f, 0.08f, 0.3f};
+    s.fogDensity = 0.05f;
     s.focus = 4;
-    AddHeight(s, 1.2f, Mountains, Matte({0.25f, 0.3f, 0.35f}), {4.2f, 2.4f});
+    s.ambient = {0.03f, 0.05f, 0.15f};
+    AddHeight(s, 1.2f, Mountains, Matte({0.2f, 0.35f, 0.45f}), {4.2f, 2.4f});
     Random r{seed};
     for (int i = 0; i < 7; ++i) {
         const V3 at{r.unit() * 5 - 2.5f, 1.2f + r.unit() * 1.5f, r.unit() * 8 - 1};
-        const Rgb colour = Hsv(0.08f + r.unit() * 0.1f, 0.6f, 3);
+        const Rgb colour = Hsv(0.98f + r.unit() * 0.12f, 0.8f, 3);
         AddSphere(s, at, 0.16f, Emissive(colour));
         if (i < 3) AddLamp(s, at, colour * 0.5f, 0.16f);
         s.glows.push_back({at, 0.6f, colour * 0.08f});
@@ -401,13 +426,14 @@ Frame CanyonPsalm(uint64_t seed) {
     Scene s;
     s.eye = {0, 0.6f, -6};
     s.target = {0.3f, 1.3f, 4};
-    s.skyTop = {0.3f, 0.4f, 0.7f};
-    s.skyHorizon = {1, 0.7f, 0.45f};
-    s.fog = {0.9f, 0.65f, 0.5f};
-    s.fogDensity = 0.04f;
-    Material rock = Matte({0.75f, 0.42f, 0.25f});
+    s.skyTop = {0.05f, 0.2f, 0.7f};
+    s.skyHorizon = {0.55f, 0.75f, 1.0f};
+    s.fog = {0.6f, 0.7f, 0.9f};
+    s.fogDensity = 0.015f;
+    s.ambient = {0.08f, 0.12f, 0.3f};
+    Material rock = Matte({0.85f, 0.35f, 0.12f});
     rock.texture = Texture::Stripes;
-    rock.colour2 = {0.55f, 0.28f, 0.18f};
+    rock.colour2 = {0.55f, 0.16f, 0.07f};
     rock.scale = 2;
     AddHeight(s, 4.5f, Canyon, rock, {});
     AddSun(s, {0.3f, 0.45f, 1}, {1.6f, 1.2f, 0.8f}, 0.05f);
@@ -421,8 +447,10 @@ Frame VoltCathedral(uint64_t seed) {
     s.skyTop = s.skyHorizon = {0.02f, 0.02f, 0.05f};
     s.fog = {0.05f, 0.06f, 0.15f};
     s.fogDensity = 0.08f;
-    Material stone = Matte({0.55f, 0.55f, 0.62f});
+    s.fog = {0.03f, 0.04f, 0.2f};
+    Material stone = Matte({0.45f, 0.5f, 0.75f});
     AddField(s, {0, 0, 8}, 14, Arches, stone, {});
+    AddLamp(s, {0, 1.5f, 3}, {0.3f, 0.4f, 1.4f}, 0.3f);
     AddFloor(s, 0, Shiny({0.1f, 0.1f, 0.12f}, 0.7f, 60, 0.4f));
     // the lightning: a jagged bolt down the nave
     Random r{seed};
@@ -440,12 +468,13 @@ Frame SoftGeometry(uint64_t seed) {
     Scene s;
     s.eye = {0.5f, 1.6f, -3.5f};
     s.target = {0.1f, 0.3f, 0};
-    s.skyTop = {0.95f, 0.85f, 0.85f};
-    s.skyHorizon = {1, 0.95f, 0.9f};
-    AddField(s, {0, 0.5f, 0}, 2, Melt, Shiny({0.95f, 0.65f, 0.7f}, 0.3f, 20), {});
-    AddFloor(s, -0.05f, Matte({0.9f, 0.85f, 0.8f}));
-    AddSun(s, {-0.5f, 0.8f, -0.4f}, {1.4f, 1.3f, 1.2f}, 0.15f);
-    s.ambient = {0.35f, 0.33f, 0.35f};
+    s.skyTop = {0.1f, 0.55f, 0.75f};
+    s.skyHorizon = {1, 0.5f, 0.6f};
+    AddField(s, {0, 0.5f, 0}, 2, Melt, Shiny({1.0f, 0.3f, 0.35f}, 0.4f, 30), {});
+    AddFloor(s, -0.05f, Matte({0.25f, 0.75f, 0.65f}));
+    AddSun(s, {-0.5f, 0.8f, -0.4f}, {1.5f, 1.3f, 1.0f}, 0.15f);
+    AddLamp(s, {2.5f, 1, 1.5f}, {0.3f, 0.3f, 1.4f}, 0.5f);
+    s.ambient = {0.2f, 0.22f, 0.35f};
     return Finish(s, seed);
 }
 
@@ -456,7 +485,8 @@ Frame AbyssalLace(uint64_t seed) {
     s.skyTop = s.skyHorizon = {0.0f, 0.01f, 0.04f};
     s.fog = {0.0f, 0.03f, 0.08f};
     s.fogDensity = 0.25f;
-    s.focus = 1.8f;
+    s.focus = 1.3f;
+    s.aperture = 0.025f;
     Material lace = Shiny({0.55f, 0.8f, 1}, 0.6f, 50);
     lace.emit = {0.0f, 0.03f, 0.06f};
     AddField(s, {0, 0, 0}, 1.75f, Lace, lace, {}, 0.6f);
@@ -469,8 +499,9 @@ Frame ZeroGravityTea(uint64_t seed) {
     Scene s;
     s.eye = {0, 0.6f, -2.6f};
     s.target = {0, 0.1f, 0};
-    s.skyTop = {0.2f, 0.2f, 0.3f};
-    s.skyHorizon = {0.5f, 0.45f, 0.5f};
+    s.skyTop = {0.08f, 0.2f, 0.55f};
+    s.skyHorizon = {1.1f, 0.55f, 0.2f};
+    s.below = {0.5f, 0.2f, 0.1f};
     s.focus = 2.6f;
     Material china = Shiny({0.95f, 0.95f, 0.98f}, 0.7f, 60, 0.1f);
     china.texture = Texture::Stripes;
@@ -485,8 +516,8 @@ Frame ZeroGravityTea(uint64_t seed) {
     }
     AddField(s, {0.9f, -0.45f, 0.6f}, 0.7f, [](V3 p, const float*) { return std::max(std::sqrt(p.x * p.x + p.z * p.z) - 0.6f, std::fabs(p.y) - 0.025f); },
              china, {}, 0.3f);
-    AddSun(s, {-0.6f, 0.8f, -0.5f}, {1.5f, 1.4f, 1.3f}, 0.1f);
-    s.ambient = {0.15f, 0.15f, 0.2f};
+    AddSun(s, {-0.6f, 0.8f, -0.5f}, {1.6f, 1.35f, 1.1f}, 0.1f);
+    s.ambient = {0.15f, 0.12f, 0.2f};
     return Finish(s, seed);
 }
 
@@ -494,17 +525,21 @@ Frame MirrorBasilica(uint64_t seed) {
     Scene s;
     s.eye = {0, 1.4f, -4};
     s.target = {0, 2.4f, 1};
-    s.skyTop = {1.4f, 1.3f, 1.1f};
-    s.skyHorizon = {1.4f, 1.3f, 1.1f};
-    AddField(s, {0, 0, 0}, 8, [](V3 p, const float*) { return -std::max(Length(p) - 5.5f, -p.y); },
-             Shiny({0.8f, 0.75f, 0.65f}, 0.5f, 40, 0.2f), {});
-    AddFloor(s, 0.001f, Shiny({0.2f, 0.2f, 0.22f}, 1, 120, 0.85f));
+    s.skyTop = s.skyHorizon = {0.02f, 0.02f, 0.1f};
+    Material dome = Shiny({0.05f, 0.12f, 0.45f}, 0.5f, 40, 0.1f);
+    dome.texture = Texture::Rings;
+    dome.colour2 = {0.95f, 0.6f, 0.15f};
+    dome.scale = 0.9f;
+    AddField(s, {0, 0, 0}, 8, [](V3 p, const float*) { return -std::max(Length(p) - 5.5f, -p.y); }, dome, {});
+    AddFloor(s, 0.001f, Shiny({0.05f, 0.08f, 0.25f}, 1, 120, 0.85f));
     for (int i = 0; i < 10; ++i) {
         const float a = float(i) * 2 * kPi / 10;
-        AddCylinder(s, {std::cos(a) * 3.2f, 1.8f, std::sin(a) * 3.2f}, 0.2f, 1.8f, Shiny({0.9f, 0.9f, 0.95f}, 1, 90, 0.8f));
+        AddCylinder(s, {std::cos(a) * 3.2f, 1.8f, std::sin(a) * 3.2f}, 0.2f, 1.8f, Shiny({0.95f, 0.85f, 0.7f}, 0.8f, 60, 0.3f));
     }
     AddSphere(s, {0, 0.7f, 0}, 0.7f, Shiny({0.95f, 0.8f, 0.5f}, 1, 100, 0.9f));
-    AddLamp(s, {0, 5, 0}, {2, 1.9f, 1.7f}, 0.6f);
+    AddLamp(s, {0, 4.5f, 0}, {1.4f, 1.1f, 0.7f}, 0.6f);
+    AddLamp(s, {-2.5f, 1.2f, 1.5f}, {0.2f, 0.5f, 1.6f}, 0.4f);
+    AddLamp(s, {2.5f, 1.2f, 1.5f}, {1.5f, 0.15f, 0.7f}, 0.4f);
     return Finish(s, seed);
 }
 
@@ -515,9 +550,10 @@ Frame EchoChambers(uint64_t seed) {
     s.skyTop = s.skyHorizon = {0, 0, 0};
     s.fog = {0.02f, 0.02f, 0.03f};
     s.fogDensity = 0.1f;
-    Material wall = Matte({0.7f, 0.55f, 0.45f});
+    Material wall = Matte({0.8f, 0.78f, 0.75f});
     AddField(s, {0, 0, 10}, 14, Doorways, wall, {});
-    for (int i = 0; i < 4; ++i) AddLamp(s, {0, 2.6f, 1.25f + float(i) * 2.5f}, {1.1f, 0.8f, 0.5f}, 0.15f);
+    const Rgb hues[4] = {{1.6f, 0.5f, 0.15f}, {1.4f, 0.15f, 0.8f}, {0.2f, 0.5f, 1.8f}, {0.2f, 1.4f, 0.8f}};
+    for (int i = 0; i < 4; ++i) AddLamp(s, {0, 2.6f, 1.25f + float(i) * 2.5f}, hues[i], 0.15f);
     return Finish(s, seed);
 }
 

@@ -59,6 +59,25 @@ float Koi(V3 p, const float* k) {
     return std::min(body, tail);
 }
 
+// Rings of waves on a pond (k[0], k[1]: the centre).
+float Waves(V3 p, const float* k) {
+    const float r = std::sqrt((p.x - k[0]) * (p.x - k[0]) + (p.z - k[1]) * (p.z - k[1]));
+    return 0.04f * std::sin(r * 6) / (1 + r * 0.5f) + 0.015f * std::sin(p.x * 1.3f + p.z * 2.1f);
+}
+
+// Broken rock around a crater (k[0]: height of the bumps).
+float Rock(V3 p, const float* k) {
+    return k[0] * Fbm2(p.x * 0.6f, p.z * 0.6f, 4) + 0.25f * std::fabs(Fbm2(p.x * 2, p.z * 2, 2)) - 0.25f;
+}
+
+// A sewer: a round tunnel along z (local coordinates), k[0] the radius.
+float Sewer(V3 p, const float* k) { return k[0] - std::sqrt(p.x * p.x + p.y * p.y); }
+
+// A bank of cloud (k[0]: height of the billows).
+float Cloud(V3 p, const float* k) {
+    return k[0] * (0.5f + Fbm2(p.x * 0.5f, p.z * 0.5f, 4)) - 0.15f;
+}
+
 Frame BumpInTheNight(uint64_t seed) {
     Random random{seed};
     Look look;
@@ -85,11 +104,8 @@ Frame MercuryLens(uint64_t seed) {
     s.sky = Sunset;
     Material chrome = Shiny({0.85f, 0.88f, 0.95f}, 0.9f, 60, 0.85f);
     AddField(s, {0, 0.45f, 0}, 1.6f, Blobs, chrome, {1.3f});
-    Material floor = Matte({0.7f, 0.6f, 0.4f});
-    floor.texture = Texture::Checker;
-    floor.colour2 = {0.1f, 0.08f, 0.12f};
-    floor.scale = 1.5f;
-    AddFloor(s, -0.6f, floor);
+    AddHeight(s, -0.55f, [](V3 p, const float* k) { return Waves(p, k) - 0.6f; },
+              Shiny({0.05f, 0.15f, 0.3f}, 0.9f, 60, 0.7f), {0, 0.2f});
     AddSun(s, {-0.5f, 0.6f, -0.6f}, {1, 0.9f, 0.8f});
     return Finish(s, seed);
 }
@@ -106,11 +122,11 @@ Frame IronPolygon(uint64_t seed) {
     iron.scale = 3;
     AddBox(s, {0, 0.55f, 0}, {0.75f, 0.75f, 0.75f}, iron, 0.7f);
     AddField(s, {0, 2.05f, 0}, 0.7f, Octahedron, Shiny({0.8f, 0.5f, 0.2f}, 0.9f, 50, 0.4f), {0.6f});
-    Material plate = Shiny({0.35f, 0.36f, 0.4f}, 0.4f, 30);
-    plate.texture = Texture::Grid;
-    plate.colour2 = {0.1f, 0.1f, 0.12f};
-    plate.scale = 1;
-    AddFloor(s, -0.2f, plate);
+    Material rock = Matte({0.3f, 0.2f, 0.18f});
+    rock.texture = Texture::Noise;
+    rock.colour2 = {0.6f, 0.15f, 0.05f};
+    rock.scale = 2;
+    AddHeight(s, 0.2f, Rock, rock, {0.5f});
     for (int i = 0; i < 4; ++i)
         AddCylinder(s, {std::cos(float(i) * kPi / 2 + 0.4f) * 2.6f, 0.8f, std::sin(float(i) * kPi / 2 + 0.4f) * 2.6f + 1}, 0.18f, 1,
                     Shiny({0.5f, 0.5f, 0.55f}, 0.6f, 30));
@@ -134,11 +150,14 @@ Frame SlimeEngine(uint64_t seed) {
         AddCylinder(s, {x, 0.2f, 0.5f}, 0.35f, 0.8f, Shiny({0.5f, 0.45f, 0.4f}, 0.7f, 40));
         AddCylinder(s, {x, 1.3f, 0.5f}, 0.2f, 0.4f, Shiny({0.8f, 0.7f, 0.3f}, 0.8f, 40, 0.3f));
     }
-    Material floor = Matte({0.25f, 0.27f, 0.22f});
-    floor.texture = Texture::Grid;
-    floor.colour2 = {0.05f, 0.06f, 0.05f};
-    AddFloor(s, -0.6f, floor);
-    AddLamp(s, {-1.5f, 3, -2.5f}, {1, 1, 0.9f});
+    Material brick = Matte({0.45f, 0.3f, 0.22f});
+    brick.texture = Texture::Bricks;
+    brick.colour2 = {0.15f, 0.12f, 0.1f};
+    brick.scale = 2;
+    AddField(s, {0, 0.6f, 0}, 14, Sewer, brick, {2.6f});
+    AddFloor(s, -0.6f, Shiny({0.1f, 0.35f, 0.05f}, 0.8f, 40, 0.3f));
+    AddLamp(s, {-1.5f, 2, -2.5f}, {1, 1, 0.9f});
+    AddLamp(s, {0, 1.8f, 5}, {0.3f, 0.9f, 0.3f});
     return Finish(s, seed);
 }
 
@@ -183,9 +202,10 @@ Frame GouraudGospel(uint64_t seed) {
     AddBox(s, {0, 2.5f, 9.6f}, {1.2f, 1.8f, 0.05f}, window);
     AddBox(s, {0, 0.4f, 4}, {0.8f, 0.4f, 0.5f}, Shiny({0.6f, 0.1f, 0.1f}, 0.6f, 30));
     AddSphere(s, {0, 1.15f, 4}, 0.3f, Shiny({1, 0.8f, 0.3f}, 0.9f, 60, 0.4f));
-    Material floor = Shiny({0.5f, 0.45f, 0.4f}, 0.3f, 30);
-    floor.texture = Texture::Checker;
-    floor.colour2 = {0.15f, 0.12f, 0.1f};
+    Material floor = Shiny({0.55f, 0.5f, 0.45f}, 0.3f, 30);
+    floor.texture = Texture::Marble;
+    floor.colour2 = {0.35f, 0.12f, 0.1f};
+    floor.scale = 0.8f;
     AddFloor(s, 0, floor);
     AddLamp(s, {0, 3, 8}, {0.5f, 0.7f, 1.3f});
     AddLamp(s, {0, 2.5f, 1}, {1.2f, 0.8f, 0.4f});
@@ -199,13 +219,13 @@ Frame ScrollForever(uint64_t seed) {
     s.skyTop = {0.1f, 0.0f, 0.3f};
     s.skyHorizon = {1, 0.3f, 0.5f};
     s.sky = Sunset;
-    Material floor = Shiny({0.9f, 0.2f, 0.7f}, 0.2f, 20, 0.3f);
-    floor.texture = Texture::Checker;
-    floor.colour2 = {0.05f, 0.0f, 0.1f};
-    floor.scale = 0.8f;
-    AddFloor(s, 0, floor);
-    AddSphere(s, {0, 0.9f, 3}, 0.9f, Shiny({0.9f, 0.9f, 1}, 1, 80, 0.9f));
+    for (int i = 0; i < 16; ++i) {
+        const float x = float(i) * 0.42f - 3.15f;
+        AddSphere(s, {x, 0.8f + 0.5f * std::sin(float(i) * 0.7f), 2 + 0.6f * std::cos(float(i) * 0.7f)}, 0.17f,
+                  Shiny(Hsv(float(i) / 16, 0.8f, 1), 1, 60, 0.3f));
+    }
     AddSun(s, {0, 0.3f, 1}, {1, 0.6f, 0.6f});
+    AddLamp(s, {-1, 2.5f, -2}, {1, 0.95f, 0.9f});
     Frame f = RenderScene(s, Style(), seed);
     Frame big = ScaleToPicture(f, false);
     DrawFittedText(big, "INVITATION", 480, 40, 8, Rgb{1, 0.9f, 0.3f});
@@ -350,12 +370,14 @@ Frame GridOfSaints(uint64_t seed) {
     Scene s;
     s.eye = {0, 2.2f, -6};
     s.target = {0, 1, 1};
-    s.skyTop = {0.02f, 0.02f, 0.08f};
-    s.skyHorizon = {0.2f, 0.15f, 0.3f};
-    Material floor = Matte({0.4f, 0.38f, 0.45f});
-    floor.texture = Texture::Checker;
-    floor.colour2 = {0.15f, 0.14f, 0.2f};
-    AddFloor(s, 0, floor);
+    s.skyTop = {0.1f, 0.2f, 0.6f};
+    s.skyHorizon = {1.0f, 0.75f, 0.4f};
+    s.sky = Sunset;
+    Material cloud = Matte({1.0f, 0.9f, 0.8f});
+    cloud.texture = Texture::Noise;
+    cloud.colour2 = {0.9f, 0.6f, 0.5f};
+    cloud.scale = 1.5f;
+    AddHeight(s, 0.4f, Cloud, cloud, {0.5f});
     for (int row = 0; row < 3; ++row)
         for (int col = -2; col <= 2; ++col) {
             const V3 at{float(col) * 1.3f, 0, float(row) * 1.6f};

@@ -3,11 +3,14 @@
 // One ray per sample: the nearest hit over all primitives (closed forms for
 // the analytic shapes, sphere tracing for distance fields inside their
 // bounding sphere, a stepped march for height fields), then the light: each
-// light's diffuse and highlight with its shadow ray (one point of the light's
-// disc per sample when the shadows are soft), ambient light dimmed by an
-// occlusion ray, the mirror and glass rays, fog and the haze of the first
-// light. The samples of a pixel are averaged; bloom, the film curve, gamma
-// and the era's colour depth follow, then the scale to 960 x 480.
+// light's diffuse and highlight with its shadow rays (where the camera ray
+// lands, stratified points of the light's disc when the shadows are soft;
+// behind mirrors and glass, the light's centre), ambient light dimmed by
+// stratified occlusion rays, the mirror and glass rays, fog, and the haze of
+// the first light, kept apart and smoothed. The samples of a pixel are
+// averaged; depth of field (a blur over the depth buffer), bloom, the film
+// curve, the colour grade, gamma and the era's colour depth follow, then the
+// scale to 960 x 480.
 
 #include "tracer.h"
 
@@ -25,6 +28,8 @@ struct Hit {
 };
 
 float Film(float x) { return x / (1 + x) * 1.25f; }
+// The usual fitted approximation of the ACES film curve.
+float Aces(float x) { return x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f); }
 
 V3 Local(const Prim& p, V3 point) { return TurnY(point - p.centre, -p.turn); }
 
@@ -220,22 +225,42 @@ Rgb Sky(const Scene& s, V3 d) {
     return c;
 }
 
+int StrataSide(int samples) { return std::max(1, int(std::sqrt(float(samples)) + 0.5f)); }
+
+// Two directions square to `axis` and to each other.
+void Basis(V3 axis, V3* side, V3* up) {
+    *side = Normalise(Cross(std::fabs(axis.y) < 0.9f ? V3{0, 1, 0} : V3{1, 0, 0}, axis));
+    *up = Cross(axis, *side);
+}
+
 struct Tracer {
     const Scene& s;
     const EraStyle& style;
     Random random;
 
-    float Visible(V3 from, V3 n, const Light& l) {
+    // Whether the light is seen from `from`; with soft shadows, through the
+    // point (u, v) of [0, 1) x [0, 1) mapped onto the light's disc.
+    float Visible(V3 from, V3 n, const Light& l, float u, float v) {
         V3 to = l.sun ? Normalise(l.position) : l.position;
         if (style.softShadows && l.radius > 0) {
-            const V3 j{random.unit() - 0.5f, random.unit() - 0.5f, random.unit() - 0.5f};
-            to = l.sun ? Normalise(to + j * (2 * l.radius)) : to + j * (2 * l.radius);
+            const V3 axis = l.sun ? to : Normalise(to - from);
+            V3 side, up;
+            Basis(axis, &side, &up);
+            const float a = 2 * kPi * u, r = std::sqrt(v) * l.radius;
+            const V3 offset = side * (std::cos(a) * r) + up * (std::sin(a) * r);
+            to = l.sun ? Normalise(to + offset) : to + offset;
         }
         const V3 start = from + n * 0.002f;
         if (l.sun) return Trace(s, start, to).prim < 0 ? 1.0f : 0.0f;
         const V3 gap = to - start;
         const float distance = Length(gap);
         return Trace(s, start, gap * (1 / distance), distance).prim < 0 ? 1.0f : 0.0f;
+    }
+
+    // Stratum k of side x side over [0, 1) x [0, 1), jittered within its cell.
+    void Stratum(int k, int side, float* u, float* v) {
+        *u = (float(k % side) + random.unit()) / float(side);
+        *v = (float(k / side) + random.unit()) / float(side);
     }
 
     Rgb Shade(V3 o, V3 d, int depth, float* distance) {
@@ -251,11 +276,25 @@ struct Tracer {
         if (Dot(n, d) > 0 && p.m.glass == 0) n = n * -1;
         const Rgb base = Surface(p.m, p.shape == Shape::Sdf || p.shape == Shape::Box || p.shape == Shape::Cylinder ? Local(p, at) : at);
 
+        // Where the camera ray lands, several stratified rays for occlusion
+        // and each soft light, so that one camera ray gives a smooth result.
         float ambient = 1;
-        if (style.occlusion) {
-            V3 r{random.unit() * 2 - 1, random.unit() * 2 - 1, random.unit() * 2 - 1};
-            r = Normalise(n + Normalise(r));
-            ambient = Trace(s, at + n * 0.003f, r, 0.9f).prim < 0 ? 1.0f : 0.35f;
+        // Mirror and glass rays take the light's centre and no occlusion:
+        // one random ray each would show as grain in reflections.
+        if (style.occlusion && depth == 0) {
+            const int side = StrataSide(style.occlusionSamples);
+            V3 tangent, bitangent;
+            Basis(n, &tangent, &bitangent);
+            float open = 0;
+            for (int k = 0; k < side * side; ++k) {
+                float u, v;
+                Stratum(k, side, &u, &v);
+                const float a = 2 * kPi * u, r = std::sqrt(v);
+                const V3 ray = tangent * (std::cos(a) * r) + bitangent * (std::sin(a) * r) + n * std::sqrt(1 - v);
+                const Hit blocker = Trace(s, at + n * 0.003f, ray, 0.9f);
+                open += blocker.prim < 0 ? 1.0f : 0.35f + 0.65f * blocker.t / 0.9f;
+            }
+            ambient = open / float(side * side);
         }
         Rgb colour = base * s.ambient * ambient * (0.7f + 0.3f * n.y) + p.m.emit;
         for (const Light& l : s.lights) {
@@ -267,7 +306,17 @@ struct Tracer {
                 const V3 gap = l.position - at;
                 falloff = 1 / (1 + Dot(gap, gap) * 0.15f);
             }
-            const float visible = style.shadows ? Visible(at, n, l) : 1.0f;
+            float visible = 1;
+            if (style.shadows) {
+                const int side = depth == 0 && style.softShadows && l.radius > 0 ? StrataSide(style.lightSamples) : 1;
+                visible = 0;
+                for (int k = 0; k < side * side; ++k) {
+                    float u = 0, v = 0;
+                    if (depth == 0) Stratum(k, side, &u, &v);
+                    visible += Visible(at, n, l, u, v);
+                }
+                visible /= float(side * side);
+            }
             if (visible <= 0) continue;
             const V3 half = Normalise(towards - d);
             const float highlight = p.m.specular * std::pow(Clamp01(Dot(n, half)), p.m.shininess);
@@ -293,12 +342,14 @@ struct Tracer {
         return colour;
     }
 
-    Rgb Haze(V3 o, V3 d, float distance) {
+    // Light scattered towards the eye along the ray, in even steps that
+    // start at `start` (0..1) of a step.
+    Rgb Haze(V3 o, V3 d, float distance, float start) {
         const Light& l = s.lights.front();
         const float length = std::min(distance, 40.0f);
-        const int steps = 6;
+        const int steps = 24;
         const float step = length / float(steps);
-        float t = step * random.unit();
+        float t = step * start;
         Rgb sum;
         for (int i = 0; i < steps; ++i, t += step) {
             const V3 at = o + d * t;
@@ -309,24 +360,19 @@ struct Tracer {
                 const V3 gap = l.position - at;
                 falloff = 1 / (1 + Dot(gap, gap) * 0.15f);
             }
-            sum = sum + l.colour * (Visible(at, {0, 0, 0}, l) * phase * falloff * step * std::exp(-t * s.fogDensity));
+            sum = sum + l.colour * (Visible(at, {0, 0, 0}, l, 0, 0) * phase * falloff * step * std::exp(-t * s.fogDensity));
         }
         return sum * s.haze;
     }
 
     // One ray through (px, py) of the traced picture; *depth: the distance
-    // to what it hit.
-    Rgb Sample(float px, float py, int width, int height, float* depth) {
+    // to what it hit; *haze, when asked for: the light scattered on the way
+    // (kept apart, to be smoothed before it is added).
+    Rgb Sample(float px, float py, int width, int height, float* depth, Rgb* haze) {
         const V3 forward = Normalise(s.target - s.eye);
         const V3 right = Normalise(Cross({0, 1, 0}, forward)), up = Cross(forward, right);
         const float u = (px - float(width) * 0.5f) / float(height), v = (float(height) * 0.5f - py) / float(height);
-        V3 o = s.eye, d = Normalise(forward * s.zoom + right * u + up * v);
-        if (style.depthOfField && s.focus > 0) {
-            const V3 focal = o + d * (s.focus / Dot(d, forward));
-            const float a = random.unit() * 2 * kPi, r = std::sqrt(random.unit()) * 0.06f;
-            o = o + right * (std::cos(a) * r) + up * (std::sin(a) * r);
-            d = Normalise(focal - o);
-        }
+        const V3 o = s.eye, d = Normalise(forward * s.zoom + right * u + up * v);
         float distance = 0;
         Rgb colour = Shade(o, d, 0, &distance);
         *depth = distance;
@@ -334,7 +380,12 @@ struct Tracer {
             const float keep = distance >= kFar ? 0.0f : std::exp(-distance * s.fogDensity);
             if (distance < kFar) colour = Mix(s.fog, colour, keep);
         }
-        if (style.volumetric && s.haze > 0 && !s.lights.empty()) colour = colour + Haze(o, d, distance);
+        if (haze && style.volumetric && s.haze > 0 && !s.lights.empty()) {
+            // the steps start where a fine fixed pattern says (interleaved
+            // gradient noise), which the smoothing removes without a trace
+            const float pattern = Fract(52.9829189f * Fract(0.06711056f * px + 0.00583715f * py));
+            *haze = Haze(o, d, distance, pattern);
+        }
         return colour;
     }
 };
@@ -361,6 +412,36 @@ void DrawGlows(const Scene& s, Frame& f, const std::vector<float>& depth) {
     }
 }
 
+// Depth of field after the trace: each pixel spreads over its circle of
+// confusion (gathered: a neighbour adds to this pixel where its own circle
+// reaches it), so a single camera ray per pixel gives a smooth blur.
+void FocusBlur(const Scene& s, Frame& f, const std::vector<float>& depth) {
+    constexpr int kReach = 6;
+    std::vector<float> circle(depth.size());
+    const float scale = s.aperture * s.zoom * float(f.height);
+    for (size_t i = 0; i < depth.size(); ++i)
+        circle[i] = std::min(scale * std::fabs(1 / s.focus - (depth[i] >= kFar ? 0.0f : 1 / depth[i])), float(kReach));
+    Frame out = f;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            Rgb sum;
+            float weight = 0;
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                for (int dx = -kReach; dx <= kReach; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    if (qx < 0 || qy < 0 || qx >= f.width || qy >= f.height) continue;
+                    const float c = circle[size_t(qy) * size_t(f.width) + size_t(qx)];
+                    const float reach = Clamp01(c + 0.5f - std::sqrt(float(dx * dx + dy * dy)));
+                    if (reach <= 0) continue;
+                    const float w = reach / std::max(c * c, 0.5f);
+                    sum = sum + f.at(qx, qy) * w;
+                    weight += w;
+                }
+            out.at(x, y) = sum * (1 / weight);
+        }
+    f = std::move(out);
+}
+
 void BoxBlur(std::vector<Rgb>& img, int w, int h, int radius) {
     std::vector<Rgb> tmp(img.size());
     for (int pass = 0; pass < 2; ++pass) {
@@ -381,7 +462,7 @@ void BoxBlur(std::vector<Rgb>& img, int w, int h, int radius) {
 
 Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
     Tracer tracer{scene, style, Random{seed}};
-    Frame f = MakeFrame(style.width, style.height);
+    Frame f = MakeFrame(style.width, style.height), haze = MakeFrame(style.width, style.height);
     std::vector<float> depth(size_t(f.width) * size_t(f.height), kFar);
     const int n = std::max(style.samples, 1);
     // Sample k of n x n in a pixel: a rotated grid, so that near-level edges
@@ -399,7 +480,7 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
             float sx, sy;
             offset(0, &sx, &sy);
             f.at(x, y) = tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height,
-                                       &depth[size_t(y) * size_t(f.width) + size_t(x)]);
+                                       &depth[size_t(y) * size_t(f.width) + size_t(x)], &haze.at(x, y));
         }
     if (n > 1) {
         const Frame first = f;
@@ -415,14 +496,23 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
                     }
                 }
                 if (change < 0.03f) continue;
+                // the light in the air is smoothed later: its first sample serves
                 Rgb sum = first.at(x, y);
                 for (int k = 1; k < n * n; ++k) {
                     float sx, sy, unused;
                     offset(k, &sx, &sy);
-                    sum = sum + tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height, &unused);
+                    sum = sum + tracer.Sample(float(x) + sx, float(y) + sy, f.width, f.height, &unused, nullptr);
                 }
                 f.at(x, y) = sum * (1.0f / float(n * n));
             }
+    }
+    if (style.depthOfField && scene.focus > 0) FocusBlur(scene, f, depth);
+    if (style.volumetric && scene.haze > 0) {
+        // light in the air changes slowly across the picture: smoothed, its
+        // few steps per ray leave no grain
+        BoxBlur(haze.pixels, f.width, f.height, 3);
+        BoxBlur(haze.pixels, f.width, f.height, 3);
+        for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = f.pixels[i] + haze.pixels[i];
     }
     if (!scene.glows.empty()) DrawGlows(scene, f, depth);
     for (Rgb& p : f.pixels) p = p * scene.exposure;
@@ -441,7 +531,13 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
             Rgb& p = f.at(x, y);
-            if (style.filmic) p = {Film(p.r), Film(p.g), Film(p.b)};
+            if (style.filmic && style.aces) p = {Aces(p.r), Aces(p.g), Aces(p.b)};
+            else if (style.filmic) p = {Film(p.r), Film(p.g), Film(p.b)};
+            if (style.saturation != 1) {
+                const float grey = 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b;
+                p = {std::max(grey + (p.r - grey) * style.saturation, 0.0f), std::max(grey + (p.g - grey) * style.saturation, 0.0f),
+                     std::max(grey + (p.b - grey) * style.saturation, 0.0f)};
+            }
             if (style.vignette > 0) {
                 const float dx = (float(x) - float(f.width) * 0.5f) / h, dy = (float(y) - h * 0.5f) / h;
                 p = p * (1 - style.vignette * (dx * dx + dy * dy));
@@ -457,159 +553,6 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
             }
         }
     return f;
-}
-
-Material Matte(Rgb colour) {
-    Material m;
-    m.colour = colour;
-    m.specular = 0.05f;
-    return m;
-}
-
-Material Shiny(Rgb colour, float specular, float shininess, float reflect) {
-    Material m;
-    m.colour = colour;
-    m.specular = specular;
-    m.shininess = shininess;
-    m.reflect = reflect;
-    return m;
-}
-
-Material Emissive(Rgb colour) {
-    Material m;
-    m.colour = {0, 0, 0};
-    m.specular = 0;
-    m.emit = colour;
-    return m;
-}
-
-Prim& AddSphere(Scene& s, V3 centre, float radius, const Material& m) {
-    Prim p;
-    p.shape = Shape::Sphere;
-    p.centre = centre;
-    p.size = {radius, radius, radius};
-    p.m = m;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-Prim& AddBox(Scene& s, V3 centre, V3 half, const Material& m, float turn) {
-    Prim p;
-    p.shape = Shape::Box;
-    p.centre = centre;
-    p.size = half;
-    p.m = m;
-    p.turn = turn;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-Prim& AddCylinder(Scene& s, V3 centre, float radius, float halfHeight, const Material& m) {
-    Prim p;
-    p.shape = Shape::Cylinder;
-    p.centre = centre;
-    p.size = {radius, halfHeight, radius};
-    p.m = m;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-Prim& AddFloor(Scene& s, float y, const Material& m) {
-    Prim p;
-    p.shape = Shape::Plane;
-    p.centre = {0, y, 0};
-    p.size = {0, 1, 0};
-    p.m = m;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-Prim& AddField(Scene& s, V3 centre, float bound, FieldFn field, const Material& m, std::initializer_list<float> k,
-               float turn) {
-    Prim p;
-    p.shape = Shape::Sdf;
-    p.centre = centre;
-    p.size = {bound, bound, bound};
-    p.field = field;
-    p.m = m;
-    p.turn = turn;
-    int i = 0;
-    for (float v : k) if (i < 6) p.k[i++] = v;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-Prim& AddHeight(Scene& s, float top, FieldFn height, const Material& m, std::initializer_list<float> k) {
-    Prim p;
-    p.shape = Shape::Height;
-    p.size = {0, top, 0};
-    p.field = height;
-    p.m = m;
-    int i = 0;
-    for (float v : k) if (i < 6) p.k[i++] = v;
-    s.prims.push_back(p);
-    return s.prims.back();
-}
-
-void AddSun(Scene& s, V3 towards, Rgb colour, float radius) {
-    s.lights.push_back({Normalise(towards), colour, true, radius});
-}
-
-void AddLamp(Scene& s, V3 at, Rgb colour, float radius) { s.lights.push_back({at, colour, false, radius}); }
-
-float ValueNoise(float x, float y) {
-    auto hash = [](int i, int j) {
-        uint32_t h = uint32_t(i) * 374761393u + uint32_t(j) * 668265263u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return float((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1;
-    };
-    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    const float tx = x - float(x0), ty = y - float(y0);
-    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-    const float a = hash(x0, y0), b = hash(x0 + 1, y0), c = hash(x0, y0 + 1), d = hash(x0 + 1, y0 + 1);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
-
-float Fbm2(float x, float y, int octaves) {
-    float sum = 0, amplitude = 0.5f;
-    for (int i = 0; i < octaves; ++i) {
-        sum += ValueNoise(x, y) * amplitude;
-        const float nx = x * 1.6f - y * 1.2f, ny = x * 1.2f + y * 1.6f;
-        x = nx + 3.1f;
-        y = ny + 1.7f;
-        amplitude *= 0.5f;
-    }
-    return sum;
-}
-
-float SmoothUnion(float a, float b, float k) {
-    const float h = Clamp01(0.5f + 0.5f * (b - a) / k);
-    return b + (a - b) * h - k * h * (1 - h);
-}
-
-float TorusDistance(V3 p, float major, float minor) {
-    const float q = std::sqrt(p.x * p.x + p.z * p.z) - major;
-    return std::sqrt(q * q + p.y * p.y) - minor;
-}
-
-float BoxDistance(V3 p, V3 half) {
-    const V3 q{std::fabs(p.x) - half.x, std::fabs(p.y) - half.y, std::fabs(p.z) - half.z};
-    const V3 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
-    return Length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
-}
-
-Rgb StarrySky(V3 d, const Scene& s) {
-    Rgb c = Mix(s.skyHorizon, s.skyTop, Clamp01(d.y * 1.5f + 0.2f));
-    const float u = std::atan2(d.x, d.z) * 200, v = d.y * 200;
-    const int iu = int(std::floor(u)), iv = int(std::floor(v));
-    uint32_t h = uint32_t(iu) * 73856093u ^ uint32_t(iv) * 19349663u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    const float r = float(h & 0xFFFF) / 65535.0f;
-    if (r < s.skyK[0]) {
-        const float fx = u - float(iu) - 0.5f, fy = v - float(iv) - 0.5f;
-        c = c + Grey(s.skyK[1] * std::exp(-(fx * fx + fy * fy) * 20) * (0.4f + r / s.skyK[0]));
-    }
-    return c;
 }
 
 }  // namespace content

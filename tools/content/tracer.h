@@ -7,10 +7,12 @@
 // shadows, ambient occlusion, fog and depth of field (distance fields),
 // volumetric light and a path-traced look (modern).
 //
-// The era files (era_software3d.cpp, era_shaders.cpp, era_raymarch.cpp,
-// era_modern.cpp) build one Scene per release and call RenderScene, which
-// supersamples every pixel (the samples also carry the soft shadows, depth of
-// field and ambient occlusion) and returns the finished picture. Every
+// tracer.cpp renders, scene_building.cpp holds the building blocks and
+// fields.cpp the shared shapes and noise. The era files (era_software3d.cpp,
+// era_shaders.cpp, era_raymarch.cpp, era_modern.cpp) build one Scene per
+// release and call RenderScene, which supersamples pixels where the picture
+// changes, takes stratified shadow and occlusion rays where camera rays land,
+// and returns the finished picture. Every
 // random choice comes from the seed: the same scene always gives the same
 // picture. RenderScene may run on several threads at once, one scene each.
 #pragma once
@@ -94,6 +96,7 @@ struct Scene {
     float fogDensity = 0;  // per unit of distance
     float haze = 0;        // volumetric scattering of the first light (modern only)
     float focus = 0;       // distance in focus, 0: everything sharp
+    float aperture = 0.06f;  // lens radius for depth of field, world units
     float exposure = 1;
     // Optional: the sky in a direction (replaces the gradient), and a pass
     // over the finished linear picture before tone mapping.
@@ -108,8 +111,12 @@ struct EraStyle {
     bool reflections = false;  // a second ray; otherwise mirrors see only the sky (environment map)
     bool bloom = false, depthOfField = false, volumetric = false;
     float bloomStrength = 0.5f;
+    int lightSamples = 1;      // shadow rays per soft light where a camera ray lands (stratified over the disc)
+    int occlusionSamples = 1;  // occlusion rays there (stratified over the hemisphere)
     bool highColour = false;  // 16-bit colour with ordered dithering, the late nineties
     bool filmic = false;      // a soft film curve instead of clipping
+    bool aces = false;        // with filmic: the steeper curve of current engines (deep shadows, bright middle)
+    float saturation = 1;     // colour grade: 1 leaves the colours, more moves them away from grey
     float vignette = 0;
 };
 
