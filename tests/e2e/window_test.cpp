@@ -95,11 +95,11 @@ TEST_F(RealWindow, SpaceInTheDialogRunsAndTabThenSpaceCancels) {
     }
 }
 
-// On a driver that offers only OpenGL 3.3 the demo's box says what it needs
+// On a driver that offers only OpenGL 3.2 the demo's box says what it needs
 // and what the driver offers (its text is checked offscreen, in the capture
 // tests); after OK the program ends with E_FAIL's status.
 TEST_F(RealWindow, OldOpenGlShowsTheDeviceBoxAndExitsWith5) {
-    programEnvironment = {"MESA_GL_VERSION_OVERRIDE=3.3"};
+    programEnvironment = {"MESA_GL_VERSION_OVERRIDE=3.2", "MESA_GLSL_VERSION_OVERRIDE=150"};
     const std::string dialog = StartProgram();
     ASSERT_FALSE(dialog.empty());
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
