@@ -223,6 +223,8 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             "--size", std::to_string(options.width) + "x" + std::to_string(options.height),
             "--fps", std::to_string(options.rateNumerator) + "/" +
                          std::to_string(options.rateDenominator),
+            "--subframes", std::to_string(options.subframes),
+            "--shutter", std::to_string(options.shutterDegrees),
             "--from", Seconds(FrameMs(rate, p.first)),
             "--part", p.prefix.string()};
         // The last part ends where the whole range ends.
@@ -283,7 +285,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     const fs::path videoList = dir / "video.txt", wavList = dir / "sound.txt";
     const fs::path video = dir / "video.mp4", wav = dir / "sound.wav";
     Arguments encode = ConcatInput(videoList);
-    const Arguments output = H264Output(video);
+    const Arguments output = H264Output(options, video);
     encode.insert(encode.end(), output.begin(), output.end());
     // An interrupted capture goes beside the target, never over it.
     const fs::path target = *stopWanted ? PartialName(out) : out;
@@ -291,7 +293,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     std::string why = "ffmpeg could not join the parts";
     ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
          RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-         RunFfmpeg(MuxArguments(video, wav, writing));
+         RunFfmpeg(MuxArguments(options, video, wav, writing));
     ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&
          Commit(writing, target, &why);
     fs::remove_all(dir, error);
