@@ -120,6 +120,28 @@ TEST_F(Blurring, OneSubframeIsTheCaptureWithoutBlur) {
     EXPECT_EQ(plain, Output(md5 + "/one.mp4"));
 }
 
+// Blurred frames drawn in jobs are those of one process; the release
+// preset's own settings yield to the options given with it.
+TEST_F(Blurring, JobsAndReleasePresetKeepTheBlurOptions) {
+    ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
+    const std::string range = " --from 20 --to 20.1 --size 160x90 --subframes 3 --shutter 270 --out " + dir;
+    ASSERT_EQ(Capture(range + "/one.mp4"), 0);
+    ASSERT_EQ(Capture("--jobs 2" + range + "/split.mp4"), 0);
+    const std::string md5 = "ffmpeg -v error -f framemd5 - -i " + dir;
+    EXPECT_EQ(Output(md5 + "/one.mp4"), Output(md5 + "/split.mp4"));
+
+    const std::string release = dir + "/release.mp4";
+    ASSERT_EQ(Capture("--quality release --ten-bit --size 320x180 --fps 30 --subframes 2 --from 9 "
+                      "--to 9.2 --out " + release), 0);
+    const std::string probe = "ffprobe -v error -count_frames -show_entries "
+                              "stream=codec_name,profile,width,height,pix_fmt,nb_read_frames,bit_rate "
+                              "-of default=nw=1 " + release;
+    const std::string said = Output(probe);
+    for (const char* entry : {"profile=High 10", "width=320", "height=180", "pix_fmt=yuv420p10le",
+                              "nb_read_frames=6", "codec_name=aac"})
+        EXPECT_NE(said.find(entry), std::string::npos) << entry << " in\n" << said;
+}
+
 // Absolute differences between neighbours along x and along y, summed.
 struct Gradients {
     double x = 0, y = 0;
