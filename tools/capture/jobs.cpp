@@ -160,8 +160,10 @@ int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
         if (key == "MemAvailable:") freeMb = kb / 1024;
         meminfo.ignore(64, '\n');
     }
-    const int64_t perCopyMb =
-        250 + 100 * int64_t(options.width) * options.height / (1280 * 720);
+    // With motion blur, the float sum of the renders takes 12 bytes a pixel more.
+    const int64_t pixels = int64_t(options.width) * options.height;
+    const int64_t perCopyMb = 250 + 100 * pixels / (1280 * 720) +
+                              (options.subframes > 1 ? 12 * pixels / (1024 * 1024) : 0);
     const int64_t byMemory = freeMb > 0 ? std::max<int64_t>(1, freeMb / perCopyMb) : cores;
     const int64_t copies = std::min({options.jobs, cores, byMemory, frames});
     if (copies < std::min(options.jobs, frames)) {
