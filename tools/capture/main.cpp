@@ -11,6 +11,9 @@
 // read back one frame late (frame_readback.h) and written by the encoder
 // thread (encoder_thread.h) to an ffmpeg encoder through a pipe, the sound
 // to a WAV next to the output; a second ffmpeg run muxes them into the MP4.
+// With --subframes above 1, a frame's renders are each read back at once,
+// added up in linear light and their average handed to the encoder thread
+// (motion_blur.h); the sound is still pulled once a frame.
 // Without ffmpeg, the frames are written as PNG files with the WAV beside
 // them. With --part, the frames go to a lossless part and the WAV stays
 // beside it; with --jobs, copies of this tool write the parts (jobs.h).
