@@ -129,7 +129,9 @@ TEST_F(Capturing, BadOptionsAreRefused) {
                             "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
                             "--what", "--out", "--jobs 0", "--jobs two",
                             "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part x",
-                            "--part x --loading y", "--part"})
+                            "--part x --loading y", "--part", "--subframes 0", "--subframes 65",
+                            "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
+                            "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
 }
 

@@ -36,9 +36,11 @@ Arguments ConcatInput(const fs::path& list) {
     return Quiet({"-f", "concat", "-safe", "0", "-i", list.string()});
 }
 
-Arguments H264Output(const fs::path& video) {
-    return {"-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20",
-            "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
+Arguments H264Output(const CaptureOptions& options, const fs::path& video) {
+    return {"-an", "-c:v", "libx264", "-preset", options.encoderPreset,
+            "-crf", std::to_string(options.crf),
+            "-vf", "scale=out_color_matrix=bt709:out_range=tv",
+            "-pix_fmt", options.tenBit ? "yuv420p10le" : "yuv420p",
             "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
             video.string()};
 }
@@ -55,9 +57,11 @@ Arguments JoinWavArguments(const fs::path& list, const fs::path& wav) {
     return all;
 }
 
-Arguments MuxArguments(const fs::path& video, const fs::path& wav, const fs::path& out) {
+Arguments MuxArguments(const CaptureOptions& options, const fs::path& video, const fs::path& wav,
+                       const fs::path& out) {
     return Quiet({"-i", video.string(), "-i", wav.string(),
-                  "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+                  "-map", "0:v", "-map", "1:a", "-c:v", "copy",
+                  "-c:a", "aac", "-b:a", options.audioBitrate,
                   "-movflags", "+faststart", out.string()});
 }
 

@@ -17,14 +17,17 @@ using Arguments = std::vector<std::string>;
 Arguments RawFramesInput(const CaptureOptions& options);
 // The frames of the concat list file `list` (parts in order), one stream.
 Arguments ConcatInput(const std::filesystem::path& list);
-// H.264 (yuv420p, BT.709) into video, no sound.
-Arguments H264Output(const std::filesystem::path& video);
+// H.264 (yuv420p or, with --ten-bit, yuv420p10le; BT.709) at the options'
+// quality and preset into video, no sound.
+Arguments H264Output(const CaptureOptions& options, const std::filesystem::path& video);
 // A lossless part (FFV1 in NUT): decodes to the very RGB values it was given.
 Arguments PartOutput(const std::filesystem::path& video);
 // The WAV parts of the concat list file `list`, joined sample for sample.
 Arguments JoinWavArguments(const std::filesystem::path& list, const std::filesystem::path& wav);
-// The video stream as it is with the sound as AAC into out (MP4).
-Arguments MuxArguments(const std::filesystem::path& video, const std::filesystem::path& wav,
+// The video stream as it is with the sound as AAC at the options' bit rate
+// into out (MP4).
+Arguments MuxArguments(const CaptureOptions& options, const std::filesystem::path& video,
+                       const std::filesystem::path& wav,
                        const std::filesystem::path& out);
 
 // Writes a concat demuxer list naming files in order; false on failure.

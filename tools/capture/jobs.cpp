@@ -160,8 +160,10 @@ int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
         if (key == "MemAvailable:") freeMb = kb / 1024;
         meminfo.ignore(64, '\n');
     }
-    const int64_t perCopyMb =
-        250 + 100 * int64_t(options.width) * options.height / (1280 * 720);
+    // With motion blur, the float sum of the renders takes 12 bytes a pixel more.
+    const int64_t pixels = int64_t(options.width) * options.height;
+    const int64_t perCopyMb = 250 + 100 * pixels / (1280 * 720) +
+                              (options.subframes > 1 ? 12 * pixels / (1024 * 1024) : 0);
     const int64_t byMemory = freeMb > 0 ? std::max<int64_t>(1, freeMb / perCopyMb) : cores;
     const int64_t copies = std::min({options.jobs, cores, byMemory, frames});
     if (copies < std::min(options.jobs, frames)) {
@@ -223,6 +225,8 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             "--size", std::to_string(options.width) + "x" + std::to_string(options.height),
             "--fps", std::to_string(options.rateNumerator) + "/" +
                          std::to_string(options.rateDenominator),
+            "--subframes", std::to_string(options.subframes),
+            "--shutter", std::to_string(options.shutterDegrees),
             "--from", Seconds(FrameMs(rate, p.first)),
             "--part", p.prefix.string()};
         // The last part ends where the whole range ends.
@@ -283,7 +287,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     const fs::path videoList = dir / "video.txt", wavList = dir / "sound.txt";
     const fs::path video = dir / "video.mp4", wav = dir / "sound.wav";
     Arguments encode = ConcatInput(videoList);
-    const Arguments output = H264Output(video);
+    const Arguments output = H264Output(options, video);
     encode.insert(encode.end(), output.begin(), output.end());
     // An interrupted capture goes beside the target, never over it.
     const fs::path target = *stopWanted ? PartialName(out) : out;
@@ -291,7 +295,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     std::string why = "ffmpeg could not join the parts";
     ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
          RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-         RunFfmpeg(MuxArguments(video, wav, writing));
+         RunFfmpeg(MuxArguments(options, video, wav, writing));
     ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&
          Commit(writing, target, &why);
     fs::remove_all(dir, error);

@@ -11,6 +11,9 @@
 // read back one frame late (frame_readback.h) and written by the encoder
 // thread (encoder_thread.h) to an ffmpeg encoder through a pipe, the sound
 // to a WAV next to the output; a second ffmpeg run muxes them into the MP4.
+// With --subframes above 1, a frame's renders are each read back at once,
+// added up in linear light and their average handed to the encoder thread
+// (motion_blur.h); the sound is still pulled once a frame.
 // Without ffmpeg, the frames are written as PNG files with the WAV beside
 // them. With --part, the frames go to a lossless part and the WAV stays
 // beside it; with --jobs, copies of this tool write the parts (jobs.h).
@@ -52,6 +55,7 @@
 #include "frame_times.h"
 #include "image_files.h"
 #include "jobs.h"
+#include "motion_blur.h"
 #include "options.h"
 #include "progress.h"
 
@@ -123,9 +127,16 @@ bool WriteLoadingFrames(const fs::path& dir) {
     return ok;
 }
 
+Shutter ShutterOf(const CaptureOptions& options) {
+    return {options.subframes, options.shutterDegrees};
+}
+
 bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
     bool ok = true;
     std::vector<uint8_t> rgba;
+    const FrameRate rate{options.rateNumerator, options.rateDenominator};
+    const Shutter shutter = ShutterOf(options);
+    LinearSum sum;
     for (const int64_t ms : options.atMs) {
         if (stopWanted) break;
         const fs::path path = dir / Numbered("at-%06lld.png", ms);
@@ -138,13 +149,24 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
             continue;
         }
         PullSoundTo(ms * 44100 / 1000, nullptr);
+        const std::vector<Subframe> subframes = MomentSubframes(rate, ms, shutter, showLengthMs);
         if (!DrawShowFrame(ms)) {
             Fail(path.filename().string() + ": past the show's end, not drawn");
             ok = false;
             continue;
         }
         std::string why = "cannot read the picture back";
-        if (!ReadPicture(&rgba) || !WritePng(path, rgba, session.width, session.height, &why)) {
+        bool read = ReadPicture(&rgba);
+        if (read && shutter.subframes > 1) {
+            ClearSum(&sum, size_t(session.width) * size_t(session.height));
+            AddPicture(&sum, rgba, subframes[0].weight);
+            for (size_t k = 1; k < subframes.size() && read; ++k) {
+                read = DrawShowFrame(subframes[k].ms) && ReadPicture(&rgba);
+                AddPicture(&sum, rgba, subframes[k].weight);
+            }
+            AveragePicture(sum, &rgba);
+        }
+        if (!read || !WritePng(path, rgba, session.width, session.height, &why)) {
             Fail("cannot write " + path.string() + ": " + why);
             ok = false;
         }
@@ -184,6 +206,35 @@ bool HandOver(FrameReadback* readback, Copy which, EncoderThread* encoder) {
     return true;
 }
 
+enum class Drawn { done, pastEnd, unreadable };
+
+// Draws frame n's subframes, each read back at once, into *sum; picture
+// holds the last one read.
+Drawn DrawBlurredFrame(const FrameRate& rate, int64_t n, const Shutter& shutter, LinearSum* sum,
+                       std::vector<uint8_t>* picture) {
+    ClearSum(sum, size_t(session.width) * size_t(session.height));
+    for (const Subframe& subframe : FrameSubframes(rate, n, shutter, showLengthMs)) {
+        if (!DrawShowFrame(subframe.ms)) return Drawn::pastEnd;
+        if (!ReadPicture(picture)) return Drawn::unreadable;
+        AddPicture(sum, *picture, subframe.weight);
+    }
+    // The sound up to the next frame plays at this frame's volume, as
+    // without blur: the later renders set the closing fade's volume of theirs.
+    SetSoundtrackVolume(ClosingVolume(uint32_t(FrameMs(rate, n))));
+    return Drawn::done;
+}
+
+// Hands the average of *sum to the encoder thread as frame n; false when
+// the encoder has failed.
+bool HandOverAverage(const LinearSum& sum, int64_t n, EncoderThread* encoder) {
+    QueuedFrame frame;
+    if (!TakeEmptyFrame(encoder, &frame)) return false;
+    AveragePicture(sum, &frame.rgba);
+    frame.number = n;
+    QueueFrame(encoder, std::move(frame));
+    return true;
+}
+
 // Frame buffers between the render and the encoder thread: one being
 // written, one waiting, one being filled.
 constexpr size_t kFrameBuffers = 3;
@@ -212,7 +263,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     if (useFfmpeg) {
         if (!MakeDirectory(video.parent_path())) return false;
         Arguments arguments = RawFramesInput(options);
-        const Arguments output = part ? PartOutput(video) : H264Output(video);
+        const Arguments output = part ? PartOutput(video) : H264Output(options, video);
         arguments.insert(arguments.end(), output.begin(), output.end());
         if (!StartFfmpeg(arguments, &sink.encoder)) {
             Fail("cannot start ffmpeg");
@@ -243,6 +294,9 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     StartEncoderThread(&encoder, kFrameBuffers, size_t(session.width) * size_t(session.height) * 4,
                        [&sink](const QueuedFrame& frame) { return PutFrame(&sink, frame); });
 
+    const Shutter shutter = ShutterOf(options);
+    LinearSum sum;                 // with motion blur: the frame's renders added up
+    std::vector<uint8_t> picture;  // each render read back
     Progress progress;
     StartProgress(&progress, end - first);
     std::vector<float> sound;
@@ -252,6 +306,17 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
         sound.clear();
         PullSoundTo(FrameSample(rate, n), &sound);
         AppendWav(&wav, sound.data(), sound.size() / 2);
+        if (shutter.subframes > 1) {
+            const Drawn drawn = DrawBlurredFrame(rate, n, shutter, &sum, &picture);
+            if (drawn == Drawn::pastEnd) break;
+            if (drawn == Drawn::unreadable || !HandOverAverage(sum, n, &encoder)) {
+                Fail("writing frame " + std::to_string(n) + " failed");
+                failed = true;
+                break;
+            }
+            StepProgress(&progress);
+            continue;
+        }
         if (!DrawShowFrame(FrameMs(rate, n))) break;
         // This frame's copy starts; the one before it is read and handed on.
         if (!CopyPresentedFrame(&readback, n) ||
@@ -306,7 +371,7 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     const fs::path writing = WritingName(target);
     std::string why = "cannot write the sound";
     bool ok = wavOk;
-    if (ok && !RunFfmpeg(MuxArguments(video, wavPath, writing))) {
+    if (ok && !RunFfmpeg(MuxArguments(options, video, wavPath, writing))) {
         why = "ffmpeg could not mux it";
         ok = false;
     }

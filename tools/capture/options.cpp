@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -78,10 +79,33 @@ bool ParseMoments(const std::string& text, std::vector<int64_t>* moments) {
     return true;
 }
 
+
+// The release preset: what every option it sets is, unless given.
+void ApplyReleasePreset(CaptureOptions* options, const std::vector<std::string>& given) {
+    const auto unset = [&given](const char* name) {
+        return std::find(given.begin(), given.end(), name) == given.end();
+    };
+    if (unset("--size")) options->width = 3840, options->height = 2160;
+    if (unset("--fps")) options->rateNumerator = 60, options->rateDenominator = 1;
+    if (unset("--subframes")) options->subframes = 8;
+    if (unset("--crf")) options->crf = 16;
+    if (unset("--preset")) options->encoderPreset = "slow";
+    options->audioBitrate = "320k";
+}
+
+bool IsEncoderPreset(const std::string& name) {
+    static const char* const kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",
+                                           "fast",      "medium",    "slow",     "slower",
+                                           "veryslow"};
+    return std::find(std::begin(kPresets), std::end(kPresets), name) != std::end(kPresets);
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* error) {
     bool fromGiven = false, toGiven = false;
+    std::vector<std::string> given;  // the options named, for the preset
+    std::string quality = "standard";
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") {
@@ -92,6 +116,11 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             options->version = true;
             return true;
         }
+        if (name == "--ten-bit") {
+            options->tenBit = true;
+            continue;
+        }
+        given.push_back(name);
         if (i + 1 >= argc) {
             *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
             return false;
@@ -118,6 +147,20 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             ok = ParseSeconds(value, &options->toMs);
         } else if (name == "--at") {
             ok = ParseMoments(value, &options->atMs);
+        } else if (name == "--subframes" || name == "--shutter" || name == "--crf") {
+            int64_t number = 0;
+            ok = name == "--subframes" ? ParseInteger(value, 1, 64, &number)
+                 : name == "--shutter" ? ParseInteger(value, 1, 360, &number)
+                                       : ParseInteger(value, 0, 51, &number);
+            (name == "--subframes" ? options->subframes
+             : name == "--shutter" ? options->shutterDegrees
+                                   : options->crf) = int32_t(number);
+        } else if (name == "--preset") {
+            ok = IsEncoderPreset(value);
+            options->encoderPreset = value;
+        } else if (name == "--quality") {
+            ok = value == "standard" || value == "release";
+            quality = value;
         } else {
             *error = "unknown option " + name;
             return false;
@@ -127,6 +170,7 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             return false;
         }
     }
+    if (quality == "release") ApplyReleasePreset(options, given);
     std::sort(options->atMs.begin(), options->atMs.end());
     if (!options->atMs.empty() && options->pngDir.empty()) {
         *error = "--at needs --png DIR";
@@ -196,6 +240,27 @@ Usage: brevantis-capture [options]
   --part PREFIX     draw the range as one such part: lossless video (FFV1
                     in NUT) in PREFIX.nut and its sound in PREFIX.wav.
                     What each process of --jobs runs.
+  --subframes N     motion blur: each frame is the average of N renders
+                    (1..64, default 1) spread evenly over the shutter,
+                    which opens at the frame's own moment; with --at, over
+                    the shutter after each moment. The renders are added in
+                    linear light and encoded to sRGB once. The clock counts
+                    whole milliseconds, so each render's moment is rounded
+                    down to one: renders that round to the same millisecond
+                    are drawn once and count as many; none is drawn past the
+                    show's end. The sound is not changed. With 1, the frames
+                    are exactly those without this option.
+  --shutter DEG     how long the shutter is open, in degrees of the frame
+                    interval (1..360, default 180: half of it)
+  --quality Q       standard (default) or release: 3840x2160, 60 fps, 8
+                    subframes, H.264 High at CRF 16 with x264's slow
+                    preset, AAC at 320 kb/s. Any of these options given
+                    as well overrides the preset's value.
+  --crf N           H.264 quality, 0..51, lower is better (default 20)
+  --preset NAME     x264's speed preset, ultrafast .. veryslow (default
+                    veryfast)
+  --ten-bit         H.264 High 10 (yuv420p10le) instead of 8-bit High:
+                    smoother gradients, played by fewer devices
   --help            this text
   --version         the release's version
 

@@ -18,6 +18,12 @@ struct CaptureOptions {
     std::string loadingDir;                 // --loading
     int64_t jobs = 1;                       // --jobs: processes drawing the video at once
     std::string part;                       // --part: write a lossless part at this prefix
+    int32_t subframes = 1;                  // --subframes: renders averaged into a frame
+    int32_t shutterDegrees = 180;           // --shutter: open for this much of 360 a frame
+    int32_t crf = 20;                       // --crf: the H.264 quality (lower is better)
+    std::string encoderPreset = "veryfast"; // --preset: x264's speed preset
+    std::string audioBitrate = "192k";      // the AAC bit rate; 320k for --quality release
+    bool tenBit = false;                    // --ten-bit: H.264 High 10 (yuv420p10le)
     bool help = false;                      // --help
     bool version = false;                   // --version
 };
