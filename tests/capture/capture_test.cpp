@@ -309,7 +309,7 @@ TEST_F(FullDisk, PicturesThatDoNotFitFailAndLeaveNoCutFiles) {
 // as bad options are), leaving nothing behind.
 TEST_F(Capturing, BadTargetsAreRefusedBeforeTheStartUp) {
     std::ofstream(dir + "/file") << "x";
-    for (const std::string bad : {"--out " + dir + "/", "--out " + dir, "--out " + dir + "/notes.txt",
+    for (const std::string& bad : {"--out " + dir + "/", "--out " + dir, "--out " + dir + "/notes.txt",
                                   "--out " + dir + "/file/x.mp4", "--size 641x360 --out " + dir + "/odd.mp4",
                                   "--jobs 2 --out " + dir + "/x.txt"}) {
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
