@@ -73,6 +73,14 @@ void OnStopSignal(int number) {
     signal(SIGTERM, SIG_DFL);
 }
 
+// During the start-up nothing has been written yet, and one picture's decode
+// can take most of a second: a stop signal ends the tool at once there, with
+// the signal's own status, as it ends the player.
+void EndAtOnce(int number) {
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
 // The --jobs parent: every stop signal is taken alike.
 void OnStopSignalKept(int number) { stopWanted = number; }
 
@@ -476,9 +484,19 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
 
+    // A copy of --jobs keeps the flag, so that its parent reads the stop
+    // from its status as from any other copy's.
+    if (options.part.empty() && !stopWanted) {
+        signal(SIGINT, EndAtOnce);
+        signal(SIGTERM, EndAtOnce);
+    }
     if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty(), false}, &error)) {
         Fail(error);
         return 1;
+    }
+    if (options.part.empty()) {
+        signal(SIGINT, OnStopSignal);
+        signal(SIGTERM, OnStopSignal);
     }
     bool ok = true;
     if (!loadingDir.empty()) ok = WriteLoadingFrames(loadingDir) && ok;
