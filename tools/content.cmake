@@ -4,10 +4,9 @@
 file(GLOB content_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/*.cpp)
 add_executable(content-generator ${content_sources})
 # The screenshots take their file names from the release table itself.
-target_sources(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src/script/release_table.cpp)
 target_include_directories(content-generator PRIVATE ${CMAKE_SOURCE_DIR}/src)
 # The screenshots are drawn on one thread per core.
-target_link_libraries(content-generator PRIVATE stb_image_write Threads::Threads)
+target_link_libraries(content-generator PRIVATE release_table stb_image_write Threads::Threads)
 
 set(content_dir ${CMAKE_BINARY_DIR}/Data)
 set(content_outputs ${content_dir}/PardelGrain5.png)

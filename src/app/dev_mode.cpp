@@ -48,7 +48,9 @@ float Wrapped(float angle) {
     return angle;
 }
 
-void OverlayText(float x, float y, const char* text) { DrawText(3, text, x, y, 1, textAlignLeft); }
+constexpr uint8_t kOverlaySlot = 3;
+
+void OverlayText(float x, float y, const char* text) { DrawText(kOverlaySlot, text, x, y, 1, textAlignLeft); }
 
 }  // namespace
 
@@ -122,13 +124,23 @@ void AddTestModeSwitches(CommandList& list) {
     list.insert(composite, DepthTest{true});
 }
 
+float OverlayLineStep() {
+    const TextExtent ink = MeasureLineExtent(kOverlaySlot);
+    return std::ceil(ink.above) + std::ceil(ink.below) + 2;  // DrawText rounds each glyph's top
+}
+
+float OverlayBaseline(int line) {
+    const float top = 6;  // above the first line's ink
+    return top + std::ceil(MeasureLineExtent(kOverlaySlot).above) + OverlayLineStep() * float(line);
+}
+
 void DrawMusicOverlay(const DemoFrame& frame) {
     static const float kBarColours[4][4] = {
         {1, 0.9f, 0.9f, 0}, {0.9f, 1, 0.9f, 0}, {0.9f, 0.9f, 1, 0}, {1, 1, 1, 0}};
     char text[96];
     std::snprintf(text, sizeof text, "music time: %.2f level: %.2f", GetSoundtrackSeconds(),
                   double(frame.musicLevel));
-    OverlayText(0, 50, text);
+    OverlayText(0, OverlayBaseline(1), text);
     for (int i = 0; i < 32; ++i) {
         const float b = frame.bands[i];
         const float x = 40.0f * float(i);
@@ -146,15 +158,15 @@ void DrawDevOverlay(const DemoFrame& frame) {
     std::snprintf(text, sizeof text, "time: %.2f fps: %.2f debugfloat: %.2f",
                   double(frame.elapsedSeconds), double(frameRateCounter.framesPerSecond),
                   double(debugFloat));
-    OverlayText(780, 30, text);
+    OverlayText(780, OverlayBaseline(0), text);
     if (testMode) {
         std::snprintf(text, sizeof text, "test mode: %d ", 1);
-        OverlayText(780, 50, text);
+        OverlayText(780, OverlayBaseline(1), text);
         std::snprintf(text, sizeof text, "cam pos: (%.2f, %.2f, %.2f)", double(freeCamera.position.x),
                       double(freeCamera.position.y), double(freeCamera.position.z));
-        OverlayText(780, 70, text);
+        OverlayText(780, OverlayBaseline(2), text);
     } else {
-        OverlayText(780, 50, "demo mode");
+        OverlayText(780, OverlayBaseline(1), "demo mode");
     }
     DrawWorkbenchOverlay(frame);
 }

@@ -54,4 +54,11 @@ void StepFreeCamera();
 // scene's opening to the composite.
 void AddTestModeSwitches(CommandList& list);
 void DrawDevOverlay(const DemoFrame& frame);
+// The overlay's text lines, set by the overlay font's own ink: the baseline
+// of line n (0 at the top) and the step between two lines, which never
+// touch. The top-right lines take 0..2; the workbench's state lines and its
+// reload problems go on from overlayFirstWorkbenchLine.
+constexpr int overlayFirstWorkbenchLine = 3;
+float OverlayLineStep();
+float OverlayBaseline(int line);
 void DrawMusicOverlay(const DemoFrame& frame);

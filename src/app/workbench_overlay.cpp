@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "app/dev_mode.h"
 #include "app/shell.h"
 #include "app/workbench.h"
 #include "draw2d/primitives.h"
@@ -82,22 +83,24 @@ void DrawState(uint32_t ms) {
                       double(std::min(time.loopStartMs + sectionMs, showLengthMs)) / 1000);
     std::snprintf(line, sizeof line, "%s %s%s  beat %u", time.paused ? "paused" : "playing",
                   SpeedName(time.speedStep), loop, ms / beatMs);
-    Text(780, 98, line);
+    const int first = overlayFirstWorkbenchLine;
+    Text(780, OverlayBaseline(first), line);
     std::snprintf(line, sizeof line, "reloads: %u   F1: keys", workbench.reloads);
-    Text(780, 122, line);
-    if (workbench.watchNote[0]) Text(780, 146, workbench.watchNote);
+    Text(780, OverlayBaseline(first + 1), line);
+    if (workbench.watchNote[0]) Text(780, OverlayBaseline(first + 2), workbench.watchNote);
 }
 
 void DrawProblems() {
     for (int i = 0; i < workbench.problemCount; ++i) {
-        const float y = 98 + 24 * float(i);
-        DrawRect(0, y - 17, 770, 22, kProblem);
+        const float y = OverlayBaseline(overlayFirstWorkbenchLine + i);
+        const float step = OverlayLineStep();
+        DrawRect(0, y - step + MeasureLineExtent(3).below + 1, 770, step, kProblem);
         Text(4, y, workbench.problems[i].line);
     }
 }
 
 void DrawHelp() {
-    const float top = 170, lineHeight = 26;
+    const float top = 170, lineHeight = OverlayLineStep();
     Blend(true);
     DrawRect(300, top, 680, lineHeight * float(std::size(kHelp)) + 24, kHelpBox);
     Blend(false);

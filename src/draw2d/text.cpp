@@ -4,6 +4,7 @@
 
 #include "draw2d/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "draw2d/draw2d.h"
@@ -31,6 +32,17 @@ float MeasureText(uint8_t slot, const char* text) {
         if (const BakedGlyph* g = Glyph(draw2d.fontSlots[slot], static_cast<unsigned char>(*p)))
             width += g->xadvance;
     return width;
+}
+
+TextExtent MeasureLineExtent(uint8_t slot) {
+    TextExtent extent{0, 0};
+    if (slot >= fontSlotCount) return extent;
+    for (const BakedGlyph& g : draw2d.fontSlots[slot].glyphs) {
+        if (g.y1 == g.y0) continue;  // no ink: the space, or a glyph that did not fit
+        extent.above = std::max(extent.above, -g.yoff);
+        extent.below = std::max(extent.below, g.yoff + float(g.y1 - g.y0));
+    }
+    return extent;
 }
 
 void DrawText(uint8_t slot, const char* text, float x, float y, float alpha, int32_t alignment) {

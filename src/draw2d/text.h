@@ -23,3 +23,12 @@ float MeasureText(uint8_t slot, const char* text);
 // y is the baseline of the first line. Characters outside 32..127 are
 // skipped: no sprite, no advance. A slot above 10 draws nothing.
 void DrawText(uint8_t slot, const char* text, float x, float y, float alpha, int32_t alignment);
+
+// The slot's ink over all its characters, in layout units: from the highest
+// glyph top (above the baseline) to the lowest glyph bottom (below it).
+// Baselines set above + below apart never make two lines touch. Zeroes for
+// an unloaded or unknown slot.
+struct TextExtent {
+    float above, below;
+};
+TextExtent MeasureLineExtent(uint8_t slot);

@@ -40,6 +40,19 @@ protected:
                     if (a[(size_t(y) * 1280 + x) * 4 + c] != b[(size_t(y) * 1280 + x) * 4 + c]) return false;
         return true;
     }
+    // The runs of rows in [y0, y1) with white ink between x0 and x1: one per
+    // text line when the lines do not touch.
+    static int InkRuns(const std::vector<uint8_t>& px, int x0, int x1, int y0, int y1) {
+        int runs = 0;
+        bool inRun = false;
+        for (int y = y0; y < y1; ++y) {
+            bool ink = false;
+            for (int x = x0; x < x1 && !ink; ++x) ink = Lit(px, x, y) > 100;
+            if (ink && !inRun) ++runs;
+            inRun = ink;
+        }
+        return runs;
+    }
     static int Lit(const std::vector<uint8_t>& px, int x, int y) { return px[(size_t(y) * 1280 + x) * 4 + 1]; }
 };
 
@@ -93,7 +106,7 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     const auto overlay = Draw([&] { DrawDevOverlay(frame); });
 
     const auto expected = Draw([&] {
-        Print(0, 50, "music time: 3.50 level: 0.25");
+        Print(0, OverlayBaseline(1), "music time: 3.50 level: 0.25");
         const float red[4] = {1, 0.9f, 0.9f, 0}, blue[4] = {0.9f, 0.9f, 1, 0}, white[4] = {1, 1, 1, 0};
         DrawRect(0, 580, 40, 100, red);     // band 0 at 0.5: 100 tall, standing on 680
         DrawRect(240, 630, 40, 50, blue);   // band 6 at 0.25
@@ -103,17 +116,38 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
             Print(40.0f * i, 700, value);
             Print(40.0f * i, 720, Format("%3.0f", i));
         }
-        Print(780, 30, "time: 12.35 fps: 59.50 debugfloat: 0.00");
+        Print(780, OverlayBaseline(0), "time: 12.35 fps: 59.50 debugfloat: 0.00");
         if (testMode) {
-            Print(780, 50, "test mode: 1 ");
-            Print(780, 70, "cam pos: (1.25, -2.50, 3.00)");
+            Print(780, OverlayBaseline(1), "test mode: 1 ");
+            Print(780, OverlayBaseline(2), "cam pos: (1.25, -2.50, 3.00)");
         } else {
-            Print(780, 50, "demo mode");
+            Print(780, OverlayBaseline(1), "demo mode");
         }
         DrawWorkbenchOverlay(frame);
     });
     EXPECT_TRUE(SameRows(overlay, expected, 0, 720));
     EXPECT_FALSE(SameRows(overlay, Draw([] {}), 0, 100)) << "the lines were drawn";
+}
+
+TEST_F(Overlay, NoTwoLinesTouch) {
+    DemoFrame frame{12345, 12.345f, {}, 0.25f};
+    for (float& band : frame.bands) band = -3.0f / 127;
+    freeCamera.position = {1.25f, -2.5f, 3.0f, 0};
+    workbench.problemCount = 3;
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(workbench.problems[i].line, sizeof workbench.problems[i].line,
+                      "Shaders/Effects.hlsl(%d): error X3000: syntax error: unexpected 'g'", 10 + i);
+    std::snprintf(workbench.watchNote, sizeof workbench.watchNote, "Data/ was replaced; watching the new one (gjpqy)");
+    const auto overlay = Draw([&] { DrawDevOverlay(frame); });
+    workbench.problemCount = 0;
+    workbench.watchNote[0] = 0;
+
+    const int bottom = int(OverlayBaseline(overlayFirstWorkbenchLine + 3));
+    // Right: time, the test-mode lines or "demo mode", then the three state lines.
+    EXPECT_EQ(InkRuns(overlay, 780, 1280, 0, bottom), testMode ? 6 : 5);
+    // Left: the music line, then the three problems on their red boxes.
+    EXPECT_EQ(InkRuns(overlay, 0, 770, 0, bottom), 4);
+    EXPECT_GE(OverlayLineStep(), MeasureLineExtent(3).above + MeasureLineExtent(3).below);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame_at_time.h"
+#include "app/probe_shader.h"
 #include "draw2d/draw2d.h"
 #include "draw2d/fonts.h"
 #include "draw2d/layout.h"
@@ -15,7 +16,6 @@
 #include "draw2d/text.h"
 #include "gfx/frame_constants.h"
 #include "gfx/shader_set.h"
-#include "platform/hlsl/hlsl.h"
 
 namespace {
 
@@ -298,19 +298,8 @@ float4 PS(PSInput input) : SV_Target
 )";
 
 TEST_F(Draw2D, FrameConstantsReachPixelRegisterB2) {
-    hlsl::BlobPtr vsCode, psCode;
-    ASSERT_EQ(hlsl::Compile(kProbeSource, sizeof kProbeSource - 1, "probe", "VS", "vs_4_0", 0, 0,
-                            &vsCode, nullptr),
-              0);
-    ASSERT_EQ(hlsl::Compile(kProbeSource, sizeof kProbeSource - 1, "probe", "PS", "ps_5_0", 0, 0,
-                            &psCode, nullptr),
-              0);
-    ShaderSet probe;
-    gpu::Device* device = renderer.device.get();
-    gpu::CreateVertexShader(device, vsCode->data(), vsCode->size(), nullptr, &probe.vertexShader);
-    gpu::CreatePixelShader(device, psCode->data(), psCode->size(), nullptr, &probe.pixelShader);
-    gpu::CreateInputLayout(device, quadLayout, 2, vsCode->data(), vsCode->size(),
-                           &probe.inputLayout);
+    const ShaderSetPtr probe = ProbeShaderSet(kProbeSource);
+    ASSERT_TRUE(probe->pixelShader);
 
     const struct {
         float band0, band3, band31;
@@ -329,7 +318,7 @@ TEST_F(Draw2D, FrameConstantsReachPixelRegisterB2) {
         UploadFrameConstants(bands);
         gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(),
                                    gpu::CLEAR_DEPTH, 1.0f, 0);
-        DrawFullScreenQuad(&probe);
+        DrawFullScreenQuad(probe.get());
         Read();
         const Rgba got = At(640, 360);
         EXPECT_NEAR(got.r, c.colour.r, 1);
@@ -337,7 +326,6 @@ TEST_F(Draw2D, FrameConstantsReachPixelRegisterB2) {
         EXPECT_NEAR(got.b, c.colour.b, 1);
         EXPECT_NEAR(got.a, c.colour.a, 1);
     }
-    probe.release();
 }
 
 }  // namespace

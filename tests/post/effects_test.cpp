@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "draw2d/draw2d.h"
-#include "platform/hlsl/hlsl.h"
+#include "app/probe_shader.h"
 #include "post/passes.h"
 #include "post_fixture.h"
 
@@ -227,18 +227,8 @@ float4 PS(PSInput i) : SV_Target
 )";
 
 TEST_F(PostTest, AfterBloomAllEightTextureSlotsAreEmpty) {
-    hlsl::BlobPtr vs, ps;
-    ASSERT_EQ(hlsl::Compile(kSlotProbe, sizeof kSlotProbe - 1, "probe", "VS", "vs_4_0", 0, 0, &vs,
-                            nullptr),
-              0);
-    ASSERT_EQ(hlsl::Compile(kSlotProbe, sizeof kSlotProbe - 1, "probe", "PS", "ps_5_0", 0, 0, &ps,
-                            nullptr),
-              0);
-    ShaderSet probe;
-    gpu::Device* device = renderer.device.get();
-    gpu::CreateVertexShader(device, vs->data(), vs->size(), nullptr, &probe.vertexShader);
-    gpu::CreatePixelShader(device, ps->data(), ps->size(), nullptr, &probe.pixelShader);
-    gpu::CreateInputLayout(device, quadLayout, 2, vs->data(), vs->size(), &probe.inputLayout);
+    const ShaderSetPtr probe = ProbeShaderSet(kSlotProbe);
+    ASSERT_TRUE(probe->pixelShader);
 
     BindSceneTarget();
     DrawTestPicture();
@@ -247,14 +237,13 @@ TEST_F(PostTest, AfterBloomAllEightTextureSlotsAreEmpty) {
     gpu::ClearDepthStencilView(renderer.context.get(), renderer.depthView.get(), gpu::CLEAR_DEPTH,
                                1.0f, 0);
     SetDepthTest(false);
-    DrawFullScreenQuad(&probe);
+    DrawFullScreenQuad(probe.get());
     const std::vector<float> probed = Chain(1);
     const float* got = Texel(probed, 640, 360);
     EXPECT_EQ(got[0], 0.125f);
     EXPECT_EQ(got[1], 0.0f);
     EXPECT_EQ(got[2], 0.0f);
     EXPECT_EQ(got[3], 0.0f);
-    probe.release();
 }
 
 TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {

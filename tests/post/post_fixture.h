@@ -10,6 +10,7 @@
 
 #include "app/frame_at_time.h"
 #include "draw2d/primitives.h"
+#include "effect_pictures/test_picture.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
@@ -39,17 +40,8 @@ protected:
     }
 
     // A picture with flat areas, edges, colours, a gradient of stripes and
-    // one bright spot.
-    static void DrawTestPicture() {
-        Rect(0, 0, 1280, 720, 0.12f, 0.16f, 0.32f);
-        for (int i = 0; i < 16; ++i)
-            Rect(float(i) * 80, 560, 40, 160, float(i) / 15, 0.3f, 1 - float(i) / 15);
-        Rect(100, 90, 300, 200, 0.9f, 0.3f, 0.1f);
-        Rect(480, 140, 260, 260, 0.2f, 0.75f, 0.35f);
-        Rect(820, 60, 360, 120, 0.95f, 0.85f, 0.2f);
-        for (int i = 0; i < 10; ++i) Rect(860, 240 + float(i) * 24, 300, 12, 0.05f, 0.05f, 0.08f);
-        Rect(600, 440, 60, 60, 1, 1, 1);
-    }
+    // one bright spot: the one docs/effects shows.
+    static void DrawTestPicture() { DrawEffectTestPicture(); }
 
     // The chain target's texels, 4 floats each, top row first.
     static std::vector<float> Chain(int index) {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "gfx/textures.h"
-#include "platform/hlsl/hlsl.h"
+#include "app/probe_shader.h"
 #include "post_fixture.h"
 
 namespace {
@@ -23,16 +23,7 @@ ShaderSetPtr SlotCopy(int slot) {
         "PSInput VS(float3 position : POSITION, float2 uv : TEXCOORD0)\n"
         "{ PSInput o; o.position = float4(position, 1.0); o.uv = uv; return o; }\n"
         "float4 PS(PSInput i) : SV_Target { return copied.Load(int3(i.position.xy, 0)); }\n";
-    hlsl::BlobPtr vs, ps;
-    EXPECT_EQ(hlsl::Compile(source.data(), source.size(), "probe", "VS", "vs_4_0", 0, 0, &vs, nullptr), 0);
-    EXPECT_EQ(hlsl::Compile(source.data(), source.size(), "probe", "PS", "ps_5_0", 0, 0, &ps, nullptr), 0);
-    ShaderSetPtr set(new ShaderSet);
-    if (!vs || !ps) return set;
-    gpu::Device* device = renderer.device.get();
-    gpu::CreateVertexShader(device, vs->data(), vs->size(), nullptr, &set->vertexShader);
-    gpu::CreatePixelShader(device, ps->data(), ps->size(), nullptr, &set->pixelShader);
-    gpu::CreateInputLayout(device, quadLayout, 2, vs->data(), vs->size(), &set->inputLayout);
-    return set;
+    return ProbeShaderSet(source);
 }
 
 class Wiring : public PostTest {

@@ -453,7 +453,7 @@ HRESULT Map(DeviceContext* context, Buffer* buffer, uint32_t subresource, MapTyp
     if (!Usable(context) || !buffer || !mapped || subresource != 0 ||
         buffer->desc.usage != Usage::DYNAMIC || buffer->isMapped ||
         (type != MapType::WRITE_DISCARD && type != MapType::WRITE_NO_OVERWRITE))
-        return E_INVALIDARG;
+        return Refuse("Map (buffer)", "a null argument, subresource, usage, already mapped or type");
     // The caller writes the buffer's copy in memory; Unmap sends it.
     buffer->isMapped = true;
     buffer->discarding = type == MapType::WRITE_DISCARD;
@@ -479,7 +479,7 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
     if (texture && texture->desc.usage == Usage::STAGING) {
         if (!Usable(context) || !mapped || subresource != 0 || type != MapType::READ ||
             texture->readMapped)
-            return E_INVALIDARG;
+            return Refuse("Map (staging texture)", "a null argument, subresource, type or already mapped");
         const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
         // Waits here, not at the copy, for the copy to land.
         BindBufferForEdit(texture->readBuffer);
@@ -492,7 +492,7 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
     }
     if (!Usable(context) || !texture || !mapped || subresource != 0 ||
         texture->desc.usage != Usage::DYNAMIC || type != MapType::WRITE_DISCARD)
-        return E_INVALIDARG;
+        return Refuse("Map (texture)", "a null argument, subresource, usage or type");
     // Rows are padded to 16 bytes, as drivers do: callers must honour the pitch.
     const uint32_t pitch = (texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel + 15) & ~15u;
     texture->mapped.resize(size_t(pitch) * texture->desc.height);

@@ -215,7 +215,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
         featureLevelCount = 3;
     }
     if (featureLevelCount == 0 || !desc || !swapChain || !device || !context)
-        return E_INVALIDARG;
+        return Refuse("CreateDeviceAndSwapChain", "featureLevelCount 0 or a null pointer");
     if (driverType != DriverType::HARDWARE && driverType != DriverType::WARP)
         return DXGI_ERROR_UNSUPPORTED;
     if (g_device) {
@@ -225,13 +225,13 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     // Every level this layer knows is reached on GL 3.3 core (shader model 5
     // code is translated to GLSL 330): take the first asked.
     FeatureLevel level = featureLevels[0];
-    if (!FeatureLevelKnown(level)) return E_INVALIDARG;
+    if (!FeatureLevelKnown(level)) return Refuse("CreateDeviceAndSwapChain", "featureLevels[0]");
 
     SDL_Window* window = os::SdlWindowOf(desc->outputWindow);
-    if (!window) return E_INVALIDARG;
+    if (!window) return Refuse("CreateDeviceAndSwapChain", "outputWindow");
     if ((desc->format != Format::R8G8B8A8_UNORM && desc->format != Format::R8G8B8A8_UNORM_SRGB) ||
         desc->sampleDesc.count > 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
-        return E_INVALIDARG;
+        return Refuse("CreateDeviceAndSwapChain", "format, sampleDesc or bufferCount");
 
     deviceFailure.clear();
     auto* newDevice = new Device;
@@ -294,7 +294,8 @@ uint32_t MaxTexture2DDimension(Device* device) {
 }
 
 HRESULT GetBuffer(SwapChain* swapChain, uint32_t index, Ptr<Texture2D>* texture) {
-    if (!swapChain || !texture || index != 0 || !swapChain->backBuffer) return E_INVALIDARG;
+    if (!swapChain || !texture || index != 0 || !swapChain->backBuffer)
+        return Refuse("GetBuffer", "a null swapChain or texture, or index");
     Retain(swapChain->backBuffer);
     *texture->put() = swapChain->backBuffer;
     return S_OK;
@@ -311,8 +312,9 @@ void SetPresentHook(PresentHook hook, void* user) {
 }
 
 HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/) {
-    if (!swapChain || !g_device || !swapChain->backBuffer) return E_INVALIDARG;
-    if (syncInterval > 4) return E_INVALIDARG;
+    if (!swapChain || !g_device || !swapChain->backBuffer)
+        return Refuse("Present", "a null swapChain, no device or no back buffer");
+    if (syncInterval > 4) return Refuse("Present", "syncInterval");
     if (presentHook) presentHook(swapChain, presentHookUser);
     // Offscreen, nobody looks at the window: the back buffer is the picture.
     if (os::ActiveBackend() == os::Backend::offscreen) return S_OK;
@@ -354,7 +356,7 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
 }
 
 HRESULT SetFullscreenState(SwapChain* swapChain, bool fullscreen) {
-    if (!swapChain) return E_INVALIDARG;
+    if (!swapChain) return Refuse("SetFullscreenState", "a null swapChain");
     if (swapChain->fullscreen == fullscreen) return S_OK;
     if (os::ActiveBackend() == os::Backend::offscreen) {
         swapChain->fullscreen = fullscreen;

@@ -197,4 +197,11 @@ void Warn(const char* format, ...) {
     if (said.insert(text).second) fprintf(stderr, "gpu: %s\n", text);
 }
 
+HRESULT Refuse([[maybe_unused]] const char* call, [[maybe_unused]] const char* field) {
+#ifndef NDEBUG
+    Warn("%s refused: %s", call, field);
+#endif
+    return E_INVALIDARG;
+}
+
 }  // namespace gpu

@@ -273,4 +273,8 @@ void ForgetPrograms(Device* device, GLuint shader);
 // Debug output, once per distinct message.
 void Warn(const char* format, ...);
 
+// E_INVALIDARG for an argument the call refuses; debug builds say which call
+// and which field on the debug output.
+HRESULT Refuse(const char* call, const char* field);
+
 }  // namespace gpu

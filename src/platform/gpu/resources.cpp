@@ -48,7 +48,7 @@ T* NewObject(Kind kind) {
 
 HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const SubresourceData* initial,
                         Ptr<Texture2D>* texture) {
-    if (!device || !desc || !texture) return E_INVALIDARG;
+    if (!device || !desc || !texture) return Refuse("CreateTexture2D", "a null device, desc or texture");
     // Zero in the three counts means the common case: one of each.
     Texture2DDesc checked = *desc;
     if (checked.mipLevels == 0) checked.mipLevels = 1;
@@ -60,19 +60,22 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
     if (info.internalFormat == 0 || desc->width == 0 || desc->height == 0 ||
         desc->width > maxSize || desc->height > maxSize || desc->mipLevels != 1 ||
         desc->arraySize != 1 || desc->sampleDesc.count != 1)
-        return E_INVALIDARG;
-    if (IsDepthFormat(desc->format) && (desc->bindFlags & BIND_RENDER_TARGET)) return E_INVALIDARG;
-    if (!IsDepthFormat(desc->format) && (desc->bindFlags & BIND_DEPTH_STENCIL)) return E_INVALIDARG;
+        return Refuse("CreateTexture2D", "format, width, height, mipLevels, arraySize or sampleDesc");
+    if (IsDepthFormat(desc->format) && (desc->bindFlags & BIND_RENDER_TARGET))
+        return Refuse("CreateTexture2D", "bindFlags: a depth format as a render target");
+    if (!IsDepthFormat(desc->format) && (desc->bindFlags & BIND_DEPTH_STENCIL))
+        return Refuse("CreateTexture2D", "bindFlags: depth-stencil on a colour format");
     if (desc->usage == Usage::DYNAMIC &&
         (!(desc->cpuAccessFlags & CPU_ACCESS_WRITE) || (desc->bindFlags & BIND_RENDER_TARGET)))
-        return E_INVALIDARG;
-    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
-    if (initial && !initial->sysMem) return E_INVALIDARG;
+        return Refuse("CreateTexture2D", "usage DYNAMIC without CPU write, or as a render target");
+    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem))
+        return Refuse("CreateTexture2D", "usage IMMUTABLE without initial data");
+    if (initial && !initial->sysMem) return Refuse("CreateTexture2D", "initial data without sysMem");
     if (desc->usage == Usage::STAGING) {
         // Read-back only: no binding, no depth, nothing written from the CPU.
         if (desc->bindFlags != 0 || IsDepthFormat(desc->format) ||
             !(desc->cpuAccessFlags & CPU_ACCESS_READ))
-            return E_INVALIDARG;
+            return Refuse("CreateTexture2D", "usage STAGING with bindFlags, a depth format or no CPU read");
         if ((desc->cpuAccessFlags & CPU_ACCESS_WRITE) || initial) return E_NOTIMPL;
         auto* object = NewObject<Texture2D>(Kind::texture);
         object->desc = *desc;
@@ -102,7 +105,7 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
                                                     : desc->width * info.bytesPerTexel;
         if (pitch < desc->width * info.bytesPerTexel || pitch % info.bytesPerTexel != 0) {
             detail::Release(object);
-            return E_INVALIDARG;
+            return Refuse("CreateTexture2D", "sysMemPitch");
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / info.bytesPerTexel));
         BindForEdit(object->name);
@@ -116,17 +119,19 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
 
 HRESULT CreateBuffer(Device* device, const BufferDesc* desc, const SubresourceData* initial,
                      Ptr<Buffer>* buffer) {
-    if (!device || !desc || !buffer || desc->byteWidth == 0) return E_INVALIDARG;
+    if (!device || !desc || !buffer || desc->byteWidth == 0)
+        return Refuse("CreateBuffer", "a null device, desc or buffer, or byteWidth 0");
     const uint32_t kinds = desc->bindFlags & (BIND_VERTEX_BUFFER | BIND_CONSTANT_BUFFER);
-    if (kinds == 0 || kinds != desc->bindFlags) return E_INVALIDARG;
+    if (kinds == 0 || kinds != desc->bindFlags) return Refuse("CreateBuffer", "bindFlags");
     if ((desc->bindFlags & BIND_CONSTANT_BUFFER) &&
         (desc->byteWidth % 16 != 0 || desc->byteWidth > 65536))
-        return E_INVALIDARG;
+        return Refuse("CreateBuffer", "byteWidth of a constant buffer");
     if (desc->usage == Usage::DYNAMIC && !(desc->cpuAccessFlags & CPU_ACCESS_WRITE))
-        return E_INVALIDARG;
-    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem)) return E_INVALIDARG;
+        return Refuse("CreateBuffer", "usage DYNAMIC without CPU write");
+    if (desc->usage == Usage::IMMUTABLE && (!initial || !initial->sysMem))
+        return Refuse("CreateBuffer", "usage IMMUTABLE without initial data");
     if (desc->usage == Usage::STAGING) return E_NOTIMPL;
-    if (initial && !initial->sysMem) return E_INVALIDARG;
+    if (initial && !initial->sysMem) return Refuse("CreateBuffer", "initial data without sysMem");
 
     auto* object = NewObject<Buffer>(Kind::buffer);
     object->desc = *desc;
@@ -145,10 +150,10 @@ HRESULT CreateBuffer(Device* device, const BufferDesc* desc, const SubresourceDa
 HRESULT CreateRenderTargetView(Device* device, Texture2D* texture, const RenderTargetViewDesc* desc,
                                Ptr<RenderTargetView>* view) {
     if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_RENDER_TARGET))
-        return E_INVALIDARG;
+        return Refuse("CreateRenderTargetView", "a null argument or a texture without BIND_RENDER_TARGET");
     if (desc && (!ViewFormatFits(texture->desc.format, desc->format, false) ||
                  desc->viewDimension != Dimension::TEXTURE2D || desc->mipSlice != 0))
-        return E_INVALIDARG;
+        return Refuse("CreateRenderTargetView", "format, viewDimension or mipSlice");
     auto* object = NewObject<RenderTargetView>(Kind::renderTargetView);
     Retain(texture);
     object->texture = texture;
@@ -159,10 +164,10 @@ HRESULT CreateRenderTargetView(Device* device, Texture2D* texture, const RenderT
 HRESULT CreateDepthStencilView(Device* device, Texture2D* texture, const DepthStencilViewDesc* desc,
                                Ptr<DepthStencilView>* view) {
     if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_DEPTH_STENCIL))
-        return E_INVALIDARG;
+        return Refuse("CreateDepthStencilView", "a null argument or a texture without BIND_DEPTH_STENCIL");
     if (desc && (desc->format != Format::D24_UNORM_S8_UINT ||
                  desc->viewDimension != Dimension::TEXTURE2D || desc->mipSlice != 0))
-        return E_INVALIDARG;
+        return Refuse("CreateDepthStencilView", "format, viewDimension or mipSlice");
     auto* object = NewObject<DepthStencilView>(Kind::depthStencilView);
     Retain(texture);
     object->texture = texture;
@@ -174,12 +179,13 @@ HRESULT CreateShaderResourceView(Device* device, Texture2D* texture,
                                  const ShaderResourceViewDesc* desc,
                                  Ptr<ShaderResourceView>* view) {
     if (!device || !texture || !view || !(texture->desc.bindFlags & BIND_SHADER_RESOURCE))
-        return E_INVALIDARG;
+        return Refuse("CreateShaderResourceView", "a null argument, or no BIND_SHADER_RESOURCE");
     if (desc && (!ViewFormatFits(texture->desc.format, desc->format, false) ||
                  desc->viewDimension != Dimension::TEXTURE2D || desc->mostDetailedMip != 0 ||
                  (desc->mipLevels != 1 && desc->mipLevels != ~0u)))
-        return E_INVALIDARG;
-    if (!desc && IsDepthFormat(texture->desc.format)) return E_INVALIDARG;  // typeless needs a format
+        return Refuse("CreateShaderResourceView", "format, viewDimension, mostDetailedMip or mipLevels");
+    if (!desc && IsDepthFormat(texture->desc.format))
+        return Refuse("CreateShaderResourceView", "no desc for a depth texture (typeless)");
     auto* object = NewObject<ShaderResourceView>(Kind::shaderResourceView);
     Retain(texture);
     object->texture = texture;

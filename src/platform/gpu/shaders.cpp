@@ -72,7 +72,7 @@ void OnCrossError(void* user, const char* text) { static_cast<Cross*>(user)->err
 // Checks the blob and parses its SPIR-V. Leaves the header in *header.
 HRESULT OpenCode(const void* code, size_t size, Cross* cross, const hlsl::CodeHeader** header) {
     *header = hlsl::ReadCodeHeader(code, size);
-    if (!*header) return E_INVALIDARG;
+    if (!*header) return Refuse("shader code", "header");
     if (spvc_context_create(&cross->context) != SPVC_SUCCESS) return E_OUTOFMEMORY;
     spvc_context_set_error_callback(cross->context, OnCrossError, cross);
     const auto* words = reinterpret_cast<const SpvId*>(static_cast<const uint8_t*>(code) +
@@ -84,7 +84,7 @@ HRESULT OpenCode(const void* code, size_t size, Cross* cross, const hlsl::CodeHe
                                      SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
                                      &cross->compiler) != SPVC_SUCCESS) {
         Warn("shader code rejected: %s", cross->error.c_str());
-        return E_INVALIDARG;
+        return Refuse("shader code", "SPIR-V");
     }
     return S_OK;
 }
@@ -130,10 +130,10 @@ HRESULT ReadInputLayoutCode(const void* code, size_t size, std::vector<VertexInp
     const hlsl::CodeHeader* header = nullptr;
     HRESULT hr = OpenCode(code, size, &cross, &header);
     if (Failed(hr)) return hr;
-    if (header->stage != hlsl::Stage::vertex) return E_INVALIDARG;
+    if (header->stage != hlsl::Stage::vertex) return Refuse("CreateInputLayout", "code: not a vertex shader");
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(cross.compiler, &resources) != SPVC_SUCCESS)
-        return E_INVALIDARG;
+        return Refuse("CreateInputLayout", "code: no resources");
     *inputs = ReflectVertexInputs(cross.compiler, resources);
     return S_OK;
 }
@@ -175,8 +175,9 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
     const SpvExecutionModel model = spvc_compiler_get_execution_model(cross.compiler);
     if (header->stage != wanted ||
         model != (pixelStage ? SpvExecutionModelFragment : SpvExecutionModelVertex))
-        return E_INVALIDARG;
-    if (!MinimumLevelMet(device, header->shaderModel)) return E_INVALIDARG;
+        return Refuse("Create*Shader", "code: the stage");
+    if (!MinimumLevelMet(device, header->shaderModel))
+        return Refuse("Create*Shader", "code: the shader model above the device level");
 
     spvc_compiler compiler = cross.compiler;
     spvc_compiler_options options = nullptr;
@@ -198,13 +199,13 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
 
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
-        return E_INVALIDARG;
+        return Refuse("Create*Shader", "code: no resources");
 
     size_t count = 0;
     const spvc_reflected_resource* blocks = List(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &count);
     for (size_t i = 0; i < count; ++i) {
         const unsigned slot = spvc_compiler_get_decoration(compiler, blocks[i].id, SpvDecorationBinding);
-        if (slot >= unsigned(kConstantSlots)) return E_INVALIDARG;
+        if (slot >= unsigned(kConstantSlots)) return Refuse("Create*Shader", "code: a constant buffer slot");
         size_t declared = 0;
         spvc_compiler_get_declared_struct_size(
             compiler, spvc_compiler_get_type_handle(compiler, blocks[i].base_type_id), &declared);
@@ -218,7 +219,7 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
     spvc_compiler_build_combined_image_samplers(compiler);
     const spvc_combined_image_sampler* pairs = nullptr;
     spvc_compiler_get_combined_image_samplers(compiler, &pairs, &count);
-    if (count > 16) return E_INVALIDARG;
+    if (count > 16) return Refuse("Create*Shader", "code: more than 16 texture-sampler pairs");
     for (size_t i = 0; i < count; ++i) {
         const unsigned textureSlot =
             spvc_compiler_get_decoration(compiler, pairs[i].image_id, SpvDecorationBinding);
@@ -227,7 +228,7 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
             loadsOnly ? 0 : spvc_compiler_get_decoration(compiler, pairs[i].sampler_id,
                                                          SpvDecorationBinding);
         if (textureSlot >= unsigned(kResourceSlots) || samplerSlot >= unsigned(kSamplerSlots))
-            return E_INVALIDARG;
+            return Refuse("Create*Shader", "code: a texture or sampler slot");
         const uint8_t unit = uint8_t((pixelStage ? kPixelUnitBase : kVertexUnitBase) + i);
         spvc_compiler_set_name(compiler, pairs[i].combined_id, UnitName(unit).c_str());
         out->pairs.push_back({unit, uint8_t(textureSlot), int8_t(loadsOnly ? -1 : int(samplerSlot))});
@@ -341,7 +342,8 @@ void ForgetPrograms(Device* device, GLuint shader) {
 
 HRESULT CreateVertexShader(Device* device, const void* code, size_t size, void* linkage,
                            Ptr<VertexShader>* shader) {
-    if (!device || !code || !shader || linkage) return E_INVALIDARG;
+    if (!device || !code || !shader || linkage)
+        return Refuse("CreateVertexShader", "a null device, code or shader, or a linkage");
     ShaderCode translated;
     HRESULT hr = TranslateShader(device, code, size, false, &translated);
     if (Failed(hr)) return hr;
@@ -354,7 +356,8 @@ HRESULT CreateVertexShader(Device* device, const void* code, size_t size, void* 
 
 HRESULT CreatePixelShader(Device* device, const void* code, size_t size, void* linkage,
                           Ptr<PixelShader>* shader) {
-    if (!device || !code || !shader || linkage) return E_INVALIDARG;
+    if (!device || !code || !shader || linkage)
+        return Refuse("CreatePixelShader", "a null device, code or shader, or a linkage");
     ShaderCode translated;
     HRESULT hr = TranslateShader(device, code, size, true, &translated);
     if (Failed(hr)) return hr;
@@ -368,7 +371,8 @@ HRESULT CreatePixelShader(Device* device, const void* code, size_t size, void* l
 HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint32_t count,
                           const void* code, size_t size, Ptr<InputLayout>* layout) {
     constexpr uint32_t kAppendAligned = 0xFFFFFFFFu;
-    if (!device || !code || !layout || count > 32 || (count > 0 && !elements)) return E_INVALIDARG;
+    if (!device || !code || !layout || count > 32 || (count > 0 && !elements))
+        return Refuse("CreateInputLayout", "a null device, code or layout, or count");
     std::vector<VertexInput> inputs;
     HRESULT hr = ReadInputLayoutCode(code, size, &inputs);
     if (Failed(hr)) return hr;
@@ -385,7 +389,7 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
         if (!e.semanticName || e.inputSlot >= uint32_t(kVertexSlots) ||
             e.inputSlotClass != InputClassification::PER_VERTEX_DATA ||
             !VertexFormatOf(e.format, &resolved[i].format))
-            return E_INVALIDARG;
+            return Refuse("CreateInputLayout", "an element's name, slot, class or format");
         resolved[i].offset = e.alignedByteOffset == kAppendAligned ? nextOffset[e.inputSlot]
                                                                    : e.alignedByteOffset;
         nextOffset[e.inputSlot] = resolved[i].offset + resolved[i].format.bytes;
@@ -398,7 +402,7 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
                 match[k] = int(i);
         if (match[k] < 0 || !inputs[k].isFloat) {
             Warn("input layout does not provide %s%u", inputs[k].semantic.c_str(), inputs[k].index);
-            return E_INVALIDARG;
+            return Refuse("CreateInputLayout", "the elements: an input of the shader");
         }
     }
 

@@ -95,12 +95,12 @@ SamplerDesc Resolved(SamplerDesc d) {
 
 HRESULT CreateDepthStencilState(Device* device, const DepthStencilDesc* desc,
                                 Ptr<DepthStencilState>* state) {
-    if (!device || !desc || !state) return E_INVALIDARG;
+    if (!device || !desc || !state) return Refuse("CreateDepthStencilState", "a null device, desc or state");
     const DepthStencilDesc resolved = Resolved(*desc);
     desc = &resolved;
     if (!ValidComparison(desc->depthFunc) || uint32_t(desc->depthWriteMask) > 1 ||
         !ValidFace(desc->frontFace) || !ValidFace(desc->backFace))
-        return E_INVALIDARG;
+        return Refuse("CreateDepthStencilState", "depthFunc, depthWriteMask or a face");
     CountLive(Kind::depthStencilState, +1);
     auto* object = new DepthStencilState;
     object->desc = *desc;
@@ -109,7 +109,7 @@ HRESULT CreateDepthStencilState(Device* device, const DepthStencilDesc* desc,
 }
 
 HRESULT CreateBlendState(Device* device, const BlendDesc* desc, Ptr<BlendState>* state) {
-    if (!device || !desc || !state) return E_INVALIDARG;
+    if (!device || !desc || !state) return Refuse("CreateBlendState", "a null device, desc or state");
     const BlendDesc resolved = Resolved(*desc);
     desc = &resolved;
     const RenderTargetBlendDesc& rt = desc->renderTarget[0];
@@ -117,7 +117,7 @@ HRESULT CreateBlendState(Device* device, const BlendDesc* desc, Ptr<BlendState>*
         (!ValidBlend(rt.srcBlend) || !ValidBlend(rt.destBlend) || !ValidBlend(rt.srcBlendAlpha) ||
          !ValidBlend(rt.destBlendAlpha) || !ValidBlendOp(rt.blendOp) ||
          !ValidBlendOp(rt.blendOpAlpha)))
-        return E_INVALIDARG;
+        return Refuse("CreateBlendState", "a blend factor or operation of renderTarget[0]");
     CountLive(Kind::blendState, +1);
     auto* object = new BlendState;
     object->desc = *desc;
@@ -126,18 +126,18 @@ HRESULT CreateBlendState(Device* device, const BlendDesc* desc, Ptr<BlendState>*
 }
 
 HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerState>* state) {
-    if (!device || !desc || !state) return E_INVALIDARG;
+    if (!device || !desc || !state) return Refuse("CreateSamplerState", "a null device, desc or state");
     const SamplerDesc resolved = Resolved(*desc);
     desc = &resolved;
     const GLenum wrapU = WrapOf(desc->addressU), wrapV = WrapOf(desc->addressV),
                  wrapW = WrapOf(desc->addressW);
     if (!wrapU || !wrapV || !wrapW || std::isnan(desc->minLOD) || std::isnan(desc->maxLOD))
-        return E_INVALIDARG;
+        return Refuse("CreateSamplerState", "addressU/V/W, minLOD or maxLOD");
     GLenum minFilter, magFilter;
     switch (desc->filter) {
         case Filter::MIN_MAG_MIP_LINEAR: minFilter = GL_LINEAR_MIPMAP_LINEAR; magFilter = GL_LINEAR; break;
         case Filter::MIN_MAG_MIP_POINT: minFilter = GL_NEAREST_MIPMAP_NEAREST; magFilter = GL_NEAREST; break;
-        default: return E_INVALIDARG;
+        default: return Refuse("CreateSamplerState", "filter");
     }
     CountLive(Kind::samplerState, +1);
     auto* object = new SamplerState;

@@ -80,7 +80,7 @@ const Damage kDamages[] = {
      }},
 };
 
-class DamagedFile : public ::testing::Test {
+class DamagedFile : public OnPullSink {
 protected:
     static void SetUpTestSuite() {
         const std::string path = DamagedPath("sine.mp3");
@@ -88,15 +88,6 @@ protected:
         sine = ReadBytes(path);
     }
 
-    void SetUp() override {
-        sound::SelectOutput(sound::Output::pullSink);
-        ASSERT_TRUE(sound::Init(-1, 44100, 0, nullptr));
-    }
-
-    void TearDown() override {
-        sound::Free();
-        sound::SelectOutput(sound::Output::audioDevice);
-    }
 
     static inline Bytes sine;
 };

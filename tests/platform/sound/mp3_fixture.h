@@ -1,6 +1,9 @@
 // MP3 fixtures for the sound tests, encoded on the spot with the same
-// encoder the soundtrack uses, plus plain files for the bad-input cases.
+// encoder the soundtrack uses, plus plain files for the bad-input cases, and
+// the test fixture that opens the pull sink around each test.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +11,21 @@
 #include <vector>
 
 #include "mp3_encode.h"
+#include "platform/sound/sound.h"
+
+// Each test runs on a freshly opened pull sink; the audio device is the
+// selected output again afterwards.
+class OnPullSink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sound::SelectOutput(sound::Output::pullSink);
+        ASSERT_TRUE(sound::Init(-1, 44100, 0, nullptr));
+    }
+    void TearDown() override {
+        sound::Free();
+        sound::SelectOutput(sound::Output::audioDevice);
+    }
+};
 
 // A stereo sine of amplitude (0..1) at hz, seconds long, both channels alike.
 inline bool WriteSineMp3(const std::string& path, double hz, float amplitude, double seconds) {

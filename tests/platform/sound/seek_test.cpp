@@ -66,19 +66,11 @@ float LargestDifference(const std::vector<float>& a, const std::vector<float>& b
     return largest;
 }
 
-class Seek : public ::testing::Test {
+class Seek : public OnPullSink {
 protected:
     static void SetUpTestSuite() {
         path = TempPath("steps.mp3");
         ASSERT_TRUE(WriteStepsMp3(path));
-    }
-    void SetUp() override {
-        sound::SelectOutput(sound::Output::pullSink);
-        ASSERT_TRUE(sound::Init(-1, 44100, 0, nullptr));
-    }
-    void TearDown() override {
-        sound::Free();
-        sound::SelectOutput(sound::Output::audioDevice);
     }
     static inline std::string path;
 };

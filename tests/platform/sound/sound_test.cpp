@@ -25,22 +25,13 @@ std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "sound_" + std::to_string(getpid()) + "_" + name;
 }
 
-class PullSink : public ::testing::Test {
+class PullSink : public OnPullSink {
 protected:
     static void SetUpTestSuite() {
         sinePath = TempPath("sine.mp3");
         ASSERT_TRUE(WriteSineMp3(sinePath, kSineHz, kAmplitude, 3.0));
     }
 
-    void SetUp() override {
-        sound::SelectOutput(sound::Output::pullSink);
-        ASSERT_TRUE(sound::Init(-1, 44100, 0, nullptr));
-    }
-
-    void TearDown() override {
-        sound::Free();
-        sound::SelectOutput(sound::Output::audioDevice);
-    }
 
     static std::vector<float> Pull(double seconds) {
         std::vector<float> out(size_t(seconds * 44100) * 2);
