@@ -160,7 +160,7 @@ TEST_F(Draw2D, AQuadThatCannotBeMappedIsNotDrawn) {
 
 TEST_F(Draw2D, EveryPrimitiveWithoutItsShaderSetDrawsNothing) {
     const float white[4] = {1, 1, 1, 1};
-    const DemoFrame frame{1500, 1.5f, {}};
+    const DemoFrame frame{1500, 1.5f, {}, 0};
     const struct {
         const char* what;
         void (*draw)(const float* colour, const DemoFrame& frame);
@@ -210,7 +210,7 @@ TEST_F(Draw2D, FadeDrawsOnlyWithinItsHalfOpenSpan) {
     for (const auto& c : cases) {
         const float black[4] = {0, 0, 0, 0};
         gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
-        const DemoFrame frame{c.now, float(c.now) / 1000, {}};
+        const DemoFrame frame{c.now, float(c.now) / 1000, {}, 0};
         DrawFade(frame, c.fromMs, c.toMs, from, to);
         Read();
         const Rgba got = At(640, 360);
@@ -225,7 +225,7 @@ TEST_F(Draw2D, FadeDrawsOnlyWithinItsHalfOpenSpan) {
 TEST_F(Draw2D, FadeAtItsStartDrawsColourFromExactlyAndLeavesBlendingOff) {
     const float from[4] = {0.2f, 0.4f, 0.6f, 1};
     const float to[4] = {1, 1, 1, 0};
-    const DemoFrame frame{5000, 5, {}};
+    const DemoFrame frame{5000, 5, {}, 0};
     DrawFade(frame, 5000, 6000, from, to);
     Read();
     EXPECT_EQ(At(300, 300), (Rgba{51, 102, 153, 0}));

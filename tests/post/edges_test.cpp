@@ -51,7 +51,7 @@ protected:
         ASSERT_EQ(renderer.clientHeight, kHeight);
         if (!postProcessor.compositeSet) postProcessor.create();
         ASSERT_TRUE(postProcessor.chainResourceViews[13]);
-        frame = {12345, 12.345f, {}};
+        frame = {12345, 12.345f, {}, 0};
     }
 
     static const float* At(const std::vector<float>& t, int x, int y) {
