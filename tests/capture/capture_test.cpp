@@ -23,25 +23,9 @@
 
 #include "app/offscreen_session.h"
 #include "platform/picture/picture.h"
+#include "run_tool.h"
 
 namespace {
-
-// The standard output of a shell command, as bytes.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// Runs the tool; environment: assignments put before the command.
-int Capture(const std::string& arguments, const std::string& environment = "") {
-    return std::system((environment + " " + BREVANTIS_CAPTURE + " " + arguments + " >/dev/null 2>&1").c_str());
-}
 
 // Decoded frames of a video as packed RGB24.
 std::string DecodedFrames(const std::string& file) {
@@ -222,10 +206,7 @@ TEST_F(Capturing, InterruptedVideoIsKeptAndReportedAsInterrupted) {
 std::string Listing(const std::string& dir) { return Output("ls -A " + dir); }
 
 // A capture's whole standard error.
-std::string Said(const std::string& log) {
-    std::ifstream file(log);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+std::string Said(const std::string& log) { return FileBytes(log); }
 
 // A disk that fills up: a 2 MB tmpfs under the test's directory (the tests
 // run as root, as CI does), holding an earlier video and a filler, so that

@@ -16,6 +16,7 @@
 
 #include "motion_blur.h"
 #include "platform/picture/picture.h"
+#include "run_tool.h"
 
 namespace {
 
@@ -67,26 +68,6 @@ TEST(LinearSum, AveragesInLinearLight) {
     EXPECT_EQ(out[3], 255);
 }
 
-std::string Bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-int Capture(const std::string& arguments) {
-    return WEXITSTATUS(std::system((std::string(BREVANTIS_CAPTURE) + " " + arguments + " >/dev/null 2>&1").c_str()));
-}
-
 class Blurring : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +82,7 @@ protected:
         const std::string pngs = dir + "/" + std::to_string(count++);
         picture::Image image;
         if (Capture("--size 320x180 --at " + seconds + " --png " + pngs + " " + options) != 0) return image;
-        const std::string bytes = Bytes(pngs + "/" + file);
+        const std::string bytes = FileBytes(pngs + "/" + file);
         picture::DecodeRgba(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image);
         return image;
     }
