@@ -6,9 +6,13 @@
 // Semantics survive as HlslSemanticGOOGLE string decorations.
 #include "platform/hlsl/hlsl.h"
 
+#include <fcntl.h>
 #include <locale.h>
 #include <shaderc/shaderc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -143,6 +147,102 @@ struct CLocaleScope {
     }
 };
 
+// The compile proper: S_OK and the SPIR-V in *out, or a failure and the
+// messages in *out.
+int32_t CompileHere(const char* source, size_t length, const char* name, const char* entry,
+                    Stage stage, std::string* out) {
+    const CLocaleScope cLocale;
+    Compiler& compiler = SharedCompiler();
+    if (!compiler.ok()) {
+        *out = std::string(name) + ": error: shaderc is unavailable\n";
+        return E_FAIL;
+    }
+    const shaderc_shader_kind kind = stage == Stage::vertex ? shaderc_vertex_shader : shaderc_fragment_shader;
+    ResultGuard result{shaderc_compile_into_spv(compiler.compiler(), source, length, kind, name, entry,
+                                                compiler.options())};
+    if (!result.result ||
+        shaderc_result_get_compilation_status(result.result) != shaderc_compilation_status_success) {
+        *out = FailureText(result.result, name, entry);
+        return E_FAIL;
+    }
+    const size_t spirvBytes = shaderc_result_get_length(result.result);
+    if (spirvBytes % 4 != 0 || spirvBytes / 4 < kSpirvHeaderWords) {
+        *out = std::string(name) + ": error: compiler produced malformed SPIR-V\n";
+        return E_FAIL;
+    }
+    out->assign(shaderc_result_get_bytes(result.result), spirvBytes);
+    return S_OK;
+}
+
+bool WriteAll(int descriptor, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t wrote = write(descriptor, bytes, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes += wrote;
+        size -= size_t(wrote);
+    }
+    return true;
+}
+
+// What a child hands back: the result, the length of what follows, and the
+// SPIR-V or the messages.
+struct ChildReport {
+    int32_t result;
+    uint32_t size;
+};
+
+// glslang's HLSL front end is not hardened against every malformed source:
+// some half-written ones (an editor's save caught midway, a damaged packed
+// file) crash it or corrupt the heap. So each compile runs in a child
+// process, which hands its result back through a pipe; a child that dies
+// is a failed compile, and the program goes on. Where no child can be
+// started, the compile runs here.
+int32_t CompileApart(const char* source, size_t length, const char* name, const char* entry, Stage stage,
+                     std::string* out) {
+    SharedCompiler();  // made once here, so that no child has to make it again
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return CompileHere(source, length, name, entry, stage, out);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return CompileHere(source, length, name, entry, stage, out);
+    }
+    if (child == 0) {
+        close(ends[0]);
+        std::string text;
+        const ChildReport report{CompileHere(source, length, name, entry, stage, &text), uint32_t(text.size())};
+        const bool sent = WriteAll(ends[1], &report, sizeof report) && WriteAll(ends[1], text.data(), text.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string received;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(ends[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        received.append(buffer, size_t(got));
+    }
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    ChildReport report{};
+    if (received.size() >= sizeof report) std::memcpy(&report, received.data(), sizeof report);
+    if (received.size() < sizeof report || received.size() - sizeof report != report.size) {
+        std::string why = "the HLSL compiler ended without a result";
+        if (WIFSIGNALED(status)) why += " (it crashed on this source: signal " + std::to_string(WTERMSIG(status)) + ")";
+        *out = std::string(name) + ": error: " + why + "\n";
+        return E_FAIL;
+    }
+    out->assign(received, sizeof report, std::string::npos);
+    return report.result;
+}
+
 }  // namespace
 
 int32_t Compile(const void* source, size_t length, const char* sourceName, const char* entry,
@@ -166,30 +266,16 @@ int32_t Compile(const void* source, size_t length, const char* sourceName, const
                         "' (expected vs_X_Y or ps_X_Y)");
     }
 
-    const CLocaleScope cLocale;
-    Compiler& compiler = SharedCompiler();
-    if (!compiler.ok()) return Fail(E_FAIL, errors, name, "shaderc is unavailable");
+    std::string spirv;
+    const int32_t result = CompileApart(static_cast<const char*>(source), length, name, entry,
+                                        parsed.stage, &spirv);
+    if (result < 0) return Fail(result, errors, spirv);
 
-    const shaderc_shader_kind kind =
-        parsed.stage == Stage::vertex ? shaderc_vertex_shader : shaderc_fragment_shader;
-    ResultGuard result{shaderc_compile_into_spv(compiler.compiler(), static_cast<const char*>(source), length,
-                                                kind, name, entry, compiler.options())};
-    if (!result.result ||
-        shaderc_result_get_compilation_status(result.result) != shaderc_compilation_status_success) {
-        return Fail(E_FAIL, errors, FailureText(result.result, name, entry));
-    }
-
-    const size_t spirvBytes = shaderc_result_get_length(result.result);
-    const auto* spirv = shaderc_result_get_bytes(result.result);
-    if (spirvBytes % 4 != 0 || spirvBytes / 4 < kSpirvHeaderWords) {
-        return Fail(E_FAIL, errors, name, "compiler produced malformed SPIR-V");
-    }
-
-    const CodeHeader header{kCodeMagic, parsed.stage, parsed.shaderModel, uint32_t(spirvBytes / 4)};
+    const CodeHeader header{kCodeMagic, parsed.stage, parsed.shaderModel, uint32_t(spirv.size() / 4)};
     auto blob = std::make_unique<Blob>();
-    blob->bytes.resize(sizeof header + spirvBytes);
+    blob->bytes.resize(sizeof header + spirv.size());
     std::memcpy(blob->bytes.data(), &header, sizeof header);
-    std::memcpy(blob->bytes.data() + sizeof header, spirv, spirvBytes);
+    std::memcpy(blob->bytes.data() + sizeof header, spirv.data(), spirv.size());
     *code = std::move(blob);
     return S_OK;
 }

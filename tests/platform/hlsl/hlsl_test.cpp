@@ -136,6 +136,10 @@ constexpr size_t kWhole = ~size_t(0);
 TEST(HlslCompile, FailuresReportWhyAndYieldNoCode) {
     const std::string broken = "float4 Tint;\n\nfloat4 VSMain(float4 p : POSITION) : SV_Position\n{\n"
                                "    return p * Tint\n}\n";
+    // A source saved midway: glslang's front end crashes on this one, which
+    // must be only a failed compile.
+    const std::string cutShort = "float4 PS(float4 p : SV_Position) : SV_Target\n{\n"
+                                 "    float a = p.x > 0 ? 1.0\n            : p.y > 0 ? 0.0\n            :";
     const std::string includer = "#include \"common.hlsl\"\nfloat4 VSMain() : SV_Position { return 0; }\n";
     const FailCase cases[] = {
         {"syntax error", broken.c_str(), kWhole, "VSMain", "vs_4_0", true, {"Shaders/Test.hlsl:6: error:", "';'"}},
@@ -148,6 +152,7 @@ TEST(HlslCompile, FailuresReportWhyAndYieldNoCode) {
         {"null entry", kGoodSource, kWhole, nullptr, "vs_4_0", true, {"entry"}},
         {"null source", nullptr, 10, "VSMain", "vs_4_0", true, {"source"}},
         {"empty source", kGoodSource, 0, "VSMain", "vs_4_0", true, {"source"}},
+        {"cut short", cutShort.c_str(), kWhole, "PS", "ps_4_0", true, {"Shaders/Test.hlsl: error:", "crashed"}},
         {"no code out", kGoodSource, kWhole, "VSMain", "vs_4_0", false, {"Shaders/Test.hlsl"}},
     };
     for (const FailCase& c : cases) {
