@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <shaderc/shaderc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +213,9 @@ int32_t CompileApart(const char* source, size_t length, const char* name, const 
     }
     if (child == 0) {
         close(ends[0]);
+        // A crash ends the child at once, past any handler the process set
+        // (a sanitizer's report, say): the parent only needs to see it.
+        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(fault, SIG_DFL);
         std::string text;
         const ChildReport report{CompileHere(source, length, name, entry, stage, &text), uint32_t(text.size())};
         const bool sent = WriteAll(ends[1], &report, sizeof report) && WriteAll(ends[1], text.data(), text.size());
@@ -234,8 +238,8 @@ int32_t CompileApart(const char* source, size_t length, const char* name, const 
     ChildReport report{};
     if (received.size() >= sizeof report) std::memcpy(&report, received.data(), sizeof report);
     if (received.size() < sizeof report || received.size() - sizeof report != report.size) {
-        std::string why = "the HLSL compiler ended without a result";
-        if (WIFSIGNALED(status)) why += " (it crashed on this source: signal " + std::to_string(WTERMSIG(status)) + ")";
+        std::string why = "the HLSL compiler crashed on this source";
+        if (WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
         *out = std::string(name) + ": error: " + why + "\n";
         return E_FAIL;
     }
