@@ -319,7 +319,11 @@ void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* view
     if (g_device->es) {
         if (g_device->depthRangef) g_device->depthRangef(v.minDepth, v.maxDepth);
     }
-    else glDepthRange(v.minDepth, v.maxDepth);
+#if BREVANTIS_DESKTOP_GL
+    else {
+        glDepthRange(v.minDepth, v.maxDepth);
+    }
+#endif
 }
 
 void IASetInputLayout(DeviceContext* context, InputLayout* layout) {
@@ -496,6 +500,7 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
             *mapped = {texture->mapped.data(), pitch, pitch * texture->desc.height};
             return S_OK;
         }
+#if BREVANTIS_DESKTOP_GL
         // Waits here, not at the copy, for the copy to land.
         BindBufferForEdit(texture->readBuffer);
         void* data = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0,
@@ -504,6 +509,9 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
         texture->readMapped = true;
         *mapped = {data, pitch, pitch * texture->desc.height};
         return S_OK;
+#else
+        return E_FAIL;
+#endif
     }
     if (!Usable(context) || !texture || !mapped || subresource != 0 ||
         texture->desc.usage != Usage::DYNAMIC || type != MapType::WRITE_DISCARD)
@@ -518,10 +526,12 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     if (texture && texture->readMapped) {
         if (!Usable(context) || subresource != 0) return;
+#if BREVANTIS_DESKTOP_GL
         if (texture->readBuffer) {
             BindBufferForEdit(texture->readBuffer);
             glUnmapBuffer(GL_COPY_WRITE_BUFFER);
         }
+#endif
         texture->readMapped = false;
         return;
     }

@@ -74,7 +74,9 @@ void SetDirect3DDefaults(Device* device) {
     // no switch: it encodes into sRGB targets always, as Direct3D does. The
     // program renders into no sRGB target (its sRGB pictures are only
     // sampled, which decodes on both), so the two never differ in the show.
+#if BREVANTIS_DESKTOP_GL
     if (!device->es) glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
@@ -119,7 +121,7 @@ void SetOldDriverFailure(const std::string& offered) {
 #ifndef NDEBUG
 // KHR_debug (core in 4.3): GL's debug messages, where the driver has them.
 constexpr GLenum kDebugOutput = 0x92E0, kDebugOutputSynchronous = 0x8242,
-                 kDebugSeverityNotification = 0x826B;
+                 kDebugSeverityNotification = 0x826B, kContextFlags = 0x821E;
 constexpr GLint kContextFlagDebugBit = 0x2;
 using DebugCallback = void(APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity,
                                       GLsizei length, const GLchar* message, const void* user);
@@ -134,7 +136,7 @@ void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLe
 
 void EnableDebugOutput() {
     GLint flags = 0;
-    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    glGetIntegerv(kContextFlags, &flags);
     const auto setCallback = reinterpret_cast<DebugMessageCallback>(
         SDL_GL_GetProcAddress("glDebugMessageCallback"));
     if (!(flags & kContextFlagDebugBit) || !setCallback) return;

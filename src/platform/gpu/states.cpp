@@ -44,7 +44,11 @@ GLenum WrapOf(TextureAddressMode mode) {
         case TextureAddressMode::WRAP: return GL_REPEAT;
         case TextureAddressMode::MIRROR: return GL_MIRRORED_REPEAT;
         case TextureAddressMode::CLAMP: return GL_CLAMP_TO_EDGE;
+#if BREVANTIS_DESKTOP_GL
         case TextureAddressMode::BORDER: return GL_CLAMP_TO_BORDER;
+#else
+        case TextureAddressMode::BORDER: return 0;
+#endif
     }
     return 0;
 }
@@ -54,7 +58,9 @@ TextureAddressMode AddressOf(GLint wrap) {
         case GL_REPEAT: return TextureAddressMode::WRAP;
         case GL_MIRRORED_REPEAT: return TextureAddressMode::MIRROR;
         case GL_CLAMP_TO_EDGE: return TextureAddressMode::CLAMP;
+#if BREVANTIS_DESKTOP_GL
         case GL_CLAMP_TO_BORDER: return TextureAddressMode::BORDER;
+#endif
     }
     return TextureAddressMode(0);
 }
@@ -140,9 +146,11 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
                  wrapW = WrapOf(desc->addressW);
     if (!wrapU || !wrapV || !wrapW || std::isnan(desc->minLOD) || std::isnan(desc->maxLOD))
         return Refuse("CreateSamplerState", "addressU/V/W, minLOD or maxLOD");
+#if BREVANTIS_DESKTOP_GL
     if (device->es && (wrapU == GL_CLAMP_TO_BORDER || wrapV == GL_CLAMP_TO_BORDER ||
                        wrapW == GL_CLAMP_TO_BORDER))
         return Refuse("CreateSamplerState", "addressU/V/W: BORDER on OpenGL ES");
+#endif
     GLenum minFilter, magFilter;
     switch (desc->filter) {
         case Filter::MIN_MAG_MIP_LINEAR: minFilter = GL_LINEAR_MIPMAP_LINEAR; magFilter = GL_LINEAR; break;
@@ -159,10 +167,12 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
     glSamplerParameteri(object->name, GL_TEXTURE_WRAP_R, GLint(wrapW));
     glSamplerParameterf(object->name, GL_TEXTURE_MIN_LOD, desc->minLOD);
     glSamplerParameterf(object->name, GL_TEXTURE_MAX_LOD, desc->maxLOD);
+#if BREVANTIS_DESKTOP_GL
     if (!device->es) {
         glSamplerParameterf(object->name, GL_TEXTURE_LOD_BIAS, desc->mipLODBias);
         glSamplerParameterfv(object->name, GL_TEXTURE_BORDER_COLOR, desc->borderColor);
     }
+#endif
     object->desc = *desc;
     *state->put() = object;
     return S_OK;
@@ -190,10 +200,12 @@ SamplerDesc GetDesc(SamplerState* state) {
     d.addressW = AddressOf(wrap[2]);
     glGetSamplerParameterfv(state->name, GL_TEXTURE_MIN_LOD, &d.minLOD);
     glGetSamplerParameterfv(state->name, GL_TEXTURE_MAX_LOD, &d.maxLOD);
+#if BREVANTIS_DESKTOP_GL
     if (g_device && !g_device->es) {
         glGetSamplerParameterfv(state->name, GL_TEXTURE_LOD_BIAS, &d.mipLODBias);
         glGetSamplerParameterfv(state->name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
     }
+#endif
     return d;
 }
 
