@@ -2,7 +2,7 @@
 //
 // CreateDeviceAndSwapChain makes a GL context on the window's SDL surface,
 // of the kind the os layer asked SDL for: desktop OpenGL 3.3 core, or OpenGL
-// ES 3.0 (the dialect of WebGL2; os.h says how to choose it). The device
+// ES 3.0 (the dialect of WebGL2; the os layer asks for it when BREVANTIS_GL=es3). The device
 // reads which one it got and keeps the few differences to itself (shader
 // header, depth range, read-back, float targets, samplers). It puts GL into Direct3D's conventions (upper-left origin, depth 0..1
 // from the vertex stage's translation, clockwise front faces, back faces
