@@ -48,3 +48,10 @@ inline FrameRange PartFrames(const FrameRate& rate, int64_t fromMs, int64_t toMs
     const int64_t afterLast = LastShowFrame(rate, showMs) + 1;
     return {first, toMs < 0 ? afterLast : std::min(afterLast, FirstFrameFrom(rate, toMs))};
 }
+
+// Part k (0 .. count - 1) of count of a range: consecutive whole frames,
+// from first + (end - first) * k / count up to the next part's first.
+inline FrameRange PartOf(const FrameRange& whole, int64_t k, int64_t count) {
+    const int64_t frames = whole.end - whole.first;
+    return {whole.first + frames * k / count, whole.first + frames * (k + 1) / count};
+}

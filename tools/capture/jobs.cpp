@@ -216,8 +216,9 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     std::vector<Part> parts(static_cast<size_t>(count));
     for (int64_t k = 0; k < count; ++k) {
         Part& p = parts[size_t(k)];
-        p.first = first + (end - first) * k / count;
-        p.end = first + (end - first) * (k + 1) / count;
+        const FrameRange range = PartOf({first, end}, k, count);
+        p.first = range.first;
+        p.end = range.end;
         p.prefix = dir / ("part-" + std::to_string(k));
         p.log = dir / ("part-" + std::to_string(k) + ".log");
         std::vector<std::string> args = {
@@ -228,7 +229,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             "--subframes", std::to_string(options.subframes),
             "--shutter", std::to_string(options.shutterDegrees),
             "--from", Seconds(FrameMs(rate, p.first)),
-            "--part", p.prefix.string()};
+            "--jobs-part", p.prefix.string()};
         // The last part ends where the whole range ends.
         if (k + 1 < count) args.insert(args.end(), {"--to", Seconds(FrameMs(rate, p.end))});
         else if (options.toMs >= 0) args.insert(args.end(), {"--to", Seconds(options.toMs)});
