@@ -25,6 +25,11 @@ inline int64_t FrameSample(const FrameRate& rate, int64_t n) {
     return n * 44100 * rate.denominator / rate.numerator;
 }
 
+// n frames' length in microseconds, rounded to the nearest.
+inline int64_t FrameMicroseconds(const FrameRate& rate, int64_t n) {
+    return (n * 2000000 * rate.denominator / rate.numerator + 1) / 2;
+}
+
 // The first frame whose exact moment is at or after ms.
 inline int64_t FirstFrameFrom(const FrameRate& rate, int64_t ms) {
     const int64_t scaled = ms * rate.numerator;

@@ -242,6 +242,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     // the start on up to the first that did not finish (kept when it was
     // interrupted: it holds the frames it drew).
     std::vector<fs::path> videos, wavs;
+    std::vector<int64_t> lengthsUs;  // of each part's video
     int64_t frames = 0;
     bool ok = true;
     const auto nameOf = [&parts](size_t k) {
@@ -273,6 +274,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             break;
         }
         videos.push_back(p.prefix.string() + ".nut");
+        lengthsUs.push_back(FrameMicroseconds(rate, drawn));
         wavs.push_back(p.prefix.string() + ".wav");
         frames += drawn;
         if (interrupted) break;
@@ -294,7 +296,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     const fs::path target = *stopWanted ? PartialName(out) : out;
     const fs::path writing = WritingName(target);
     std::string why = "ffmpeg could not join the parts";
-    ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
+    ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
          RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
          RunFfmpeg(MuxArguments(options, video, wav, writing));
     ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&

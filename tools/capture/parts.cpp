@@ -29,10 +29,18 @@ std::string Stem(int64_t index, int64_t count) {
 
 // The frames and samples the manifest says the part holds, checked against
 // what ffprobe reads in its video and its WAV (exact: a WAV's length is).
+// The WAV's length comes from its header: a cut one is found by its size
+// (this tool's WAV: a 44-byte header, then 4 bytes a stereo sample).
 bool HoldsWhatItSays(const fs::path& video, const fs::path& wav, const Manifest& manifest,
                      std::string* why) {
     if (!CheckMedia(video, ManifestNumber(manifest, "frames"), -1, why)) return false;
-    const int64_t samples = ProbeMedia(wav).audioSamples, wanted = ManifestNumber(manifest, "samples");
+    const int64_t wanted = ManifestNumber(manifest, "samples");
+    std::error_code error;
+    const uintmax_t bytes = fs::file_size(wav, error);
+    const int64_t samples = error ? -1
+                            : bytes != uintmax_t(44 + 4 * wanted)
+                                ? (int64_t(bytes) - 44) / 4
+                                : ProbeMedia(wav).audioSamples;
     if (samples == wanted) return true;
     *why = samples < 0 ? "its sound cannot be read back"
                        : "its sound is " + std::to_string(samples) + " samples long, not " +
@@ -152,6 +160,7 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
     CaptureOptions options = encoding;
     Manifest first;
     std::vector<fs::path> videos, wavs;
+    std::vector<int64_t> lengthsUs;  // of each part's video
     int64_t frames = 0, samples = 0;
     for (int64_t i = 1; i <= count; ++i) {
         const std::string name = PartName(i, count);
@@ -193,6 +202,7 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
             return false;
         }
         videos.push_back(file);
+        lengthsUs.push_back(FrameMicroseconds(rate, range.end - range.first));
         wavs.push_back(wav);
         frames += range.end - range.first;
         samples += wantedSamples;
@@ -208,7 +218,7 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
     encode.insert(encode.end(), output.begin(), output.end());
     const fs::path writing = WritingName(out);
     why = "ffmpeg could not join the parts";
-    bool ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
+    bool ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
               RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
               RunFfmpeg(MuxArguments(options, video, wav, writing));
     ok = ok && CheckMedia(writing, frames, samples, &why) && Commit(writing, out, &why);
