@@ -3,7 +3,8 @@
 # in a temporary folder (no munged: auth/none), draws 2 s of the show at
 # 320x180 in 4 parts through scripts/farm slurm; the joined video must be
 # the capture of the same span in one process, frame for frame and sample
-# for sample (ffmpeg's framemd5 of both, video and sound). The daemons are
+# for sample (ffmpeg's framemd5 of both, video and sound). Run again with
+# one part failing, the farm names it and does not join. The daemons are
 # stopped however the test ends.
 # Usage: slurm_test.sh CAPTURE_TOOL SOURCE_ROOT
 set -eu
@@ -99,6 +100,28 @@ if ! "$root/scripts/farm" slurm 4 $span --out show.mp4 >farm.out 2>&1; then
     exit 1
 fi
 farm=$(date +%s.%N)
+
+# Run again with part 3 gone and failing (a stand-in for the tool that
+# fails on part 3 and leaves the other parts as they are): the farm names
+# part 3 with its log and does not join.
+rm show.parts/part-3-of-4.manifest
+printf '#!/bin/sh\ncase " $* " in *" --part 3/4 "*) echo "part 3 breaks" >&2; exit 1 ;; esac\n' \
+    >failing-capture
+chmod +x failing-capture
+# shellcheck disable=SC2086
+if BREVANTIS_CAPTURE=$tmp/failing-capture "$root/scripts/farm" slurm 4 $span --out show.mp4 \
+    >again.out 2>&1; then
+    echo "FAIL: scripts/farm slurm succeeded with a failing part" >&2
+    exit 1
+fi
+for said in "part 3 of 4 failed" "part 3 breaks" "the join was cancelled"; do
+    if ! grep -q "$said" again.out || grep -q "part [124] of 4 failed" again.out; then
+        echo "FAIL: the failed run does not say '$said', or names another part:" >&2
+        cat again.out >&2
+        exit 1
+    fi
+done
+again=$(date +%s.%N)
 # shellcheck disable=SC2086
 "$capture" $span --out single.mp4 >/dev/null 2>single.log || {
     echo "FAIL: the single-process capture failed:" >&2
@@ -120,5 +143,5 @@ if ! cmp -s joined.md5 single.md5; then
     diff single.md5 joined.md5 | head -n 20 >&2
     exit 1
 fi
-awk -v a="$start" -v b="$up" -v c="$farm" -v d="$single" 'BEGIN {
-    printf "farm test: cluster up in %.1f s, 4 parts and the join through Slurm in %.1f s, single capture %.1f s\n", b - a, c - b, d - c }'
+awk -v a="$start" -v b="$up" -v c="$farm" -v d="$again" -v e="$single" 'BEGIN {
+    printf "farm test: cluster up in %.1f s, 4 parts and the join through Slurm in %.1f s, the run with a failing part %.1f s, single capture %.1f s\n", b - a, c - b, d - c, e - d }'
