@@ -69,6 +69,7 @@ TEST_F(Parts, JoinEncodesWholePartsAsOneProcessAndRefusesBadOnes) {
          "part 2 of 2 was made differently from part 1: version"},
         {kCutVideo, 1, "part 2 of 2 is not whole: it holds"},
         {"truncate -s 20000 part-1-of-2.wav", 1, "part 1 of 2 is not whole: its sound"},
+        {"cp part-1-of-2.manifest part-1-of-3.manifest", 1, "holds parts of 2 different splits"},
         {"sed -i 's/^frames=6/frames=5/' part-1-of-2.manifest", 1,
          "the manifest of part 1 of 2 does not describe its place"},
     };
