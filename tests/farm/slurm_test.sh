@@ -21,8 +21,10 @@ done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/farm-test-XXXXXX")
 export SLURM_CONF="$tmp/slurm.conf"
 daemons=
+single=
 stop() {
     status=$?
+    [ -n "$single" ] && kill "$single" 2>/dev/null || true
     if [ -n "$daemons" ]; then
         scontrol shutdown >/dev/null 2>&1 || true
         for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
@@ -101,6 +103,11 @@ if ! "$root/scripts/farm" slurm 4 $span --out show.mp4 >farm.out 2>&1; then
 fi
 farm=$(date +%s.%N)
 
+# The same span in one process, meanwhile (the failing run below mostly waits).
+# shellcheck disable=SC2086
+"$capture" $span --out single.mp4 >/dev/null 2>single.log &
+single=$!
+
 # Run again with part 3 gone and failing (a stand-in for the tool that
 # fails on part 3 and leaves the other parts as they are): the farm names
 # part 3 with its log and does not join.
@@ -122,13 +129,12 @@ for said in "part 3 of 4 failed" "part 3 breaks" "the join was cancelled"; do
     fi
 done
 again=$(date +%s.%N)
-# shellcheck disable=SC2086
-"$capture" $span --out single.mp4 >/dev/null 2>single.log || {
+if ! wait "$single"; then
     echo "FAIL: the single-process capture failed:" >&2
     cat single.log >&2
     exit 1
-}
-single=$(date +%s.%N)
+fi
+compared=$(date +%s.%N)
 
 ffmpeg -v error -i show.mp4 -map 0 -f framemd5 - >joined.md5
 ffmpeg -v error -i single.mp4 -map 0 -f framemd5 - >single.md5
@@ -143,5 +149,5 @@ if ! cmp -s joined.md5 single.md5; then
     diff single.md5 joined.md5 | head -n 20 >&2
     exit 1
 fi
-awk -v a="$start" -v b="$up" -v c="$farm" -v d="$again" -v e="$single" 'BEGIN {
-    printf "farm test: cluster up in %.1f s, 4 parts and the join through Slurm in %.1f s, the run with a failing part %.1f s, single capture %.1f s\n", b - a, c - b, d - c, e - d }'
+awk -v a="$start" -v b="$up" -v c="$farm" -v d="$again" -v e="$compared" 'BEGIN {
+    printf "farm test: cluster up in %.1f s, 4 parts and the join through Slurm in %.1f s, the run with a failing part %.1f s (the single capture alongside), its end %.1f s later\n", b - a, c - b, d - c, e - d }'
