@@ -21,20 +21,28 @@ done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/farm-test-XXXXXX")
 export SLURM_CONF="$tmp/slurm.conf"
 daemons=
-single=
+children=  # the farm runs and the single capture, while they run
 stop() {
     status=$?
-    [ -n "$single" ] && kill "$single" 2>/dev/null || true
+    set +e  # every step of the clean-up runs, whatever fails
+    for p in $children; do kill "$p" 2>/dev/null; done
     if [ -n "$daemons" ]; then
-        scontrol shutdown >/dev/null 2>&1 || true
+        # Jobs still running (the test cut short) end first: their steps
+        # would outlive the daemons.
+        scancel --user="$(id -un)" >/dev/null 2>&1
+        for i in 1 2 3 4 5 6 7 8; do
+            [ -z "$(squeue -h 2>/dev/null)" ] && break
+            sleep 0.25
+        done
+        scontrol shutdown >/dev/null 2>&1
         for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
             alive=
             for p in $daemons; do kill -0 "$p" 2>/dev/null && alive=1; done
             [ -z "$alive" ] && break
             sleep 0.25
         done
-        for p in $daemons; do kill -9 "$p" 2>/dev/null || true; done
-        wait 2>/dev/null || true
+        for p in $daemons; do kill -9 "$p" 2>/dev/null; done
+        wait 2>/dev/null
     fi
     if [ "$status" -ne 0 ]; then
         for log in "$tmp"/slurmctld.log "$tmp"/slurmd.log "$tmp"/show.parts/logs/*.log; do
@@ -46,6 +54,14 @@ stop() {
 }
 trap stop EXIT
 trap 'exit 1' INT TERM HUP
+
+# Runs a command in the background and waits for it, so that a signal to
+# the test is taken at once (the shell takes it only between commands).
+run() {
+    "$@" &
+    children="$children $!"
+    wait "$!"
+}
 
 # Ports of this run's own, away from Slurm's defaults (6817, 6818).
 port=$((20000 + ($$ % 10000) * 2))
@@ -96,7 +112,7 @@ up=$(date +%s.%N)
 cd "$tmp"
 span="--size 320x180 --from 30 --to 32"
 # shellcheck disable=SC2086 # span is words
-if ! "$root/scripts/farm" slurm 4 $span --out show.mp4 >farm.out 2>&1; then
+if ! run "$root/scripts/farm" slurm 4 $span --out show.mp4 >farm.out 2>&1; then
     echo "FAIL: scripts/farm slurm failed:" >&2
     cat farm.out >&2
     exit 1
@@ -107,6 +123,7 @@ farm=$(date +%s.%N)
 # shellcheck disable=SC2086
 "$capture" $span --out single.mp4 >/dev/null 2>single.log &
 single=$!
+children="$children $single"
 
 # Run again with part 3 gone and failing (a stand-in for the tool that
 # fails on part 3 and leaves the other parts as they are): the farm names
@@ -116,8 +133,8 @@ printf '#!/bin/sh\ncase " $* " in *" --part 3/4 "*) echo "part 3 breaks" >&2; ex
     >failing-capture
 chmod +x failing-capture
 # shellcheck disable=SC2086
-if BREVANTIS_CAPTURE=$tmp/failing-capture "$root/scripts/farm" slurm 4 $span --out show.mp4 \
-    >again.out 2>&1; then
+if run env BREVANTIS_CAPTURE="$tmp/failing-capture" "$root/scripts/farm" slurm 4 $span \
+    --out show.mp4 >again.out 2>&1; then
     echo "FAIL: scripts/farm slurm succeeded with a failing part" >&2
     exit 1
 fi
