@@ -260,9 +260,10 @@ Usage: brevantis-capture [options]
                     change the pictures or the sound, the version, the
                     OpenGL renderer, its frames and samples) in
                     part-I-of-N.manifest. FOLDER is --out without its
-                    extension + ".parts" (out/brevantis.parts/ by default). A part already there
-                    whose manifest matches and whose file reads back whole
-                    is not drawn again, so a failed farm run resumes.
+                    extension + ".parts" (out/brevantis.parts/ by
+                    default). A part already there whose manifest matches
+                    and whose files read back whole is not drawn again,
+                    so a failed farm run resumes (scripts/farm).
   --join DIR        check that the parts 1..N in DIR are all there, whole
                     and made alike (same options, version and renderer),
                     then encode them into --out as a capture in one
@@ -270,8 +271,8 @@ Usage: brevantis-capture [options]
                     --quality apply; the size, rate, range and blur are
                     the parts' (those options are taken and not used, so
                     that the parts' command line can be given again). A
-                    missing, short or different part is named
-                    and nothing is written (status 1).
+                    missing, short or different part is named and
+                    nothing is written (status 1).
   --jobs-part PREFIX  what each process of --jobs runs: the range as
                     lossless video in PREFIX.nut and its sound in
                     PREFIX.wav, without a manifest.
