@@ -112,8 +112,10 @@ TEST_F(Capturing, BadOptionsAreRefused) {
     for (const char* bad : {"--size 320", "--size 0x0", "--fps 0", "--fps 60/0", "--from -1",
                             "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
                             "--what", "--out", "--jobs 0", "--jobs two",
-                            "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part x",
-                            "--part x --loading y", "--part", "--subframes 0", "--subframes 65",
+                            "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part 1/2",
+                            "--part 1/2 --loading y", "--part", "--part x", "--part 0/2",
+                            "--part 3/2", "--part 1/0", "--join d --part 1/2", "--join d --jobs 2",
+                            "--join d --at 1 --png x", "--subframes 0", "--subframes 65",
                             "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
                             "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
