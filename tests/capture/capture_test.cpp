@@ -51,17 +51,7 @@ double Probe(const std::string& file, const std::string& stream, const std::stri
                          .c_str());
 }
 
-class Capturing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
-        std::string pattern = ::testing::TempDir() + "capture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-    std::string dir;
-};
+class Capturing : public ToolFolder {};
 
 TEST_F(Capturing, SamePartTwiceGivesTheSameFramesWithTheirLength) {
     const std::string range = " --from 9 --to 9.2 --size 320x180";
@@ -217,9 +207,8 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
-        std::string pattern = ::testing::TempDir() + "full-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = NewTestFolder("full");
+        ASSERT_FALSE(dir.empty());
         full = dir + "/disk";
         ASSERT_EQ(std::system(("mkdir " + full).c_str()), 0);
         ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=2m"), 0)

@@ -37,17 +37,7 @@ long long ChangedAt(const std::string& path) {
     return (long long)s.st_mtim.tv_sec * 1000000000 + s.st_mtim.tv_nsec;
 }
 
-class Parts : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
-        std::string pattern = ::testing::TempDir() + "parts-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-    std::string dir;
-};
+class Parts : public ToolFolder {};
 
 TEST_F(Parts, JoinEncodesWholePartsAsOneProcessAndRefusesBadOnes) {
     ASSERT_EQ(Capture(kSpan + " --part 1/2 --out " + dir + "/show.mp4"), 0);
