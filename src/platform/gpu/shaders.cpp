@@ -62,13 +62,22 @@ HRESULT ReadCode(Device* device, const void* code, size_t size, hlsl::Stage stag
     const hlsl::CodeHeader* header = hlsl::ReadCodeHeader(code, size);
     if (!header) return Refuse("shader code", "header");
     if (header->stage != stage) return Refuse("Create*Shader", "code: the stage");
+    // A precompiled shader's faults are the build's or the file's, not the
+    // caller's: said in every build.
     if (header->magic == hlsl::kTranslatedMagic) {
-        if (!ReadTranslatedShader(header + 1, header->length, out))
-            return Refuse("shader code", "the translated shader's record");
-        if (stage == hlsl::Stage::pixel && !out->inputs.empty())
-            return Refuse("shader code", "the translated shader's record");
-        if (!inputsOnly && (out->es != device->es || out->flipsY != device->flipsY))
-            return Refuse("Create*Shader", "code: translated for another kind of GL context");
+        if (!ReadTranslatedShader(header + 1, header->length, out) ||
+            (stage == hlsl::Stage::pixel && !out->inputs.empty())) {
+            Warn("a precompiled shader's record is damaged");
+            return E_INVALIDARG;
+        }
+        if (!inputsOnly && (out->es != device->es || out->flipsY != device->flipsY)) {
+            const auto kind = [](bool es, bool flipsY) {
+                return std::string(es ? "OpenGL ES" : "desktop OpenGL") + (flipsY ? " flipping y" : "");
+            };
+            Warn("a shader precompiled for %s met a context of %s%s", kind(out->es, out->flipsY).c_str(),
+                 kind(device->es, device->flipsY).c_str(), device->es ? "" : " (BREVANTIS_GL=es3 asks for ES)");
+            return E_INVALIDARG;
+        }
         return S_OK;
     }
 #if BREVANTIS_PRECOMPILED_SHADERS
