@@ -51,15 +51,16 @@ target_compile_definitions(brevantis_web PUBLIC BREVANTIS_GL_ES_ONLY BREVANTIS_D
 
 add_executable(brevantis src/web_main.cpp)
 target_link_libraries(brevantis PRIVATE brevantis_web)
-set_target_properties(brevantis PROPERTIES SUFFIX ".html")
+# The page is web/index.html, which loads brevantis.js (with brevantis.wasm
+# and the preloaded files, brevantis.data, beside it).
+set_target_properties(brevantis PROPERTIES SUFFIX ".js")
 set(web_page ${CMAKE_SOURCE_DIR}/web)
-set_property(TARGET brevantis PROPERTY LINK_DEPENDS ${web_page}/shell.html
-             ${web_page}/brevantis.js)
+set_property(TARGET brevantis PROPERTY LINK_DEPENDS ${web_page}/brevantis.js)
 target_link_options(brevantis PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web
-    --shell-file ${web_page}/shell.html --pre-js ${web_page}/brevantis.js
+    --pre-js ${web_page}/brevantis.js
     "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Data@Data"
     "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Shaders@Shaders")

@@ -99,3 +99,7 @@ var Brevantis = {
 window.brevantis = Brevantis.page;
 Module.printErr = function (text) { console.error(text); };
 Module.canvas = document.getElementById('canvas');
+Module.onAbort = function (what) {
+  Brevantis.page.state = 'failed';
+  console.error('brevantis: the program stopped: ' + what);
+};

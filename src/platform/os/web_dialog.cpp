@@ -10,8 +10,10 @@
 // When the page asks for one moment of the show (web_page.h), the form is
 // not shown: the default button is pressed at once, as the user would.
 //
-// The display's modes: the usual sizes up to the screen's, and the screen's
-// own size; the page's requested size alone in the frame-at-time mode.
+// The display's modes: the page scales the canvas to fit, so they are the
+// usual sizes up to 1920 x 1080, larger ones the screen holds, and the
+// screen's own size; the page's requested size alone in the frame-at-time
+// mode.
 #include <emscripten.h>
 
 #include <string>
@@ -142,14 +144,13 @@ std::vector<DisplayMode> PageModes() {
     const int32_t screenWidth = ScreenWidth(), screenHeight = ScreenHeight();
     bool screenListed = false;
     for (const DisplayMode& mode : kUsualModes) {
-        if (mode.width > screenWidth || mode.height > screenHeight) continue;
+        const bool fits = mode.width <= screenWidth && mode.height <= screenHeight;
+        if (!fits && mode.width * mode.height > 1920 * 1080) continue;
         modes.push_back(mode);
         screenListed = screenListed || (mode.width == screenWidth && mode.height == screenHeight);
     }
     if (!screenListed && screenWidth > 0 && screenHeight > 0)
         modes.push_back({screenWidth, screenHeight, 32, 60});
-    // A small screen still gets the program's own default.
-    if (modes.size() < 2) modes.insert(modes.begin(), {1280, 720, 32, 60});
     return modes;
 }
 
