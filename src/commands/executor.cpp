@@ -16,6 +16,7 @@
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
 #include "gfx/frame_constants.h"
+#include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
 #include "gfx/textures.h"
 #include "post/post_processor.h"
@@ -92,7 +93,9 @@ Stamp Now() {
 }  // namespace
 
 void LoadBackground() {
-    backgroundSet = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
+    backgroundSet = LoadShaderSet(programShaders::kBackground.source,
+                                  programShaders::kBackground.pixelEntry,
+                                  programShaders::kVertexEntry, quadLayout, 2, 16);
 }
 
 void LoadPicture(int slot, const wchar_t* path) {

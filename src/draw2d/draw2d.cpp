@@ -7,11 +7,18 @@
 
 #include "draw2d/draw2d.h"
 
+#include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
 
 Draw2DState draw2d;
 
 namespace {
+
+// One of the 2D sets: a pixel entry over the shared quad vertex stage.
+ShaderSetPtr Load2DSet(const programShaders::SetSource& shaders) {
+    return LoadShaderSet(shaders.source, shaders.pixelEntry, programShaders::kVertexEntry,
+                         quadLayout, 2, 16);
+}
 
 // Top-left, top-right, bottom-left, bottom-right: clockwise on screen.
 // v is 1 at the top edge and 0 at the bottom edge.
@@ -22,7 +29,6 @@ const QuadVertex kQuad[4] = {
     {1, -1, 0, 1, 0},
 };
 
-constexpr const char* k2DSource = "Shaders/Shaders2D.fx";
 constexpr float kNoBlendFactor[4] = {0, 0, 0, 0};
 constexpr uint32_t kAllSamples = 0xFFFFFFFF;
 
@@ -70,9 +76,9 @@ bool Draw2DState::create() {
     Created(gpu::CreateBlendState(device, &opaque, &opaqueBlend), "the opaque blend state");
     Created(gpu::CreateBlendState(device, &alpha, &alphaBlend), "the alpha blend state");
 
-    textSet = LoadShaderSet(k2DSource, "TTFPS", "VS", quadLayout, 2, 16);
-    colorSet = LoadShaderSet(k2DSource, "ColorPS", "VS", quadLayout, 2, 16);
-    textureSet = LoadShaderSet(k2DSource, "Texture2DPS", "VS", quadLayout, 2, 16);
+    textSet = Load2DSet(programShaders::kText);
+    colorSet = Load2DSet(programShaders::kColor);
+    textureSet = Load2DSet(programShaders::kTexture);
     return true;
 }
 

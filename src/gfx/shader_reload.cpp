@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
 #include "platform/os/os.h"
 
@@ -61,8 +62,10 @@ bool RebuildShaderSet(ShaderSet& set, const ShaderRecipe& recipe, std::string* f
     }
     const std::string& text = source.text;
     hlsl::BlobPtr vertexCode, pixelCode;
-    if (!CompileEntry(text, recipe, recipe.vertexEntry, "vs_4_0", &vertexCode, firstError) ||
-        !CompileEntry(text, recipe, recipe.pixelEntry, "ps_5_0", &pixelCode, firstError))
+    if (!CompileEntry(text, recipe, recipe.vertexEntry, programShaders::kVertexTarget, &vertexCode,
+                      firstError) ||
+        !CompileEntry(text, recipe, recipe.pixelEntry, programShaders::kPixelTarget, &pixelCode,
+                      firstError))
         return false;
 
     gpu::Device* device = renderer.device.get();

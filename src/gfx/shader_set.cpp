@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/packed_shader.h"
+#include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_reload.h"
 #include "platform/os/os.h"
@@ -119,7 +120,8 @@ ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, cons
     gpu::Device* device = renderer.device.get();
 
     hlsl::BlobPtr code;
-    if (gpu::Failed(CompileShaderFile(sourcePath, vertexEntry, "vs_4_0", &code))) return set;
+    if (gpu::Failed(CompileShaderFile(sourcePath, vertexEntry, programShaders::kVertexTarget, &code)))
+        return set;
     if (gpu::Failed(gpu::CreateVertexShader(device, code->data(), code->size(), nullptr,
                                             &set->vertexShader))) {
         return set;
@@ -130,7 +132,8 @@ ShaderSetPtr BuildShaderSet(const char* sourcePath, const char* pixelEntry, cons
     code.reset();
     if (gpu::Failed(layoutResult)) return set;
 
-    if (gpu::Failed(CompileShaderFile(sourcePath, pixelEntry, "ps_5_0", &code))) return set;
+    if (gpu::Failed(CompileShaderFile(sourcePath, pixelEntry, programShaders::kPixelTarget, &code)))
+        return set;
     const gpu::HRESULT pixelResult = gpu::CreatePixelShader(device, code->data(), code->size(),
                                                             nullptr, &set->pixelShader);
     code.reset();

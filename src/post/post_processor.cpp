@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
 #include "platform/os/os.h"
@@ -19,42 +20,37 @@ PostProcessor postProcessor;
 
 namespace {
 
-// The two source names differ in their separator; the os layer's file open
-// accepts both.
-constexpr const char* kPostSource = "Shaders/PostProcess.hlsl";
-constexpr const char* kBloomSource = "Shaders\\Bloom.hlsl";
 constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
 constexpr size_t kMaxGrainFileBytes = 64u << 20;  // larger files are refused unread
 
 struct ShaderTableRow {
     ShaderSetPtr PostProcessor::*field;
-    const char* source;
-    const char* pixelEntry;
+    programShaders::SetSource shaders;
     uint32_t constantSize;
 };
 
 // In load order.
 constexpr ShaderTableRow kShaderTable[] = {
-    {&PostProcessor::compositeSet, kPostSource, "PS", 32},
-    {&PostProcessor::glitchSet, kPostSource, "GlitchPS", 32},
-    {&PostProcessor::pixelateSet, kPostSource, "PixelatePS", 32},
-    {&PostProcessor::chromaticAberrationSet, kPostSource, "ChromaticAberrationPS", 32},
-    {&PostProcessor::bokehSet, kPostSource, "BokehPS", 32},
-    {&PostProcessor::rgbSet, kPostSource, "RGBPS", 32},
-    {&PostProcessor::dofBlurSet, kPostSource, "DOFBlurPS", 512},
-    {&PostProcessor::dofSet, kPostSource, "DOFPS", 32},
-    {&PostProcessor::mpegArtifactSet, kPostSource, "MPEGArtifactPS", 32},
-    {&PostProcessor::lensDistortSet, kPostSource, "LensDistortPS", 32},
-    {&PostProcessor::kaleidoscopeSet, kPostSource, "KaleidoscopePS", 32},
-    {&PostProcessor::hexablurSet, kPostSource, "HexablurPS", 32},
-    {&PostProcessor::dhDofSet, kPostSource, "Dh_Dof_PS", 32},
-    {&PostProcessor::vhsSet, kPostSource, "VHSPS", 32},
-    {&PostProcessor::downScale4x4Set, kBloomSource, "DownScale4x4PS", 512},
-    {&PostProcessor::brightPassSet, kBloomSource, "BrightPassPS", 32},
-    {&PostProcessor::gaussBlur5x5Set, kBloomSource, "GaussBlur5x5PS", 512},
-    {&PostProcessor::gaussBlur15x1Set, kBloomSource, "GaussBlur15x1PS", 512},
-    {&PostProcessor::finalPassSet, kBloomSource, "FinalPassPS", 32},
-    {&PostProcessor::starSet, kBloomSource, "StarPS", 512},
+    {&PostProcessor::compositeSet, programShaders::kComposite, 32},
+    {&PostProcessor::glitchSet, programShaders::kGlitch, 32},
+    {&PostProcessor::pixelateSet, programShaders::kPixelate, 32},
+    {&PostProcessor::chromaticAberrationSet, programShaders::kChromaticAberration, 32},
+    {&PostProcessor::bokehSet, programShaders::kBokeh, 32},
+    {&PostProcessor::rgbSet, programShaders::kRgb, 32},
+    {&PostProcessor::dofBlurSet, programShaders::kDofBlur, 512},
+    {&PostProcessor::dofSet, programShaders::kDof, 32},
+    {&PostProcessor::mpegArtifactSet, programShaders::kMpegArtifact, 32},
+    {&PostProcessor::lensDistortSet, programShaders::kLensDistort, 32},
+    {&PostProcessor::kaleidoscopeSet, programShaders::kKaleidoscope, 32},
+    {&PostProcessor::hexablurSet, programShaders::kHexablur, 32},
+    {&PostProcessor::dhDofSet, programShaders::kDhDof, 32},
+    {&PostProcessor::vhsSet, programShaders::kVhs, 32},
+    {&PostProcessor::downScale4x4Set, programShaders::kDownScale4x4, 512},
+    {&PostProcessor::brightPassSet, programShaders::kBrightPass, 32},
+    {&PostProcessor::gaussBlur5x5Set, programShaders::kGaussBlur5x5, 512},
+    {&PostProcessor::gaussBlur15x1Set, programShaders::kGaussBlur15x1, 512},
+    {&PostProcessor::finalPassSet, programShaders::kFinalPass, 32},
+    {&PostProcessor::starSet, programShaders::kStar, 512},
 };
 
 void ReleaseTarget(RenderTarget& target) {
@@ -97,7 +93,8 @@ bool CreateChain(PostProcessor& post) {
 void PostProcessor::create() {
     for (const ShaderTableRow& row : kShaderTable)
         this->*row.field =
-            LoadShaderSet(row.source, row.pixelEntry, "VS", quadLayout, 2, row.constantSize);
+            LoadShaderSet(row.shaders.source, row.shaders.pixelEntry, programShaders::kVertexEntry,
+                          quadLayout, 2, row.constantSize);
 
     const ReducedSizes sizes = ReducedSizesFor(renderer.clientWidth, renderer.clientHeight);
     alignedWidth = sizes.alignedWidth;

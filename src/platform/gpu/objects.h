@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu.h"
+#include "platform/gpu/translate.h"
 
 namespace os {
 struct Window;
@@ -29,13 +30,8 @@ struct ObjectHeader {
     Kind kind;
 };
 
-constexpr int kConstantSlots = 14;  // b0..b13 per stage
-constexpr int kResourceSlots = 8;   // t0..t7 per stage (the program uses the pixel stage)
-constexpr int kSamplerSlots = 8;    // s0..s7
+// Slots, bindings and units of shaders: translate.h.
 constexpr int kVertexSlots = 4;     // input slots
-constexpr int kPixelUniformBase = kConstantSlots;  // GL binding of pixel-stage b0
-constexpr int kPixelUnitBase = 0;   // GL texture units of the pixel stage's pairs
-constexpr int kVertexUnitBase = 16; // and of the vertex stage's
 constexpr int kMaxUnits = 32;
 constexpr int kEditUnit = kMaxUnits - 1;  // where textures are bound to be edited
 
@@ -99,27 +95,6 @@ struct SamplerState {
     ObjectHeader header{1, Kind::samplerState};
     GLuint name = 0;
     SamplerDesc desc{};  // as created; GetDesc reads what GL holds back from the sampler
-};
-
-// A texture/sampler pair that a shader samples, and the GL unit it reads.
-struct SamplerPair {
-    uint8_t unit;
-    uint8_t textureSlot;
-    int8_t samplerSlot;  // -1: the shader only loads texels
-};
-
-struct VertexInput {
-    std::string semantic;  // upper case, without the index
-    uint32_t index;
-    uint32_t location;
-    uint32_t components;
-    bool isFloat;
-};
-
-// A constant buffer a shader reads, and the bytes it declares.
-struct BlockUse {
-    uint8_t slot;
-    uint32_t size;
 };
 
 struct ShaderCode {
@@ -281,9 +256,6 @@ void UnbindEverywhere(DeviceContext* context, const void* object);
 // Shader translation (shaders.cpp).
 HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
                         ShaderCode* out);
-// GLSL names of the blocks and combined samplers a translated shader declares.
-std::string BlockName(unsigned binding);
-std::string UnitName(unsigned unit);
 // The program linking the two shaders (pixel may be null), linked on first
 // use and kept; 0 when GL cannot link them.
 GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pixel);

@@ -1,8 +1,11 @@
 // Vertex and pixel shaders and input layouts of platform/gpu.
 //
-// A shader's code is platform/hlsl's blob: a header and SPIR-V. SPIRV-Cross
-// turns the SPIR-V into GLSL 330, or GLSL ES 3.00 with every float, int and
-// sampler highp on an ES context, compiled into a GL shader object; a vertex
+// A shader's code is platform/hlsl's blob: a header and SPIR-V, which
+// translate.cpp (SPIRV-Cross) turns into GLSL 330, or GLSL ES 3.00 with
+// every float, int and sampler highp on an ES context; or a header and a
+// shader translated at build time for the browser's context (a build with
+// BREVANTIS_PRECOMPILED_SHADERS has no translator and takes only those).
+// The GLSL is compiled into a GL shader object; a vertex
 // and a pixel shader are linked into one program the first time they draw
 // together, and the program is kept until either shader goes. What GL shares
 // between the stages of a program is named so that it never collides:
@@ -19,8 +22,6 @@
 // Vertex inputs take locations in declaration order; an input layout matches
 // them by semantic name and index.
 
-#include <spirv_cross/spirv_cross_c.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -31,93 +32,9 @@
 namespace gpu {
 namespace {
 
-struct Semantic {
-    std::string name;  // upper case, no index
-    uint32_t index = 0;
-};
-
 // Semantic names are ASCII; the C library's toupper follows the locale
 // (in Turkish, 'i' does not become 'I'), so it is not used here.
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-Semantic ParseSemantic(const char* text) {
-    Semantic s;
-    if (!text) return s;
-    std::string all = text;
-    for (char& c : all) c = AsciiUpper(c);
-    size_t digits = all.size();
-    while (digits > 0 && AsciiDigit(all[digits - 1])) --digits;
-    s.name = all.substr(0, digits);
-    if (digits < all.size()) s.index = uint32_t(std::stoul(all.substr(digits)));
-    return s;
-}
-
-// The GLSL name of a varying: the same in both stages, so that they link.
-std::string VaryingName(const Semantic& semantic) {
-    return "vary_" + semantic.name + std::to_string(semantic.index);
-}
-
-// One SPIRV-Cross context per translation, destroyed on every path.
-struct Cross {
-    spvc_context context = nullptr;
-    spvc_compiler compiler = nullptr;
-    std::string error;
-    ~Cross() {
-        if (context) spvc_context_destroy(context);
-    }
-};
-
-void OnCrossError(void* user, const char* text) { static_cast<Cross*>(user)->error = text; }
-
-// Checks the blob and parses its SPIR-V. Leaves the header in *header.
-HRESULT OpenCode(const void* code, size_t size, Cross* cross, const hlsl::CodeHeader** header) {
-    *header = hlsl::ReadCodeHeader(code, size);
-    if (!*header) return Refuse("shader code", "header");
-    if (spvc_context_create(&cross->context) != SPVC_SUCCESS) return E_OUTOFMEMORY;
-    spvc_context_set_error_callback(cross->context, OnCrossError, cross);
-    const auto* words = reinterpret_cast<const SpvId*>(static_cast<const uint8_t*>(code) +
-                                                        sizeof(hlsl::CodeHeader));
-    spvc_parsed_ir ir = nullptr;
-    if (spvc_context_parse_spirv(cross->context, words, (*header)->spirvWords, &ir) !=
-            SPVC_SUCCESS ||
-        spvc_context_create_compiler(cross->context, SPVC_BACKEND_GLSL, ir,
-                                     SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                     &cross->compiler) != SPVC_SUCCESS) {
-        Warn("shader code rejected: %s", cross->error.c_str());
-        return Refuse("shader code", "SPIR-V");
-    }
-    return S_OK;
-}
-
-const spvc_reflected_resource* List(spvc_resources resources, spvc_resource_type type,
-                                    size_t* count) {
-    const spvc_reflected_resource* list = nullptr;
-    *count = 0;
-    spvc_resources_get_resource_list_for_type(resources, type, &list, count);
-    return list;
-}
-
-Semantic SemanticOf(spvc_compiler compiler, SpvId id) {
-    return ParseSemantic(spvc_compiler_get_decoration_string(compiler, id,
-                                                             SpvDecorationHlslSemanticGOOGLE));
-}
-
-// Vertex inputs in declaration order, with the locations this layer gives them.
-std::vector<VertexInput> ReflectVertexInputs(spvc_compiler compiler, spvc_resources resources) {
-    size_t count = 0;
-    const spvc_reflected_resource* inputs = List(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &count);
-    std::vector<VertexInput> result;
-    for (size_t i = 0; i < count; ++i) {
-        spvc_type type = spvc_compiler_get_type_handle(compiler, inputs[i].type_id);
-        const Semantic semantic = SemanticOf(compiler, inputs[i].id);
-        const spvc_basetype base = spvc_type_get_basetype(type);
-        result.push_back({semantic.name, semantic.index, uint32_t(i),
-                          spvc_type_get_vector_size(type),
-                          base == SPVC_BASETYPE_FP32 || base == SPVC_BASETYPE_FP16});
-    }
-    return result;
-}
 
 bool MinimumLevelMet(Device* device, uint32_t shaderModel) {
     const FeatureLevel needed = shaderModel >= 50   ? FeatureLevel::L11_0
@@ -126,17 +43,45 @@ bool MinimumLevelMet(Device* device, uint32_t shaderModel) {
     return uint32_t(device->level) >= uint32_t(needed);
 }
 
-HRESULT ReadInputLayoutCode(const void* code, size_t size, std::vector<VertexInput>* inputs) {
-    Cross cross;
-    const hlsl::CodeHeader* header = nullptr;
-    HRESULT hr = OpenCode(code, size, &cross, &header);
-    if (Failed(hr)) return hr;
-    if (header->stage != hlsl::Stage::vertex) return Refuse("CreateInputLayout", "code: not a vertex shader");
-    spvc_resources resources = nullptr;
-    if (spvc_compiler_create_shader_resources(cross.compiler, &resources) != SPVC_SUCCESS)
-        return Refuse("CreateInputLayout", "code: no resources");
-    *inputs = ReflectVertexInputs(cross.compiler, resources);
-    return S_OK;
+#if !BREVANTIS_PRECOMPILED_SHADERS
+// The translator's refusal as this layer's: E_INVALIDARG said as a refused
+// call, anything else on the debug output.
+HRESULT Translated(HRESULT hr, const std::string& problem) {
+    if (hr == E_INVALIDARG) return Refuse("Create*Shader", problem.c_str());
+    Warn("%s", problem.c_str());
+    return hr;
+}
+#endif
+
+// The shader in a code blob of the given stage, translated for this
+// device: read from a record made at build time, or (with a translator)
+// translated from SPIR-V now. inputsOnly: a vertex shader's inputs are all
+// that is wanted.
+HRESULT ReadCode(Device* device, const void* code, size_t size, hlsl::Stage stage, bool inputsOnly,
+                 TranslatedShader* out) {
+    const hlsl::CodeHeader* header = hlsl::ReadCodeHeader(code, size);
+    if (!header) return Refuse("shader code", "header");
+    if (header->stage != stage) return Refuse("Create*Shader", "code: the stage");
+    if (header->magic == hlsl::kTranslatedMagic) {
+        if (!ReadTranslatedShader(header + 1, header->length, out))
+            return Refuse("shader code", "the translated shader's record");
+        if (stage == hlsl::Stage::pixel && !out->inputs.empty())
+            return Refuse("shader code", "the translated shader's record");
+        if (!inputsOnly && (out->es != device->es || out->flipsY != device->flipsY))
+            return Refuse("Create*Shader", "code: translated for another kind of GL context");
+        return S_OK;
+    }
+#if BREVANTIS_PRECOMPILED_SHADERS
+    (void)inputsOnly;
+    return Refuse("shader code", "SPIR-V, and this build translates none");
+#else
+    const auto* words = reinterpret_cast<const uint32_t*>(header + 1);
+    std::string problem;
+    HRESULT hr = inputsOnly ? ReadSpirvVertexInputs(words, header->length, &out->inputs, &problem)
+                            : TranslateSpirv(words, header->length, stage == hlsl::Stage::pixel,
+                                             device->es, device->flipsY, out, &problem);
+    return Failed(hr) ? Translated(hr, problem) : S_OK;
+#endif
 }
 
 struct VertexFormat {
@@ -162,16 +107,6 @@ bool SameName(const char* a, const std::string& b) {
     for (size_t i = 0; i < b.size(); ++i)
         if (AsciiUpper(a[i]) != b[i]) return false;
     return true;
-}
-
-// ESSL 3.00 samples a sampler2D at lowp unless told otherwise, and the
-// values read take the sampler's precision: ask for highp, right after the
-// version line (SPIRV-Cross sets only float and int).
-std::string WithHighpSamplers(const char* glsl) {
-    std::string text = glsl;
-    const size_t line = text.find('\n');
-    if (line != std::string::npos) text.insert(line + 1, "precision highp sampler2D;\n");
-    return text;
 }
 
 // A compiled GL shader object, or 0 (GL's log reaches the debug output).
@@ -204,122 +139,22 @@ GLuint EmptyPixelShader(Device* device) {
 
 HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
                         ShaderCode* out) {
-    Cross cross;
-    const hlsl::CodeHeader* header = nullptr;
-    HRESULT hr = OpenCode(code, size, &cross, &header);
-    if (Failed(hr)) return hr;
-    const hlsl::Stage wanted = pixelStage ? hlsl::Stage::pixel : hlsl::Stage::vertex;
-    const SpvExecutionModel model = spvc_compiler_get_execution_model(cross.compiler);
-    if (header->stage != wanted ||
-        model != (pixelStage ? SpvExecutionModelFragment : SpvExecutionModelVertex))
-        return Refuse("Create*Shader", "code: the stage");
-    if (!MinimumLevelMet(device, header->shaderModel))
+    const hlsl::Stage stage = pixelStage ? hlsl::Stage::pixel : hlsl::Stage::vertex;
+    const hlsl::CodeHeader* header = hlsl::ReadCodeHeader(code, size);
+    if (header && header->stage == stage && !MinimumLevelMet(device, header->shaderModel))
         return Refuse("Create*Shader", "code: the shader model above the device level");
-
-    spvc_compiler compiler = cross.compiler;
-    spvc_compiler_options options = nullptr;
-    spvc_compiler_create_compiler_options(compiler, &options);
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION,
-                                   device->es ? 300 : 330);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES,
-                                   device->es ? SPVC_TRUE : SPVC_FALSE);
-    if (device->es) {
-        spvc_compiler_options_set_bool(
-            options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_FLOAT_PRECISION_HIGHP, SPVC_TRUE);
-        spvc_compiler_options_set_bool(
-            options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_INT_PRECISION_HIGHP, SPVC_TRUE);
-    }
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SEPARATE_SHADER_OBJECTS,
-                                   SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION,
-                                   SPVC_FALSE);
-    if (!pixelStage) {
-        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y,
-                                       device->flipsY ? SPVC_TRUE : SPVC_FALSE);
-        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION,
-                                       SPVC_TRUE);
-    }
-    spvc_compiler_install_compiler_options(compiler, options);
-
-    spvc_resources resources = nullptr;
-    if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
-        return Refuse("Create*Shader", "code: no resources");
-
-    size_t count = 0;
-    const spvc_reflected_resource* blocks = List(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &count);
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned slot = spvc_compiler_get_decoration(compiler, blocks[i].id, SpvDecorationBinding);
-        if (slot >= unsigned(kConstantSlots)) return Refuse("Create*Shader", "code: a constant buffer slot");
-        size_t declared = 0;
-        spvc_compiler_get_declared_struct_size(
-            compiler, spvc_compiler_get_type_handle(compiler, blocks[i].base_type_id), &declared);
-        out->blocks.push_back({uint8_t(slot), uint32_t(declared)});
-        const unsigned binding = slot + (pixelStage ? kPixelUniformBase : 0);
-        spvc_compiler_set_name(compiler, blocks[i].base_type_id, BlockName(binding).c_str());
-    }
-
-    spvc_variable_id dummySampler = 0;
-    spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler);
-    spvc_compiler_build_combined_image_samplers(compiler);
-    const spvc_combined_image_sampler* pairs = nullptr;
-    spvc_compiler_get_combined_image_samplers(compiler, &pairs, &count);
-    if (count > 16) return Refuse("Create*Shader", "code: more than 16 texture-sampler pairs");
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned textureSlot =
-            spvc_compiler_get_decoration(compiler, pairs[i].image_id, SpvDecorationBinding);
-        const bool loadsOnly = dummySampler != 0 && pairs[i].sampler_id == dummySampler;
-        const unsigned samplerSlot =
-            loadsOnly ? 0 : spvc_compiler_get_decoration(compiler, pairs[i].sampler_id,
-                                                         SpvDecorationBinding);
-        if (textureSlot >= unsigned(kResourceSlots) || samplerSlot >= unsigned(kSamplerSlots))
-            return Refuse("Create*Shader", "code: a texture or sampler slot");
-        const uint8_t unit = uint8_t((pixelStage ? kPixelUnitBase : kVertexUnitBase) + i);
-        spvc_compiler_set_name(compiler, pairs[i].combined_id, UnitName(unit).c_str());
-        out->pairs.push_back({unit, uint8_t(textureSlot), int8_t(loadsOnly ? -1 : int(samplerSlot))});
-    }
-
-    // Varyings by semantic; vertex inputs in order; pixel outputs by target index.
-    const spvc_reflected_resource* inputs = List(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &count);
-    if (pixelStage) {
-        for (size_t i = 0; i < count; ++i) {
-            spvc_compiler_unset_decoration(compiler, inputs[i].id, SpvDecorationLocation);
-            spvc_compiler_set_name(compiler, inputs[i].id,
-                                   VaryingName(SemanticOf(compiler, inputs[i].id)).c_str());
-        }
-    } else {
-        out->inputs = ReflectVertexInputs(compiler, resources);
-        for (const VertexInput& input : out->inputs)
-            spvc_compiler_set_decoration(compiler, inputs[input.location].id, SpvDecorationLocation,
-                                         input.location);
-    }
-    const spvc_reflected_resource* outputs = List(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &count);
-    for (size_t i = 0; i < count; ++i) {
-        const Semantic semantic = SemanticOf(compiler, outputs[i].id);
-        if (pixelStage) {
-            spvc_compiler_set_decoration(compiler, outputs[i].id, SpvDecorationLocation,
-                                         semantic.index);
-        } else {
-            spvc_compiler_unset_decoration(compiler, outputs[i].id, SpvDecorationLocation);
-            spvc_compiler_set_name(compiler, outputs[i].id, VaryingName(semantic).c_str());
-        }
-    }
-
-    const char* glsl = nullptr;
-    if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl) {
-        Warn("shader translation failed: %s", cross.error.c_str());
-        return E_FAIL;
-    }
-    const std::string source = device->es ? WithHighpSamplers(glsl) : std::string(glsl);
-    const GLuint shader = CompileGlsl(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, source);
+    TranslatedShader translated;
+    HRESULT hr = ReadCode(device, code, size, stage, false, &translated);
+    if (Failed(hr)) return hr;
+    const GLuint shader =
+        CompileGlsl(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, translated.glsl);
     if (!shader) return E_FAIL;
     out->shader = shader;
+    out->blocks = std::move(translated.blocks);
+    out->pairs = std::move(translated.pairs);
+    out->inputs = std::move(translated.inputs);
     return S_OK;
 }
-
-std::string BlockName(unsigned binding) { return "block" + std::to_string(binding); }
-
-std::string UnitName(unsigned unit) { return "unit" + std::to_string(unit); }
 
 GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pixel) {
     const GLuint pixelShader = pixel ? pixel->shader : 0;
@@ -410,9 +245,10 @@ HRESULT CreateInputLayout(Device* device, const InputElementDesc* elements, uint
     constexpr uint32_t kAppendAligned = 0xFFFFFFFFu;
     if (!device || !code || !layout || count > 32 || (count > 0 && !elements))
         return Refuse("CreateInputLayout", "a null device, code or layout, or count");
-    std::vector<VertexInput> inputs;
-    HRESULT hr = ReadInputLayoutCode(code, size, &inputs);
+    TranslatedShader translated;
+    HRESULT hr = ReadCode(device, code, size, hlsl::Stage::vertex, true, &translated);
     if (Failed(hr)) return hr;
+    const std::vector<VertexInput>& inputs = translated.inputs;
 
     // Resolve offsets and formats first, so nothing is made for a bad layout.
     struct Resolved {

@@ -24,7 +24,6 @@
 namespace hlsl {
 namespace {
 
-constexpr uint32_t kSpirvMagic = 0x07230203;
 constexpr size_t kSpirvHeaderWords = 5;
 
 // The compiler and the options shared by every compile. Creating the compiler
@@ -73,41 +72,9 @@ struct ResultGuard {
     }
 };
 
-BlobPtr MakeBlob(const void* data, size_t size) {
-    auto blob = std::make_unique<Blob>();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    blob->bytes.assign(bytes, bytes + size);
-    return blob;
-}
-
 int32_t Fail(int32_t result, BlobPtr* errors, const std::string& text) {
     if (errors) *errors = MakeBlob(text.data(), text.size());
     return result;
-}
-
-int32_t Fail(int32_t result, BlobPtr* errors, const char* name, const std::string& message) {
-    return Fail(result, errors, std::string(name) + ": error: " + message + "\n");
-}
-
-struct Target {
-    Stage stage;
-    uint32_t shaderModel;
-};
-
-// "vs_X_Y" or "ps_X_Y" with single digits X and Y.
-bool ParseTarget(std::string_view target, Target* out) {
-    if (target.size() != 6 || target[2] != '_' || target[4] != '_') return false;
-    const char major = target[3], minor = target[5];
-    if (major < '1' || major > '9' || minor < '0' || minor > '9') return false;
-    if (target.starts_with("vs")) {
-        out->stage = Stage::vertex;
-    } else if (target.starts_with("ps")) {
-        out->stage = Stage::pixel;
-    } else {
-        return false;
-    }
-    out->shaderModel = uint32_t(major - '0') * 10 + uint32_t(minor - '0');
-    return true;
 }
 
 // shaderc's messages on failure. A missing entry point is only a link warning
@@ -339,42 +306,24 @@ int32_t Compile(const void* source, size_t length, const char* sourceName, const
     if (code) code->reset();
 
     const char* name = sourceName && *sourceName ? sourceName : "<source>";
-    if (!code) return Fail(E_INVALIDARG, errors, name, "no place for the code");
-    if (!source || length == 0) return Fail(E_INVALIDARG, errors, name, "empty source");
-    if (!entry || !*entry) return Fail(E_INVALIDARG, errors, name, "no entry point");
-    Target parsed{};
-    if (!target || !ParseTarget(target, &parsed)) {
-        return Fail(E_INVALIDARG, errors, name,
-                    std::string("unsupported target '") + (target ? target : "(null)") +
-                        "' (expected vs_X_Y or ps_X_Y)");
-    }
+    const int32_t checked = CheckCompileArguments(source, length, name, entry, target, code, errors);
+    if (checked < 0) return checked;
+    Stage stage{};
+    uint32_t shaderModel = 0;
+    ParseTarget(target, &stage, &shaderModel);
 
     std::string spirv;
     const int32_t result = CompileApart(static_cast<const char*>(source), length, name, entry,
-                                        parsed.stage, &spirv);
+                                        stage, &spirv);
     if (result < 0) return Fail(result, errors, spirv);
 
-    const CodeHeader header{kCodeMagic, parsed.stage, parsed.shaderModel, uint32_t(spirv.size() / 4)};
+    const CodeHeader header{kCodeMagic, stage, shaderModel, uint32_t(spirv.size() / 4)};
     auto blob = std::make_unique<Blob>();
     blob->bytes.resize(sizeof header + spirv.size());
     std::memcpy(blob->bytes.data(), &header, sizeof header);
     std::memcpy(blob->bytes.data() + sizeof header, spirv.data(), spirv.size());
     *code = std::move(blob);
     return S_OK;
-}
-
-const CodeHeader* ReadCodeHeader(const void* code, size_t size) {
-    if (!code || size < sizeof(CodeHeader) + kSpirvHeaderWords * 4) return nullptr;
-    if (reinterpret_cast<uintptr_t>(code) % alignof(CodeHeader) != 0) return nullptr;
-    const auto* header = static_cast<const CodeHeader*>(code);
-    if (header->magic != kCodeMagic) return nullptr;
-    if (header->stage != Stage::vertex && header->stage != Stage::pixel) return nullptr;
-    if (header->spirvWords != (size - sizeof(CodeHeader)) / 4 || (size - sizeof(CodeHeader)) % 4 != 0) {
-        return nullptr;
-    }
-    const auto* words = reinterpret_cast<const uint32_t*>(header + 1);
-    if (words[0] != kSpirvMagic) return nullptr;
-    return header;
 }
 
 }  // namespace hlsl

@@ -6,11 +6,17 @@
 // Single-threaded. Compiles run in a child process, started at the first
 // compile and kept, so that a source the compiler crashes on is only a
 // failed compile.
+//
+// A build with BREVANTIS_PRECOMPILED_SHADERS (the browser's) has no
+// compiler: Compile looks the source, entry and target up in the pack of
+// shaders translated at build time (shader_pack.h) and returns the
+// translated record behind a header with kTranslatedMagic instead.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/result.h"
@@ -32,13 +38,15 @@ using platform::S_OK;
 
 enum class Stage : uint32_t { vertex = 0, pixel = 1 };
 
-// Every code blob starts with this header; the SPIR-V words follow.
-constexpr uint32_t kCodeMagic = 0x43534C48;  // "HLSC"
+// Every code blob starts with this header; SPIR-V words follow, or with
+// kTranslatedMagic a translated shader's record (platform/gpu's translate.h).
+constexpr uint32_t kCodeMagic = 0x43534C48;        // "HLSC"
+constexpr uint32_t kTranslatedMagic = 0x47534C48;  // "HLSG"
 struct CodeHeader {
-    uint32_t magic;        // kCodeMagic
+    uint32_t magic;        // kCodeMagic or kTranslatedMagic
     Stage stage;
     uint32_t shaderModel;  // 40 for "vs_4_0", 50 for "ps_5_0"
-    uint32_t spirvWords;   // number of 32-bit words after the header
+    uint32_t length;       // after the header: SPIR-V words, or the record's bytes
 };
 
 constexpr uint32_t D3DCOMPILE_ENABLE_STRICTNESS = 2048;
@@ -53,9 +61,24 @@ int32_t Compile(const void* source, size_t length, const char* sourceName, const
                 BlobPtr* errors);
 
 // Parses a code blob's header; null when the blob is too short, the magic is
-// wrong, the word count does not match the size or the words after the header
-// do not start like SPIR-V. The blob must be 4-byte aligned (a Blob's bytes,
-// or a file read into a vector, are).
+// wrong, the length does not match the size or the words after the header
+// do not start like SPIR-V (a translated record is checked by its reader).
+// The blob must be 4-byte aligned (a Blob's bytes, or a file read into a
+// vector, are).
 const CodeHeader* ReadCodeHeader(const void* code, size_t size);
+
+// "vs_X_Y" or "ps_X_Y" with single digits X and Y: its stage and shader
+// model (40 for "vs_4_0"). False for anything else.
+bool ParseTarget(const char* target, Stage* stage, uint32_t* shaderModel);
+
+// What Compile checks before compiling: S_OK, or a failure with *errors
+// (when not null) saying what is wrong with the arguments.
+int32_t CheckCompileArguments(const void* source, size_t length, const char* name,
+                              const char* entry, const char* target, BlobPtr* code,
+                              BlobPtr* errors);
+
+// A blob of the given bytes, and a failure with its message text in *errors.
+BlobPtr MakeBlob(const void* data, size_t size);
+int32_t Fail(int32_t result, BlobPtr* errors, const char* name, const std::string& message);
 
 }  // namespace hlsl

@@ -115,7 +115,7 @@ TEST(HlslCompile, EntryPointsCompileWithRegistersAndSemanticsKept) {
         EXPECT_EQ(header->stage, c.stage);
         EXPECT_EQ(header->shaderModel, c.shaderModel);
 
-        const SpirvFacts facts = ReadSpirv(reinterpret_cast<const uint32_t*>(header + 1), header->spirvWords);
+        const SpirvFacts facts = ReadSpirv(reinterpret_cast<const uint32_t*>(header + 1), header->length);
         EXPECT_EQ(facts.bindings, c.bindings);
         EXPECT_EQ(facts.semantics, c.semantics);
     }
