@@ -6,20 +6,23 @@
 # form, a message box, every present) by yielding to the browser, which
 # ASYNCIFY makes possible without turning the program inside out.
 #
-# The generated files (Data/, Shaders/) come from a native build, given as
+# The generated files (Data/, Shaders/ with web.pack) come from a native build, given as
 # BREVANTIS_NATIVE_BUILD: the native tools make them, and the page preloads
 # them into its file system.
 
 set(BREVANTIS_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "a native build folder whose Data/ and Shaders/ the page preloads")
 
-# The native platform files the browser's replace.
+# The native platform files the browser's replace, and the HLSL compiler and
+# SPIR-V translator, for which the page has the native build's translated
+# shaders (Shaders/web.pack, BREVANTIS_PRECOMPILED_SHADERS).
 set(web_replaced
     src/platform/os/backend.cpp src/platform/os/cursor.cpp src/platform/os/dialog_gtk.cpp
     src/platform/os/display_modes.cpp src/platform/os/keys.cpp src/platform/os/message_box.cpp
     src/platform/os/sdl_events.cpp src/platform/os/tick.cpp src/platform/os/window.cpp
     src/platform/os/file_watch.cpp
-    src/platform/gpu/surface_sdl.cpp
+    src/platform/gpu/surface_sdl.cpp src/platform/gpu/translate.cpp
+    src/platform/hlsl/hlsl.cpp
     src/platform/sound/fft_fftw.cpp src/platform/sound/heard.cpp src/platform/sound/output.cpp
     src/platform/sound/stream.cpp
     src/gfx/packed_shader.cpp
@@ -46,7 +49,8 @@ file(CREATE_LINK /usr/include/kissfft ${CMAKE_BINARY_DIR}/include/kissfft SYMBOL
 add_library(brevantis_web STATIC ${web_sources})
 target_include_directories(brevantis_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(brevantis_web SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
-target_compile_definitions(brevantis_web PUBLIC BREVANTIS_GL_ES_ONLY BREVANTIS_DEV_KEYS=0
+target_compile_definitions(brevantis_web PUBLIC BREVANTIS_GL_ES_ONLY
+    BREVANTIS_PRECOMPILED_SHADERS=1 BREVANTIS_DEV_KEYS=0
     BREVANTIS_SHOW_HUD=0 BREVANTIS_TEST_MODE=0 BREVANTIS_VERSION="${PROJECT_VERSION}")
 
 add_executable(brevantis src/web_main.cpp)

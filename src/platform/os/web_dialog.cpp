@@ -30,7 +30,7 @@ constexpr DialogUnits kUnits{6.0, 13.0};
 
 EM_JS(void, OpenForm, (const char* caption, int width, int height), {
     Brevantis.pressed = [];
-    var cover = Brevantis.overlay('setup-dialog', UTF8ToString(caption), '', []);
+    var cover = Brevantis.overlay('setup-dialog', UTF8ToString(caption), "", []);
     var box = cover.querySelector('.box');
     box.querySelector('.buttons').remove();
     var form = document.createElement('div');
@@ -52,7 +52,7 @@ EM_JS(void, AddFormItem, (int kind, int id, int x, int y, int width, int height,
                           int align, int isDefault), {
     var form = document.querySelector('#setup-dialog .dialog');
     var element;
-    var label = text ? UTF8ToString(text) : '';
+    var label = text ? UTF8ToString(text) : "";
     if (kind == 0) {
         element = document.createElement('button');
         element.textContent = label;

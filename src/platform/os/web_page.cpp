@@ -15,13 +15,13 @@ namespace {
 // -1 when the address has no "at"; the size's two numbers, 0 when absent.
 EM_JS(double, AddressAt, (), {
     var value = new URLSearchParams(location.search).get('at');
-    if (value === null || value === '' || !isFinite(Number(value)) || Number(value) < 0) return -1;
+    if (value === null || value === "" || !isFinite(Number(value)) || Number(value) < 0) return -1;
     return Number(value);
 });
 
 EM_JS(int, AddressSize, (int which), {
-    var value = new URLSearchParams(location.search).get('size') || '';
-    var match = /^(\d+)x(\d+)$/.exec(value);
+    var value = new URLSearchParams(location.search).get('size') || "";
+    var match = /^([0-9]+)x([0-9]+)$/.exec(value);
     if (!match) return 0;
     return Number(match[which + 1]);
 });
