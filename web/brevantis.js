@@ -4,15 +4,19 @@
 //
 //   brevantis.state      "loading", "running", "frame-ready", "ended", "failed"
 //   brevantis.showTime   seconds of the show at the last drawn frame
-//   brevantis.audioTime  seconds of the soundtrack heard at that frame
-//                        (-1 while none plays on the audio context)
+//   brevantis.audioTime  seconds of the soundtrack heard when that frame read
+//                        the clock (-1 while none plays on the audio context):
+//                        the show's time is the music's, so the two agree to
+//                        the millisecond
+//   brevantis.contextTime  the audio context's currentTime at that frame's end
 //   brevantis.frames     frames of the show drawn so far
 var Brevantis = {
-  page: { state: 'loading', showTime: 0, audioTime: -1, frames: 0 },
+  page: { state: 'loading', showTime: 0, audioTime: -1, contextTime: -1, frames: 0 },
   context: null,   // the one AudioContext, made at the first user gesture
   clock: null,     // while the soundtrack plays: { context, when, ticksAtStart }
   tickBase: 0,     // added to performance.now() while no sound drives the clock
   lastTick: 0,
+  heardAtTick: -1, // the soundtrack's heard seconds at the last tick read
 
   // The audio context's time of the sample being heard now: its output
   // timestamp moved on to this moment, or its time less the latency.
@@ -27,8 +31,13 @@ var Brevantis = {
   // plays, performance.now() otherwise, joined without a jump.
   ticks: function () {
     var clock = Brevantis.clock, t;
-    if (clock) t = clock.ticksAtStart + Math.max(0, Brevantis.heardTime(clock.context) - clock.when) * 1000;
-    else t = performance.now() + Brevantis.tickBase;
+    if (clock) {
+      Brevantis.heardAtTick = Math.max(0, Brevantis.heardTime(clock.context) - clock.when);
+      t = clock.ticksAtStart + Brevantis.heardAtTick * 1000;
+    } else {
+      Brevantis.heardAtTick = -1;
+      t = performance.now() + Brevantis.tickBase;
+    }
     if (t < Brevantis.lastTick) t = Brevantis.lastTick;
     Brevantis.lastTick = t;
     return t;

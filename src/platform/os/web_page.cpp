@@ -35,9 +35,10 @@ EM_JS(void, ShowState, (const char* text), {
 });
 
 EM_JS(void, ShowFrame, (double seconds), {
-    var page = Brevantis.page, clock = Brevantis.clock;
+    var page = Brevantis.page;
     page.showTime = seconds;
-    page.audioTime = clock ? Math.max(0, Brevantis.heardTime(clock.context) - clock.when) : -1;
+    page.audioTime = Brevantis.heardAtTick;
+    page.contextTime = Brevantis.context ? Brevantis.context.currentTime : -1;
     page.frames += 1;
 });
 
