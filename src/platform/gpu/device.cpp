@@ -83,9 +83,16 @@ void SetDirect3DDefaults(Device* device) {
 std::string deviceFailure;
 
 void SetOldDriverFailure(const std::string& offered) {
+#if BREVANTIS_DESKTOP_GL
     deviceFailure = "OpenGL 3.3 is needed; " +
                     (offered.empty() ? std::string("the driver offers no OpenGL context.")
                                      : "the driver offers OpenGL " + offered + ".");
+#else
+    // Built for ES alone: the browser's WebGL2.
+    deviceFailure = "WebGL 2 (OpenGL ES 3.0) is needed; " +
+                    (offered.empty() ? std::string("the browser offers no WebGL.")
+                                     : "the browser offers " + offered + ".");
+#endif
 }
 
 #ifndef NDEBUG
