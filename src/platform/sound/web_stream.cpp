@@ -311,9 +311,12 @@ bool ChannelSetPosition(Stream stream, int64_t bytes) {
 bool ChannelSetVolume(Stream stream, float volume) {
     WebStream* slot = Find(stream);
     if (!slot || std::isnan(volume)) return false;
-    slot->volume = std::clamp(volume, 0.0f, 1.0f);
+    const float wanted = std::clamp(volume, 0.0f, 1.0f);
+    // The shell sets the volume every frame; the context hears of changes only.
+    const bool changed = wanted != slot->volume;
+    slot->volume = wanted;
     if (!slot->playing) slot->gain = slot->volume;
-    if (slot->playing && state.output == Output::audioDevice)
+    if (changed && slot->playing && state.output == Output::audioDevice)
         SetDecodedVolume(slot->decoded, slot->volume);
     return true;
 }
