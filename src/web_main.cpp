@@ -48,8 +48,9 @@ int main() {
     if (result != 0) {
         if (mainWindow) ShutDown();
         std::fprintf(stderr, "brevantis: the start-up ended (%d)\n", int(result));
-        os::SetPageState(result == exitCancelled ? "ended" : "failed");
-        os::ShowEndOfShow();
+        const bool cancelled = result == exitCancelled;
+        os::SetPageState(cancelled ? "ended" : "failed");
+        os::ShowEndOfShow(cancelled ? "The show was not started." : "The show could not start.");
         os::Shutdown();
         return int(result);
     }
@@ -70,7 +71,7 @@ int main() {
     }
     result = ShutDown();
     os::SetPageState("ended");
-    os::ShowEndOfShow();
+    os::ShowEndOfShow("The show is over.");
     os::Shutdown();
     return int(result);
 }

@@ -42,8 +42,8 @@ EM_JS(void, ShowFrame, (double seconds), {
     page.frames += 1;
 });
 
-EM_JS(void, ShowEnd, (), {
-    Brevantis.overlay('end-of-show', 'Morvane - Brevantis', 'The show is over.', [{
+EM_JS(void, ShowEnd, (const char* text), {
+    Brevantis.overlay('end-of-show', 'Morvane - Brevantis', UTF8ToString(text), [{
         id: 'run-again', label: 'Run again', onclick: function() { location.reload(); }
     }]);
 });
@@ -76,6 +76,6 @@ void SetPageState(const char* state) { ShowState(state); }
 
 void ReportShowFrame(uint32_t showMs) { ShowFrame(showMs / 1000.0); }
 
-void ShowEndOfShow() { ShowEnd(); }
+void ShowEndOfShow(const char* text) { ShowEnd(text); }
 
 }  // namespace os

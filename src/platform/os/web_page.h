@@ -22,7 +22,7 @@ bool PageAsksForMoment(uint32_t* ms);
 void SetPageState(const char* state);
 // One drawn frame of the show, at showMs after its start.
 void ReportShowFrame(uint32_t showMs);
-// The page's closing overlay, offering to run the show again.
-void ShowEndOfShow();
+// The page's closing overlay with its text, offering to run the show again.
+void ShowEndOfShow(const char* text);
 
 }  // namespace os
