@@ -1,7 +1,7 @@
 // Device, immediate context and swap chain of platform/gpu.
 //
-// CreateDeviceAndSwapChain makes a GL context on the window's SDL surface,
-// of the kind the os layer asked SDL for: desktop OpenGL 3.3 core, or OpenGL
+// CreateDeviceAndSwapChain makes a GL context on the window's surface
+// (surface.h), of the kind the os layer asked for: desktop OpenGL 3.3 core, or OpenGL
 // ES 3.0 (the dialect of WebGL2; the os layer asks for it when BREVANTIS_GL=es3). The device
 // reads which one it got and keeps the few differences to itself (shader
 // header, depth range, read-back, float targets, samplers). It puts GL into Direct3D's conventions (upper-left origin, depth 0..1
@@ -11,8 +11,6 @@
 // builds the context is a debug context and GL's own messages (errors,
 // undefined behaviour, performance warnings) reach the debug output.
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +18,8 @@
 #include <thread>
 
 #include "platform/gpu/objects.h"
+#include "platform/gpu/surface.h"
 #include "platform/os/os.h"
-#include "platform/os/sdl_window.h"
 
 namespace gpu {
 namespace {
@@ -52,7 +50,7 @@ void SetOrigin(Device* device) {
     constexpr GLenum kUpperLeft = 0x8CA2, kNegativeOneToOne = 0x935E;  // ARB_clip_control
     using ClipControl = void(APIENTRY*)(GLenum origin, GLenum depth);
     const auto clipControl = HasExtension("GL_ARB_clip_control")
-                                 ? reinterpret_cast<ClipControl>(SDL_GL_GetProcAddress("glClipControl"))
+                                 ? reinterpret_cast<ClipControl>(surface::ProcAddress("glClipControl"))
                                  : nullptr;
     device->flipsY = clipControl == nullptr;
     if (clipControl) clipControl(kUpperLeft, kNegativeOneToOne);
@@ -84,38 +82,17 @@ void SetDirect3DDefaults(Device* device) {
 // Why the last device creation failed, for the user; empty after a success.
 std::string deviceFailure;
 
-// The version string of the best context the driver makes when 3.3 core is
-// refused ("3.1 Mesa 22.3.6"), or empty when it makes none. A core request
-// for 3.2 gets the highest core version the driver has; failing that, its
-// default context. The attributes asked for are restored.
-std::string OfferedVersion(SDL_Window* window) {
-    int major = 0, minor = 0, profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
-    static const int kTries[2][3] = {{3, 2, SDL_GL_CONTEXT_PROFILE_CORE}, {2, 1, 0}};
-    std::string offered;
-    for (const auto& t : kTries) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t[0]);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t[1]);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t[2]);
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (!context) continue;
-        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        if (version) offered = version;
-        SDL_GL_DeleteContext(context);
-        if (!offered.empty()) break;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
-    return offered;
-}
-
 void SetOldDriverFailure(const std::string& offered) {
+#if BREVANTIS_DESKTOP_GL
     deviceFailure = "OpenGL 3.3 is needed; " +
                     (offered.empty() ? std::string("the driver offers no OpenGL context.")
                                      : "the driver offers OpenGL " + offered + ".");
+#else
+    // Built for ES alone: the browser's WebGL2.
+    deviceFailure = "WebGL 2 (OpenGL ES 3.0) is needed; " +
+                    (offered.empty() ? std::string("the browser offers no WebGL.")
+                                     : "the browser offers " + offered + ".");
+#endif
 }
 
 #ifndef NDEBUG
@@ -138,7 +115,7 @@ void EnableDebugOutput() {
     GLint flags = 0;
     glGetIntegerv(kContextFlags, &flags);
     const auto setCallback = reinterpret_cast<DebugMessageCallback>(
-        SDL_GL_GetProcAddress("glDebugMessageCallback"));
+        surface::ProcAddress("glDebugMessageCallback"));
     if (!(flags & kContextFlagDebugBit) || !setCallback) return;
     glEnable(kDebugOutput);
     glEnable(kDebugOutputSynchronous);
@@ -146,22 +123,9 @@ void EnableDebugOutput() {
 }
 #endif
 
-bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
-    // The software rasterizer is Mesa's, chosen through its environment
-    // switch for the time of the context's creation.
-    const char* previous = getenv("LIBGL_ALWAYS_SOFTWARE");
-    std::string saved = previous ? previous : "";
-    if (driverType == DriverType::WARP) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+bool MakeContext(Device* device, os::Window* window, DriverType driverType) {
     std::string offered;
-    if (!context) {
-        Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
-        offered = OfferedVersion(window);
-    }
-    if (driverType == DriverType::WARP) {
-        if (previous) setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
-        else unsetenv("LIBGL_ALWAYS_SOFTWARE");
-    }
+    void* context = surface::CreateContext(window, driverType, &offered);
     if (!context) {
         SetOldDriverFailure(offered);
         return false;
@@ -175,7 +139,7 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
         Warn("GL %d.%d is too old; 3.3 core or ES 3.0 is needed", major, minor);
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         SetOldDriverFailure(version ? version : "");
-        SDL_GL_DeleteContext(context);
+        surface::DeleteContext(window, context);
         return false;
     }
     device->glContext = context;
@@ -187,12 +151,17 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
 }
 
 // What differs on ES: glDepthRangef (ES has no double-precision call; it is
-// 4.1 on the desktop, so the header leaves it out) and whether float render
-// targets can be 32-bit (resources.cpp, StorageFormat).
+// 4.1 on the desktop, so the desktop header leaves it out and it is looked
+// up; ES's own header declares it) and whether float render targets can be
+// 32-bit (resources.cpp, StorageFormat).
 void ReadDialect(Device* device) {
     if (!device->es) return;
+#if BREVANTIS_DESKTOP_GL
     device->depthRangef = reinterpret_cast<decltype(device->depthRangef)>(
-        SDL_GL_GetProcAddress("glDepthRangef"));
+        surface::ProcAddress("glDepthRangef"));
+#else
+    device->depthRangef = glDepthRangef;
+#endif
     device->floatTargets = HasExtension("GL_EXT_color_buffer_float") &&
                            HasExtension("GL_EXT_float_blend") &&
                            HasExtension("GL_OES_texture_float_linear");
@@ -251,7 +220,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     FeatureLevel level = featureLevels[0];
     if (!FeatureLevelKnown(level)) return Refuse("CreateDeviceAndSwapChain", "featureLevels[0]");
 
-    SDL_Window* window = os::SdlWindowOf(desc->outputWindow);
+    os::Window* window = desc->outputWindow;
     if (!window) return Refuse("CreateDeviceAndSwapChain", "outputWindow");
     if ((desc->format != Format::R8G8B8A8_UNORM && desc->format != Format::R8G8B8A8_UNORM_SRGB) ||
         desc->sampleDesc.count > 1 || desc->bufferCount < 1 || desc->bufferCount > 16)
@@ -278,7 +247,7 @@ HRESULT CreateDeviceAndSwapChain(DriverType driverType, const FeatureLevel* feat
     chain->window = window;
     if (chain->desc.width == 0 || chain->desc.height == 0) {
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        surface::DrawableSize(window, &w, &h);
         chain->desc.width = uint32_t(w);
         chain->desc.height = uint32_t(h);
     }
@@ -346,10 +315,10 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
     static int swapInterval = -1;  // what the driver was last asked for
     if (int(syncInterval) != swapInterval) {
         swapInterval = int(syncInterval);
-        swapChain->vsyncWorks = SDL_GL_SetSwapInterval(syncInterval ? 1 : 0) == 0;
+        swapChain->vsyncWorks = surface::SetSwapInterval(syncInterval ? 1 : 0);
     }
     int windowW = 0, windowH = 0;
-    SDL_GL_GetDrawableSize(swapChain->window, &windowW, &windowH);
+    surface::DrawableSize(swapChain->window, &windowW, &windowH);
     Texture2D* buffer = swapChain->backBuffer;
     GLuint source = FramebufferFor(g_device, StoredName(buffer), 0);
     const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
@@ -363,7 +332,7 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
         g_device->context->boundFramebuffer = 0;
         RestoreTargets(g_device->context);
     }
-    SDL_GL_SwapWindow(swapChain->window);
+    surface::Swap(swapChain->window);
 
     if (syncInterval > 0 && !swapChain->vsyncWorks) {
         // No vertical sync from the driver: pace to a 60 Hz display.
@@ -386,25 +355,8 @@ HRESULT SetFullscreenState(SwapChain* swapChain, bool fullscreen) {
         swapChain->fullscreen = fullscreen;
         return S_OK;
     }
-    if (fullscreen) {
-        SDL_DisplayMode wanted{};
-        wanted.w = int(swapChain->desc.width);
-        wanted.h = int(swapChain->desc.height);
-        wanted.refresh_rate = swapChain->desc.refreshRate.denominator
-                                  ? int(swapChain->desc.refreshRate.numerator /
-                                        swapChain->desc.refreshRate.denominator)
-                                  : 60;
-        SDL_DisplayMode closest{};
-        int display = SDL_GetWindowDisplayIndex(swapChain->window);
-        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest))
-            SDL_SetWindowDisplayMode(swapChain->window, &closest);
-        if (SDL_SetWindowFullscreen(swapChain->window, SDL_WINDOW_FULLSCREEN) != 0) {
-            Warn("full screen refused: %s", SDL_GetError());
-            return DXGI_ERROR_UNSUPPORTED;
-        }
-    } else if (SDL_SetWindowFullscreen(swapChain->window, 0) != 0) {
-        return E_FAIL;
-    }
+    const HRESULT hr = surface::SetFullscreen(swapChain->window, fullscreen, swapChain->desc);
+    if (Failed(hr)) return hr;
     swapChain->fullscreen = fullscreen;
     return S_OK;
 }

@@ -3,14 +3,13 @@
 // deleted (when the device is still alive), it is unbound from the context,
 // and the references it held (a view's texture) are dropped.
 
-#include <SDL2/SDL.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <string>
 
 #include "platform/gpu/objects.h"
+#include "platform/gpu/surface.h"
 
 namespace gpu {
 
@@ -65,8 +64,7 @@ void DestroyDevice(Device* device) {
         glDeleteSamplers(1, &device->defaultSampler);
         glDeleteBuffers(1, &device->zeroBlock);
         if (device->emptyPixelShader) glDeleteShader(device->emptyPixelShader);
-        SDL_GL_MakeCurrent(device->window, nullptr);
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(device->glContext));
+        surface::DeleteContext(device->window, device->glContext);
     }
     if (g_device == device) g_device = nullptr;
     delete device;
@@ -84,7 +82,8 @@ void Destroy(ObjectHeader* header) {
         }
         case Kind::swapChain: {
             auto* chain = reinterpret_cast<SwapChain*>(header);
-            if (chain->fullscreen && chain->window) SDL_SetWindowFullscreen(chain->window, 0);
+            if (chain->fullscreen && chain->window)
+                surface::SetFullscreen(chain->window, false, chain->desc);
             if (chain->backBuffer) detail::Release(chain->backBuffer);
             delete chain;
             break;

@@ -14,7 +14,9 @@
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/translate.h"
 
-struct SDL_Window;
+namespace os {
+struct Window;
+}
 
 namespace gpu {
 
@@ -133,7 +135,7 @@ struct InputLayout {
 struct SwapChain {
     ObjectHeader header{1, Kind::swapChain};
     SwapChainDesc desc{};
-    SDL_Window* window = nullptr;
+    os::Window* window = nullptr;
     Texture2D* backBuffer = nullptr;  // holds a reference
     bool fullscreen = false;
     bool vsyncWorks = false;
@@ -188,8 +190,8 @@ struct LinkedProgram {
 struct Device {
     ObjectHeader header{1, Kind::device};
     FeatureLevel level = FeatureLevel::L11_0;
-    void* glContext = nullptr;  // SDL_GLContext
-    SDL_Window* window = nullptr;
+    void* glContext = nullptr;  // made and deleted by surface.h
+    os::Window* window = nullptr;
     DeviceContext* context = nullptr;  // borrowed; the caller holds the reference
     GLuint emptyVertexArray = 0;
     GLuint fallbackTexture = 0;  // 1x1 transparent black, sampled for empty slots

@@ -1,8 +1,7 @@
 // platform/os: modal dialogs from template records (the GTK widgets are in
-// dialog_gtk.cpp), the control messages, dialog units, and display modes
-// (SDL's on the windowed backend, a test's on the offscreen one).
-
-#include <SDL2/SDL.h>
+// dialog_gtk.cpp, the page's form in web_dialog.cpp), the control messages,
+// dialog units, and display modes (the system's on the windowed backend,
+// display_modes.cpp; a test's on the offscreen one).
 
 #include <cmath>
 #include <cstring>
@@ -57,7 +56,7 @@ intptr_t DialogBoxParam(Module* /*instance*/, const DialogTemplate* dialogTempla
         dialog.items.push_back(state);
     }
     if (detail::Offscreen()) return RunScripted(&dialog, initParam);
-    return detail::RunGtkDialog(&dialog, initParam);
+    return detail::RunModalDialog(&dialog, initParam);
 }
 
 bool EndDialog(Dialog* dialog, intptr_t result) {
@@ -125,13 +124,7 @@ bool EnumDisplaySettings(const char* deviceName, uint32_t modeNumber, DisplayMod
         *mode = offscreenModes[modeNumber];
         return true;
     }
-    SDL_DisplayMode sdl{};
-    if (int(modeNumber) >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, int(modeNumber), &sdl) != 0)
-        return false;
-    // SDL counts the colour bits (24 for 8-bit RGB in 32-bit pixels); the
-    // mode's depth is the pixel's size.
-    *mode = {sdl.w, sdl.h, int32_t(SDL_BYTESPERPIXEL(sdl.format) * 8), sdl.refresh_rate};
-    return true;
+    return detail::SystemDisplayMode(modeNumber, mode);
 }
 
 void SetOffscreenDisplayModes(std::vector<DisplayMode> modes) { offscreenModes = std::move(modes); }

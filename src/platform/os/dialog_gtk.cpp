@@ -122,7 +122,7 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-intptr_t detail::RunGtkDialog(Dialog* dialog, LParam initParam) {
+intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     if (!gtk_init_check(nullptr, nullptr)) return -1;
     const DialogTemplate* t = dialog->dialogTemplate;
 

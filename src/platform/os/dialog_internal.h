@@ -30,7 +30,7 @@ struct Dialog {
 
 namespace detail {
 // Shows the dialog with GTK and runs its modal loop; -1 when GTK cannot start.
-intptr_t RunGtkDialog(Dialog* dialog, LParam initParam);
+intptr_t RunModalDialog(Dialog* dialog, LParam initParam);
 // Reads the widget's current state into the item record.
 void SyncFromWidget(DialogItemState& state);
 // Applies a change of the item record to its widget.

@@ -4,6 +4,7 @@
 // helpers, and the reset hooks Init and Shutdown call on each part's state.
 #pragma once
 
+#include "platform/os/dialog.h"
 #include "platform/os/os.h"
 
 #include <cstdint>
@@ -49,17 +50,26 @@ void QueueMessageFirst(Window* window, uint32_t message, WParam wParam, LParam l
 void DropWindowMessages(Window* window);
 void ResetQueue();
 
-// sdl_events.cpp
-void PumpSdlEvents();
+// sdl_events.cpp (web_events.cpp in the browser): the window system's
+// pending events into the queue.
+void PumpEvents();
 
-// keys.cpp
+// key_state.cpp
 // Key codes are Windows virtual keys; shift, control and alt are kept by side
 // (VK_LSHIFT ...) internally and reported by their generic code in messages.
-int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
+constexpr int VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
+              VK_RMENU = 0xA5;
 int GenericKey(int sidedKey);
 // Records a key change and queues its WM_KEYDOWN or WM_KEYUP.
 void KeyChanged(Window* window, int sidedKey, bool down, bool repeat);
+// Whether a generic or sided key is down as of the changes recorded.
+bool RecordedKeyDown(int key);
 void ResetKeys();
+
+// keys.cpp (web_keys.cpp in the browser): the window system's key codes.
+int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
+// Whether a generic or sided key is down, as the window system tells.
+bool WindowedKeyDown(int key);
 
 // tick.cpp, cursor.cpp, message_box.cpp
 void ResetTicks();
@@ -68,6 +78,9 @@ void ResetMessageBoxes();
 
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();
+// display_modes.cpp (web_dialog.cpp in the browser): the primary
+// display's mode modeNumber; false past the last.
+bool SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode);
 
 }  // namespace detail
 }  // namespace os

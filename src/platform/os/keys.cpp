@@ -1,9 +1,9 @@
-// Keys: SDL key codes to Windows virtual keys, key state, injected keys.
+// Keys: SDL key codes to Windows virtual keys, and the key state as SDL
+// tells it (key_state.cpp keeps the state of the keys given to it).
 //
 // Letters and digits map by their key code (so by the keyboard layout), with
 // the key's position as the fallback for layouts whose keys type other
-// characters. The windowed backend reads key state from SDL; the offscreen
-// one keeps the state of the keys it was given.
+// characters.
 #include "platform/os/internal.h"
 
 #include <SDL.h>
@@ -11,11 +11,12 @@
 namespace os {
 namespace {
 
+using namespace detail;  // the sided modifier keys
+
 constexpr int VK_CAPITAL = 0x14, VK_SNAPSHOT = 0x2C, VK_LWIN = 0x5B, VK_RWIN = 0x5C,
               VK_APPS = 0x5D, VK_MULTIPLY = 0x6A, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F,
               VK_F13 = 0x7C, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91,
-              VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
-              VK_RMENU = 0xA5, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC,
+              VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC,
               VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0,
               VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
 
@@ -52,9 +53,6 @@ constexpr KeyPair kKeys[] = {
     {SDLK_QUOTE, VK_OEM_7},
 };
 
-// Offscreen key state, by sided virtual key.
-bool keyDown[256];
-
 int KeyOfKeycode(SDL_Keycode sdl) {
     if (sdl >= SDLK_a && sdl <= SDLK_z) return 'A' + (sdl - SDLK_a);
     if (sdl >= SDLK_0 && sdl <= SDLK_9) return '0' + (sdl - SDLK_0);
@@ -75,17 +73,9 @@ int KeyOfScancode(int scancode) {
     return 0;
 }
 
-// Injected generic modifiers count as the left one, as Win32's input does.
-int SidedKey(int key) {
-    switch (key) {
-        case VK_SHIFT: return VK_LSHIFT;
-        case VK_CONTROL: return VK_LCONTROL;
-        case VK_MENU: return VK_LMENU;
-        default: return key;
-    }
-}
+}  // namespace
 
-bool WindowedKeyDown(int key) {
+bool detail::WindowedKeyDown(int key) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode) {
@@ -97,58 +87,9 @@ bool WindowedKeyDown(int key) {
     return false;
 }
 
-bool OffscreenKeyDown(int key) {
-    if (keyDown[key]) return true;
-    switch (key) {
-        case VK_SHIFT: return keyDown[VK_LSHIFT] || keyDown[VK_RSHIFT];
-        case VK_CONTROL: return keyDown[VK_LCONTROL] || keyDown[VK_RCONTROL];
-        case VK_MENU: return keyDown[VK_LMENU] || keyDown[VK_RMENU];
-        default: return false;
-    }
-}
-
-}  // namespace
-
 int detail::SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode) {
     int key = KeyOfKeycode(sdlKeycode);
     return key ? key : KeyOfScancode(sdlScancode);
-}
-
-int detail::GenericKey(int sidedKey) {
-    switch (sidedKey) {
-        case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-        case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-        case VK_LMENU: case VK_RMENU: return VK_MENU;
-        default: return sidedKey;
-    }
-}
-
-// lParam as Win32 gives it: repeat count 1, bit 30 the previous state, bit 31
-// set on release. Scan code and extended-key bits are left 0.
-void detail::KeyChanged(Window* window, int sidedKey, bool down, bool repeat) {
-    keyDown[sidedKey & 0xFF] = down;
-    LParam lParam = 1;
-    if (!down || repeat) lParam |= LParam{1} << 30;
-    if (!down) lParam |= LParam{1} << 31;
-    QueueMessage(window, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(GenericKey(sidedKey)),
-                 lParam);
-}
-
-void detail::ResetKeys() {
-    for (bool& down : keyDown) down = false;
-}
-
-int16_t GetAsyncKeyState(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey > 0xFF || !detail::Running()) return 0;
-    bool down = detail::Offscreen() ? OffscreenKeyDown(virtualKey) : WindowedKeyDown(virtualKey);
-    return down ? static_cast<int16_t>(0x8000) : 0;
-}
-
-void InjectKey(int virtualKey, bool down) {
-    if (!detail::Offscreen() || virtualKey <= 0 || virtualKey > 0xFE) return;
-    int key = SidedKey(virtualKey);
-    bool repeat = down && keyDown[key];
-    detail::KeyChanged(detail::FirstLiveWindow(), key, down, repeat);
 }
 
 }  // namespace os

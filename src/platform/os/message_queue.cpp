@@ -86,7 +86,7 @@ void detail::ResetQueue() {
 bool PeekMessage(Message* message, Window* window, uint32_t filterMin, uint32_t filterMax,
                  uint32_t removeFlags) {
     if (!message) return false;
-    if (detail::Running()) detail::PumpSdlEvents();
+    if (detail::Running()) detail::PumpEvents();
     uint32_t now = GetTickCount();
 
     std::lock_guard lock(queueMutex);

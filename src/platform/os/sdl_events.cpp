@@ -22,7 +22,7 @@ void OnKey(const SDL_KeyboardEvent& event) {
 
 }  // namespace
 
-void PumpSdlEvents() {
+void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

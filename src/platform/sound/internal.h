@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/heard.h"
 #include "platform/sound/sound.h"
 
 struct mpg123_handle_struct;
@@ -95,8 +96,5 @@ void DecoderLoop(StreamSlot* slot);
 void SeekTo(StreamSlot& slot, uint64_t frame);
 void CloseStream(StreamSlot& slot);
 
-// The FFT plan and buffers, made once by Init, released by Free.
-void StartAnalysis();
-void StopAnalysis();
 
 }  // namespace sound::internal

@@ -1,0 +1,70 @@
+# The browser build: the player, brevantis, as WebAssembly for a page
+# (emcmake; scripts/web builds it into out/web/). The same layers above the
+# platform line; under it the browser's files (web_*.cpp) in place of those
+# on SDL, GTK, libmpg123, FFTW and zlib: the page's canvas and WebGL2, its
+# form and overlays, Web Audio and kissfft. The program waits (the setup
+# form, a message box, every present) by yielding to the browser, which
+# ASYNCIFY makes possible without turning the program inside out.
+#
+# The generated files (Data/, Shaders/ with web.pack) come from a native build, given as
+# BREVANTIS_NATIVE_BUILD: the native tools make them, and the page preloads
+# them into its file system.
+
+set(BREVANTIS_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+    "a native build folder whose Data/ and Shaders/ the page preloads")
+
+# The native platform files the browser's replace, and the HLSL compiler and
+# SPIR-V translator, for which the page has the native build's translated
+# shaders (Shaders/web.pack, BREVANTIS_PRECOMPILED_SHADERS).
+set(web_replaced
+    src/platform/os/backend.cpp src/platform/os/cursor.cpp src/platform/os/dialog_gtk.cpp
+    src/platform/os/display_modes.cpp src/platform/os/keys.cpp src/platform/os/message_box.cpp
+    src/platform/os/sdl_events.cpp src/platform/os/tick.cpp src/platform/os/window.cpp
+    src/platform/os/file_watch.cpp
+    src/platform/gpu/surface_sdl.cpp src/platform/gpu/translate.cpp
+    src/platform/hlsl/hlsl.cpp
+    src/platform/sound/fft_fftw.cpp src/platform/sound/heard.cpp src/platform/sound/output.cpp
+    src/platform/sound/stream.cpp
+    src/gfx/packed_shader.cpp
+    src/main.cpp)
+
+set(web_sources)
+foreach(dir src/platform/os src/platform/hlsl src/platform/gpu src/platform/picture
+        src/platform/sound src/audio src/gfx src/draw2d src/post src/commands src/script
+        src/app)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND web_sources ${found})
+endforeach()
+foreach(file ${web_replaced})
+    list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/${file})
+endforeach()
+
+# Debian's header-only stb and kissfft, without the rest of /usr/include.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/include/stb SYMBOLIC)
+file(CREATE_LINK /usr/include/kissfft ${CMAKE_BINARY_DIR}/include/kissfft SYMBOLIC)
+
+# Everything but the entry is a library, so that only what the player
+# reaches is linked (the development build's parts stay out).
+add_library(brevantis_web STATIC ${web_sources})
+target_include_directories(brevantis_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(brevantis_web SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(brevantis_web PUBLIC BREVANTIS_GL_ES_ONLY
+    BREVANTIS_PRECOMPILED_SHADERS=1 BREVANTIS_DEV_KEYS=0
+    BREVANTIS_SHOW_HUD=0 BREVANTIS_TEST_MODE=0 BREVANTIS_VERSION="${PROJECT_VERSION}")
+
+add_executable(brevantis src/web_main.cpp)
+target_link_libraries(brevantis PRIVATE brevantis_web)
+# The page is web/index.html, which loads brevantis.js (with brevantis.wasm
+# and the preloaded files, brevantis.data, beside it).
+set_target_properties(brevantis PROPERTIES SUFFIX ".js")
+set(web_page ${CMAKE_SOURCE_DIR}/web)
+set_property(TARGET brevantis PROPERTY LINK_DEPENDS ${web_page}/brevantis.js)
+target_link_options(brevantis PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    -sENVIRONMENT=web
+    --pre-js ${web_page}/brevantis.js
+    "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Data@Data"
+    "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Shaders@Shaders")

@@ -1,0 +1,19 @@
+// The primary display's modes as SDL lists them, for EnumDisplaySettings.
+
+#include <SDL2/SDL.h>
+
+#include "platform/os/internal.h"
+
+namespace os {
+
+bool detail::SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode) {
+    SDL_DisplayMode sdl{};
+    if (int(modeNumber) >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, int(modeNumber), &sdl) != 0)
+        return false;
+    // SDL counts the colour bits (24 for 8-bit RGB in 32-bit pixels); the
+    // mode's depth is the pixel's size.
+    *mode = {sdl.w, sdl.h, int32_t(SDL_BYTESPERPIXEL(sdl.format) * 8), sdl.refresh_rate};
+    return true;
+}
+
+}  // namespace os

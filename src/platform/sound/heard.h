@@ -1,0 +1,32 @@
+// platform/sound internals shared by the analysis (analysis.cpp) and the
+// two ways of playing: the samples being heard, and the FFT under the
+// spectrum. Natively the output's history gives the samples (heard.cpp) and
+// FFTW the transform (fft_fftw.cpp); in the browser the decoded soundtrack
+// at the playback position (web_stream.cpp) and kissfft (web_fft.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sound/sound.h"
+
+namespace sound::internal {
+
+// The most samples a level reads: natively the history less two output blocks.
+constexpr uint32_t maxLevelSamples = 6144;
+
+// Copies the count mono samples, (left + right) / 2 before the volume, that
+// end at the heard position into samples; samples before the stream's start
+// are silence. False when the stream is neither playing nor paused.
+bool CopyHeard(Stream stream, uint32_t count, float* samples);
+
+// The FFT of fftSize real samples into fftSize / 2 + 1 complex bins
+// (real, imaginary), unnormalised. Set up by StartFft, released by StopFft.
+void StartFft();
+void StopFft();
+void RealFft(const float* input, float (*output)[2]);
+
+// The window and the FFT, made by Init, released by Free.
+void StartAnalysis();
+void StopAnalysis();
+
+}  // namespace sound::internal
