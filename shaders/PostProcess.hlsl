@@ -35,7 +35,7 @@
 cbuffer EffectConstants : register(b0)
 {
     float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
-    float4 effectExtra;  // x 0.5
+    float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it)
 };
 
 cbuffer SampleConstants : register(b0)
@@ -83,6 +83,19 @@ float2 PictureSize()
 }
 
 float4 Picture(float2 uv) { return picture.Sample(pictureSampler, uv); }
+
+// The scene at uv (0..1 over the frame) when it fills only the top-left
+// effectExtra.yz of the picture: every read is kept half a texel inside
+// that rectangle, since the texels beyond it hold an older frame. The
+// whole picture is read as Picture reads it.
+float4 Scene(float2 uv)
+{
+    float2 share = effectExtra.yz;
+    if (all(share >= 1.0))
+        return Picture(uv);
+    float2 inset = 0.5 / PictureSize();
+    return Picture(clamp(uv * share, inset, share - inset));
+}
 
 // The low bands (bass) of this frame, 0..1.
 float Bass() { return saturate((bands[1].x + bands[2].x + bands[3].x) * 0.4); }
@@ -172,7 +185,7 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     {
         float t = i / 6.0;
         float2 at = uv - dir * strength * (t - 0.35);
-        float4 s = Picture(at);
+        float4 s = Scene(at);
         float3 w = Spectrum(t);
         sum += s.rgb * w;
         weight += w;
@@ -484,11 +497,11 @@ float4 VHSPS(PSInput input) : SV_Target
     }
 
     float2 at = float2(uv.x + wobble, uv.y);
-    float4 here = Picture(at);
+    float4 here = Scene(at);
     if (accent > 0.0)
     {
         float split = 0.012 * accent;
-        here.rgb = float3(Picture(at + float2(split, 0)).r, here.g, Picture(at - float2(split, 0)).b);
+        here.rgb = float3(Scene(at + float2(split, 0)).r, here.g, Scene(at - float2(split, 0)).b);
     }
     float3 yiq = ToYiq(here.rgb);
 
@@ -497,14 +510,14 @@ float4 VHSPS(PSInput input) : SV_Target
     float2 texel = 1.0 / size;
     float2 chroma = 0;
     [unroll] for (int i = 1; i <= 4; ++i)
-        chroma += ToYiq(Picture(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
+        chroma += ToYiq(Scene(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
     chroma *= 0.25;
     float2 bled = lerp(yiq.yz, chroma, 0.5);
     float strength = max(length(yiq.yz), length(chroma));
     yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
     // A little luma sharpening ring, as worn heads do.
-    float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
+    float left = Luma(Scene(at - float2(texel.x * 2.0, 0)).rgb);
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);

@@ -10,6 +10,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "draw2d/draw2d.h"
@@ -22,6 +23,7 @@
 
 ShaderSetPtr backgroundSet;
 gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
+float renderScale = 1;
 
 namespace {
 
@@ -30,6 +32,9 @@ enum class Blend { unknown, opaque, alpha };
 // The run of one list: the frame it draws and the blend state bound.
 struct Run {
     const DemoFrame& frame;
+    size_t fused;      // the effect that writes the back buffer; the list's size for none
+    float sceneScale;  // the scene's scale this frame
+    size_t at = 0;     // the command running
     Blend blend = Blend::unknown;
 
     void Bind(bool alpha) {
@@ -45,7 +50,7 @@ struct Run {
         if (c.clear) gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
         gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     }
-    void operator()(const OpenScene& c) { BindSceneTarget(c.clear); }
+    void operator()(const OpenScene& c) { BindSceneTarget(c.clear, sceneScale); }
     void operator()(const Background& c) {
         Bind(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
@@ -68,7 +73,7 @@ struct Run {
     }
     void operator()(const Effect& c) {
         Bind(false);
-        postProcessor.apply(c.number, frame);
+        postProcessor.apply(c.number, frame, at == fused);
     }
     void operator()(const Composite&) {
         Bind(false);
@@ -87,6 +92,27 @@ Stamp Now() {
     const double wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     return {wall, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
+}
+
+// The last effect of the list's last scene when a composite closes that
+// scene and every effect in it reads a scaled scene; list.size() otherwise.
+size_t FusedEffect(const CommandList& list) {
+    size_t composite = list.size();
+    for (size_t i = list.size(); i-- > 0;) {
+        if (std::holds_alternative<Composite>(list[i])) {
+            composite = i;
+            break;
+        }
+    }
+    size_t fused = list.size();
+    for (size_t i = composite; i-- > 0;) {
+        if (std::holds_alternative<OpenScene>(list[i])) break;
+        const Effect* effect = std::get_if<Effect>(&list[i]);
+        if (!effect) continue;
+        if (!ReadsScaledScene(effect->number)) return list.size();
+        if (fused == list.size()) fused = i;
+    }
+    return composite == list.size() ? list.size() : fused;
 }
 
 }  // namespace
@@ -110,11 +136,14 @@ Capabilities CurrentCapabilities() {
             postProcessor.compositeFillsBackBuffer()};
 }
 
-void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
+float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
     SkipHiddenWork(list, CurrentCapabilities());
     UploadFrameConstants(frame.bands);
-    Run run{frame};
+    const size_t fused = FusedEffect(list);
+    const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;
+    Run run{frame, fused, scale};
     for (size_t i = 0; i < list.size(); ++i) {
+        run.at = i;
         if (!costs) {
             std::visit(run, list[i]);
             continue;
@@ -128,4 +157,5 @@ void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandC
     }
     // What follows the list (the overlay) finds opaque blending bound, as after every frame.
     if (run.blend == Blend::alpha) SetAlphaBlend(false);
+    return scale;
 }

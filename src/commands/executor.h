@@ -24,6 +24,13 @@ void LoadPicture(int slot, const wchar_t* path);
 // Empties the background and every slot; safe twice.
 void ReleaseShowAssets();
 
+// The scene's render scale, 0.5 to 1: RunCommands draws the scene (the
+// background, the pictures and the effects up to the last one) into the
+// top-left part of the chain targets scaled so, and the last effect
+// stretches it over the back buffer. 1 unless the live player lowers it;
+// capture and tests keep 1.
+extern float renderScale;
+
 // What the device can draw now.
 Capabilities CurrentCapabilities();
 
@@ -37,4 +44,12 @@ struct CommandCost {
 // Uploads the frame constants, passes the list through SkipHiddenWork (in
 // place: list is left as it was run) and runs what is left in order. With
 // costs, each command is also timed. Allocates nothing without costs.
-void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);
+//
+// The scene's last effect before its composite, when every effect of the
+// scene can read a scaled scene (ReadsScaledScene), writes the back
+// buffer's letterbox itself: what the list draws after it (captions,
+// closing texts, fades) goes straight into the back buffer at full size,
+// and the composite has nothing left to copy. Only such a scene is drawn at
+// renderScale; any other at full size.
+// Returns the scale the scene was drawn at.
+float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);
