@@ -51,17 +51,7 @@ double Probe(const std::string& file, const std::string& stream, const std::stri
                          .c_str());
 }
 
-class Capturing : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
-        std::string pattern = ::testing::TempDir() + "capture-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-    std::string dir;
-};
+class Capturing : public ToolFolder {};
 
 TEST_F(Capturing, SamePartTwiceGivesTheSameFramesWithTheirLength) {
     const std::string range = " --from 9 --to 9.2 --size 320x180";
@@ -112,8 +102,10 @@ TEST_F(Capturing, BadOptionsAreRefused) {
     for (const char* bad : {"--size 320", "--size 0x0", "--fps 0", "--fps 60/0", "--from -1",
                             "--from 10 --to 9", "--at 1.5", "--png x", "--at 1 --png x --from 2",
                             "--what", "--out", "--jobs 0", "--jobs two",
-                            "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part x",
-                            "--part x --loading y", "--part", "--subframes 0", "--subframes 65",
+                            "--jobs 2 --at 1 --png x", "--jobs 2 --loading x", "--jobs 2 --part 1/2",
+                            "--part 1/2 --loading y", "--part", "--part x", "--part 0/2",
+                            "--part 3/2", "--part 1/0", "--join d --part 1/2", "--join d --jobs 2",
+                            "--join d --at 1 --png x", "--subframes 0", "--subframes 65",
                             "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
                             "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
@@ -215,9 +207,8 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
-        std::string pattern = ::testing::TempDir() + "full-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = NewTestFolder("full");
+        ASSERT_FALSE(dir.empty());
         full = dir + "/disk";
         ASSERT_EQ(std::system(("mkdir " + full).c_str()), 0);
         ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", 0, "size=2m"), 0)

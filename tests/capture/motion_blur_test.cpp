@@ -71,9 +71,8 @@ TEST(LinearSum, AveragesInLinearLight) {
 class Blurring : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "blur-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = NewTestFolder("blur");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
     // The moment at seconds (written as file) drawn with these options, as RGBA.

@@ -1,6 +1,9 @@
 // Running the capture tool and reading what it leaves, for the capture tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,3 +33,22 @@ inline std::string FileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
+
+// A fresh folder under the test's temporary folder, named PREFIX-XXXXXX;
+// empty when none can be made.
+inline std::string NewTestFolder(const std::string& prefix) {
+    std::string pattern = ::testing::TempDir() + prefix + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Tests that run the tool into a folder of their own, removed after them.
+class ToolFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(std::system("ffmpeg -version >/dev/null 2>&1"), 0) << "ffmpeg is needed";
+        dir = NewTestFolder("capture");
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+    std::string dir;
+};

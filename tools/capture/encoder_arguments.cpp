@@ -2,6 +2,7 @@
 
 #include "encoder_arguments.h"
 
+#include <cstdint>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -65,14 +66,17 @@ Arguments MuxArguments(const CaptureOptions& options, const fs::path& video, con
                   "-movflags", "+faststart", out.string()});
 }
 
-bool WriteConcatList(const fs::path& list, const std::vector<fs::path>& files) {
+bool WriteConcatList(const fs::path& list, const std::vector<fs::path>& files,
+                     const std::vector<int64_t>& durationsUs) {
     std::ofstream file(list);
     file << "ffconcat version 1.0\n";
-    for (const fs::path& f : files) {
+    for (size_t k = 0; k < files.size(); ++k) {
         // Single quotes around the name; a quote inside is closed, escaped, reopened.
         std::string quoted;
-        for (const char c : f.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (const char c : files[k].string())
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         file << "file '" << quoted << "'\n";
+        if (k < durationsUs.size()) file << "duration " << durationsUs[k] << "us\n";
     }
     file.close();
     return bool(file);

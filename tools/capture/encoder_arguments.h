@@ -31,5 +31,9 @@ Arguments MuxArguments(const CaptureOptions& options, const std::filesystem::pat
                        const std::filesystem::path& out);
 
 // Writes a concat demuxer list naming files in order; false on failure.
+// durationsUs, when given, is each file's length in microseconds: a part's
+// video stores no length of its last frame, and without one the next part
+// would start a frame early.
 bool WriteConcatList(const std::filesystem::path& list,
-                     const std::vector<std::filesystem::path>& files);
+                     const std::vector<std::filesystem::path>& files,
+                     const std::vector<int64_t>& durationsUs = {});

@@ -25,6 +25,11 @@ inline int64_t FrameSample(const FrameRate& rate, int64_t n) {
     return n * 44100 * rate.denominator / rate.numerator;
 }
 
+// n frames' length in microseconds, rounded to the nearest.
+inline int64_t FrameMicroseconds(const FrameRate& rate, int64_t n) {
+    return (n * 2000000 * rate.denominator / rate.numerator + 1) / 2;
+}
+
 // The first frame whose exact moment is at or after ms.
 inline int64_t FirstFrameFrom(const FrameRate& rate, int64_t ms) {
     const int64_t scaled = ms * rate.numerator;
@@ -47,4 +52,11 @@ inline FrameRange PartFrames(const FrameRate& rate, int64_t fromMs, int64_t toMs
     const int64_t first = FirstFrameFrom(rate, fromMs);
     const int64_t afterLast = LastShowFrame(rate, showMs) + 1;
     return {first, toMs < 0 ? afterLast : std::min(afterLast, FirstFrameFrom(rate, toMs))};
+}
+
+// Part k (0 .. count - 1) of count of a range: consecutive whole frames,
+// from first + (end - first) * k / count up to the next part's first.
+inline FrameRange PartOf(const FrameRange& whole, int64_t k, int64_t count) {
+    const int64_t frames = whole.end - whole.first;
+    return {whole.first + frames * k / count, whole.first + frames * (k + 1) / count};
 }

@@ -216,8 +216,9 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     std::vector<Part> parts(static_cast<size_t>(count));
     for (int64_t k = 0; k < count; ++k) {
         Part& p = parts[size_t(k)];
-        p.first = first + (end - first) * k / count;
-        p.end = first + (end - first) * (k + 1) / count;
+        const FrameRange range = PartOf({first, end}, k, count);
+        p.first = range.first;
+        p.end = range.end;
         p.prefix = dir / ("part-" + std::to_string(k));
         p.log = dir / ("part-" + std::to_string(k) + ".log");
         std::vector<std::string> args = {
@@ -228,7 +229,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             "--subframes", std::to_string(options.subframes),
             "--shutter", std::to_string(options.shutterDegrees),
             "--from", Seconds(FrameMs(rate, p.first)),
-            "--part", p.prefix.string()};
+            "--jobs-part", p.prefix.string()};
         // The last part ends where the whole range ends.
         if (k + 1 < count) args.insert(args.end(), {"--to", Seconds(FrameMs(rate, p.end))});
         else if (options.toMs >= 0) args.insert(args.end(), {"--to", Seconds(options.toMs)});
@@ -241,6 +242,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     // the start on up to the first that did not finish (kept when it was
     // interrupted: it holds the frames it drew).
     std::vector<fs::path> videos, wavs;
+    std::vector<int64_t> lengthsUs;  // of each part's video
     int64_t frames = 0;
     bool ok = true;
     const auto nameOf = [&parts](size_t k) {
@@ -272,6 +274,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
             break;
         }
         videos.push_back(p.prefix.string() + ".nut");
+        lengthsUs.push_back(FrameMicroseconds(rate, drawn));
         wavs.push_back(p.prefix.string() + ".wav");
         frames += drawn;
         if (interrupted) break;
@@ -293,7 +296,7 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     const fs::path target = *stopWanted ? PartialName(out) : out;
     const fs::path writing = WritingName(target);
     std::string why = "ffmpeg could not join the parts";
-    ok = WriteConcatList(videoList, videos) && WriteConcatList(wavList, wavs) &&
+    ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
          RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
          RunFfmpeg(MuxArguments(options, video, wav, writing));
     ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&

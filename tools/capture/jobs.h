@@ -1,5 +1,5 @@
 // --jobs N: a video rendered by N copies of this tool at once, each one
-// consecutive part of the frames (--part), joined afterwards with ffmpeg's
+// consecutive part of the frames (--jobs-part), joined afterwards with ffmpeg's
 // concat demuxer and encoded as a single-process capture encodes it, so the
 // file is the same: the same frames at the same times, the same sound.
 //

@@ -15,8 +15,10 @@
 // added up in linear light and their average handed to the encoder thread
 // (motion_blur.h); the sound is still pulled once a frame.
 // Without ffmpeg, the frames are written as PNG files with the WAV beside
-// them. With --part, the frames go to a lossless part and the WAV stays
-// beside it; with --jobs, copies of this tool write the parts (jobs.h).
+// them. With --jobs-part, the frames go to a lossless part and the WAV
+// stays beside it; with --jobs, copies of this tool write the parts
+// (jobs.h). --part I/N draws such a part of a farm capture and puts it in
+// one file with its manifest; --join encodes those parts (parts.h).
 //
 // Every file is written under a hidden name beside its target, checked
 // (a video by ffprobe reading it whole: its frames and its sound's length)
@@ -57,6 +59,8 @@
 #include "jobs.h"
 #include "motion_blur.h"
 #include "options.h"
+#include "parts.h"
+#include "platform/gpu/gl.h"
 #include "progress.h"
 
 namespace fs = std::filesystem;
@@ -247,25 +251,27 @@ bool HandOverAverage(const LinearSum& sum, int64_t n, EncoderThread* encoder) {
 // written, one waiting, one being filled.
 constexpr size_t kFrameBuffers = 3;
 
-// Writes the video; *written is what holds it (the MP4, the part's video,
-// or the PNG frames directory without ffmpeg).
-bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* written) {
+// Writes the frames of range as a video; *written is what holds it (the
+// MP4, the lossless part's video at partPrefix.nut when one is given, or
+// the PNG frames directory without ffmpeg).
+bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const std::string& partPrefix,
+                const fs::path& out, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
-    const auto [first, end] = PartFrames(rate, options.fromMs, options.toMs, showLengthMs);
+    const auto [first, end] = range;
     if (first >= end) {
         Fail("no frame of the show lies in that range");
         return false;
     }
 
     const bool useFfmpeg = FfmpegAvailable();
-    const bool part = !options.part.empty();
+    const bool part = !partPrefix.empty();
     if (part && !useFfmpeg) {
         Fail("--part needs the ffmpeg program (Debian package ffmpeg)");
         return false;
     }
-    const fs::path video = part ? fs::path(options.part + ".nut")
+    const fs::path video = part ? fs::path(partPrefix + ".nut")
                                 : out.parent_path() / ("." + out.filename().string() + ".video.mp4");
-    fs::path wavPath = part ? fs::path(options.part + ".wav")
+    fs::path wavPath = part ? fs::path(partPrefix + ".wav")
                             : out.parent_path() / ("." + out.filename().string() + ".wav");
     FrameSink sink;
     if (useFfmpeg) {
@@ -397,6 +403,41 @@ bool WriteVideo(const CaptureOptions& options, const fs::path& out, fs::path* wr
     return true;
 }
 
+// --part I/N: the part drawn, unless it is there already and checks out.
+bool WriteFarmPart(const CaptureOptions& options, const fs::path& out, fs::path* written) {
+    const PartPlan plan = PlanPart(options, out);
+    const std::string name = PartName(plan.index, plan.count);
+    if (plan.range.first >= plan.range.end) {
+        Fail(name + " holds no frame: the range is shorter than " + std::to_string(plan.count) +
+             " frames");
+        return false;
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const Manifest manifest =
+        PartManifest(options, renderer ? renderer : "unknown", plan.index, plan.count, plan.range);
+    if (PartIsDone(plan, manifest)) {
+        Fail(name + " is already in " + plan.file.string() + " and reads back whole: not drawn again");
+        *written = plan.file;
+        return true;
+    }
+    if (!MakeDirectory(plan.file.parent_path())) return false;
+    // A manifest left by another capture no longer stands for what is there.
+    std::error_code error;
+    fs::remove(plan.manifest, error);
+    fs::path drawn;
+    if (!WriteVideo(options, plan.range, plan.drawing.string(), out, &drawn) || stopWanted) {
+        RemoveDrawing(plan);
+        return false;
+    }
+    std::string why;
+    if (!FinishPart(plan, manifest, &why)) {
+        Fail(name + " could not be written to " + plan.file.string() + " (" + why + ")");
+        return false;
+    }
+    *written = plan.file;
+    return true;
+}
+
 // Checks made before the start-up, refused as bad options (status 2): a
 // video's --out must name an MP4 file in a folder that can be written to.
 bool CheckVideoTarget(const fs::path& out, std::string* error) {
@@ -453,11 +494,16 @@ int main(int argc, char** argv) {
     const fs::path pngDir = options.pngDir.empty() ? fs::path() : fs::absolute(options.pngDir);
     const fs::path loadingDir =
         options.loadingDir.empty() ? fs::path() : fs::absolute(options.loadingDir);
-    if (!options.part.empty()) options.part = fs::absolute(options.part).string();
+    if (!options.jobsPart.empty()) options.jobsPart = fs::absolute(options.jobsPart).string();
     const bool writeVideo = options.atMs.empty() && loadingDir.empty();
-    if (writeVideo && options.part.empty() && !CheckVideoTarget(out, &error)) {
+    if (writeVideo && options.jobsPart.empty() && !CheckVideoTarget(out, &error)) {
         Fail(error + " (see --help)");
         return 2;
+    }
+    if (!options.joinDir.empty()) {
+        const bool joined = JoinParts(options, fs::absolute(options.joinDir), out);
+        if (joined) std::printf("%s\n", out.c_str());
+        return joined ? 0 : 1;
     }
     if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
     if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
@@ -486,7 +532,7 @@ int main(int argc, char** argv) {
 
     // A copy of --jobs keeps the flag, so that its parent reads the stop
     // from its status as from any other copy's.
-    if (options.part.empty() && !stopWanted) {
+    if (options.jobsPart.empty() && !stopWanted) {
         signal(SIGINT, EndAtOnce);
         signal(SIGTERM, EndAtOnce);
     }
@@ -494,7 +540,7 @@ int main(int argc, char** argv) {
         Fail(error);
         return 1;
     }
-    if (options.part.empty()) {
+    if (options.jobsPart.empty()) {
         signal(SIGINT, OnStopSignal);
         signal(SIGTERM, OnStopSignal);
     }
@@ -502,7 +548,11 @@ int main(int argc, char** argv) {
     if (!loadingDir.empty()) ok = WriteLoadingFrames(loadingDir) && ok;
     if (!options.atMs.empty()) ok = WriteMoments(options, pngDir) && ok;
     fs::path written;
-    if (writeVideo) ok = WriteVideo(options, out, &written);
+    const FrameRate rate{options.rateNumerator, options.rateDenominator};
+    if (writeVideo && options.partIndex > 0) ok = WriteFarmPart(options, out, &written);
+    else if (writeVideo)
+        ok = WriteVideo(options, PartFrames(rate, options.fromMs, options.toMs, showLengthMs),
+                        options.jobsPart, out, &written);
     EndSession();
     if (writeVideo && !written.empty()) std::printf("%s\n", written.c_str());
     if (stopWanted) {

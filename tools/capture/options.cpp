@@ -66,6 +66,13 @@ bool ParseRate(const std::string& text, int64_t* numerator, int64_t* denominator
     return true;
 }
 
+// I/N with 1 <= I <= N.
+bool ParsePartNumber(const std::string& text, int64_t* index, int64_t* count) {
+    const size_t slash = text.find('/');
+    return slash != std::string::npos && ParseInteger(text.substr(slash + 1), 1, 100000, count) &&
+           ParseInteger(text.substr(0, slash), 1, *count, index);
+}
+
 bool ParseMoments(const std::string& text, std::vector<int64_t>* moments) {
     size_t start = 0;
     while (true) {
@@ -132,11 +139,15 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
         else if (name == "--jobs")
             ok = ParseInteger(value, 1, 100000, &options->jobs);  // capped by the machine at the run
-        else if (name == "--out" || name == "--png" || name == "--loading" || name == "--part") {
-            std::string& path = name == "--out"       ? options->out
-                                : name == "--png"     ? options->pngDir
-                                : name == "--loading" ? options->loadingDir
-                                                      : options->part;
+        else if (name == "--part")
+            ok = ParsePartNumber(value, &options->partIndex, &options->partCount);
+        else if (name == "--out" || name == "--png" || name == "--loading" ||
+                 name == "--jobs-part" || name == "--join") {
+            std::string& path = name == "--out"         ? options->out
+                                : name == "--png"       ? options->pngDir
+                                : name == "--loading"   ? options->loadingDir
+                                : name == "--jobs-part" ? options->jobsPart
+                                                        : options->joinDir;
             path = value;
             ok = !value.empty();
         } else if (name == "--from") {
@@ -185,12 +196,17 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         return false;
     }
     const bool video = options->atMs.empty() && options->loadingDir.empty();
-    if (!video && (options->jobs > 1 || !options->part.empty())) {
-        *error = "--jobs and --part are for videos, not with --at or --loading";
+    const bool part = options->partIndex > 0 || !options->jobsPart.empty();
+    if (!video && (options->jobs > 1 || part || !options->joinDir.empty())) {
+        *error = "--jobs, --part and --join are for videos, not with --at or --loading";
         return false;
     }
-    if (options->jobs > 1 && !options->part.empty()) {
+    if (options->jobs > 1 && part) {
         *error = "--part writes one part; --jobs writes them all";
+        return false;
+    }
+    if (!options->joinDir.empty() && (options->jobs > 1 || part)) {
+        *error = "--join encodes parts already drawn: not with --jobs or --part";
         return false;
     }
     if (video && (options->width % 2 || options->height % 2)) {
@@ -237,9 +253,29 @@ Usage: brevantis-capture [options]
                     encode them as one process would: the same file (the
                     same frames at the same times, the same sound), sooner
                     where cores are free. Needs ffmpeg.
-  --part PREFIX     draw the range as one such part: lossless video (FFV1
-                    in NUT) in PREFIX.nut and its sound in PREFIX.wav.
-                    What each process of --jobs runs.
+  --part I/N        draw only part I of N of the range (1 <= I <= N), split
+                    as --jobs splits it, for a render farm: lossless video
+                    (FFV1 in NUT) in FOLDER/part-I-of-N.nut, its sound in
+                    part-I-of-N.wav and what made it (the options that
+                    change the pictures or the sound, the version, the
+                    OpenGL renderer, its frames and samples) in
+                    part-I-of-N.manifest. FOLDER is --out without its
+                    extension + ".parts" (out/brevantis.parts/ by
+                    default). A part already there whose manifest matches
+                    and whose files read back whole is not drawn again,
+                    so a failed farm run resumes (scripts/farm).
+  --join DIR        check that the parts 1..N in DIR are all there, whole
+                    and made alike (same options, version and renderer),
+                    then encode them into --out as a capture in one
+                    process would; --crf, --preset, --ten-bit and
+                    --quality apply; the size, rate, range and blur are
+                    the parts' (those options are taken and not used, so
+                    that the parts' command line can be given again). A
+                    missing, short or different part is named and
+                    nothing is written (status 1).
+  --jobs-part PREFIX  what each process of --jobs runs: the range as
+                    lossless video in PREFIX.nut and its sound in
+                    PREFIX.wav, without a manifest.
   --subframes N     motion blur: each frame is the average of N renders
                     (1..64, default 1) spread evenly over the shutter,
                     which opens at the frame's own moment; with --at, over

@@ -17,7 +17,10 @@ struct CaptureOptions {
     std::string pngDir;                     // --png
     std::string loadingDir;                 // --loading
     int64_t jobs = 1;                       // --jobs: processes drawing the video at once
-    std::string part;                       // --part: write a lossless part at this prefix
+    std::string jobsPart;                   // --jobs-part: a --jobs copy's lossless part at this prefix
+    int64_t partIndex = 0;                  // --part I/N: this part (1..N) of partCount; 0: none
+    int64_t partCount = 0;
+    std::string joinDir;                    // --join: the folder of the parts to join
     int32_t subframes = 1;                  // --subframes: renders averaged into a frame
     int32_t shutterDegrees = 180;           // --shutter: open for this much of 360 a frame
     int32_t crf = 20;                       // --crf: the H.264 quality (lower is better)

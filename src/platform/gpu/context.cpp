@@ -316,7 +316,14 @@ void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* view
     const auto whole = [](float value) { return GLint(std::floor(value + 0.5f)); };
     glViewport(whole(v.topLeftX), whole(v.topLeftY), whole(std::max(v.width, 0.0f)),
                whole(std::max(v.height, 0.0f)));
-    glDepthRange(v.minDepth, v.maxDepth);  // ES 3.0 and WebGL2: glDepthRangef
+    if (g_device->es) {
+        if (g_device->depthRangef) g_device->depthRangef(v.minDepth, v.maxDepth);
+    }
+#if BREVANTIS_DESKTOP_GL
+    else {
+        glDepthRange(v.minDepth, v.maxDepth);
+    }
+#endif
 }
 
 void IASetInputLayout(DeviceContext* context, InputLayout* layout) {
@@ -481,6 +488,19 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
             texture->readMapped)
             return Refuse("Map (staging texture)", "a null argument, subresource, type or already mapped");
         const uint32_t pitch = texture->desc.width * InfoOf(texture->desc.format).bytesPerTexel;
+        if (g_device->es) {
+            // Reads the copy's texture, waiting here for the copy to land.
+            texture->mapped.resize(size_t(pitch) * texture->desc.height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                              FramebufferFor(g_device, StoredName(texture), 0));
+            ReadPixels(g_device, texture->desc.format, texture->desc.width, texture->desc.height,
+                       texture->mapped.data());
+            RestoreTargets(context);
+            texture->readMapped = true;
+            *mapped = {texture->mapped.data(), pitch, pitch * texture->desc.height};
+            return S_OK;
+        }
+#if BREVANTIS_DESKTOP_GL
         // Waits here, not at the copy, for the copy to land.
         BindBufferForEdit(texture->readBuffer);
         void* data = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0,
@@ -489,6 +509,9 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
         texture->readMapped = true;
         *mapped = {data, pitch, pitch * texture->desc.height};
         return S_OK;
+#else
+        return E_FAIL;
+#endif
     }
     if (!Usable(context) || !texture || !mapped || subresource != 0 ||
         texture->desc.usage != Usage::DYNAMIC || type != MapType::WRITE_DISCARD)
@@ -503,8 +526,12 @@ HRESULT Map(DeviceContext* context, Texture2D* texture, uint32_t subresource, Ma
 void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
     if (texture && texture->readMapped) {
         if (!Usable(context) || subresource != 0) return;
-        BindBufferForEdit(texture->readBuffer);
-        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+#if BREVANTIS_DESKTOP_GL
+        if (texture->readBuffer) {
+            BindBufferForEdit(texture->readBuffer);
+            glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+        }
+#endif
         texture->readMapped = false;
         return;
     }
@@ -522,13 +549,14 @@ void Unmap(DeviceContext* context, Texture2D* texture, uint32_t subresource) {
 }
 
 void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* source) {
-    if (!Usable(context) || !destination || !source || destination == source || !source->name)
+    if (!Usable(context) || !destination || !source || destination == source || !source->name ||
+        source->desc.usage == Usage::STAGING)
         return;
     const Texture2DDesc& to = destination->desc;
     const Texture2DDesc& from = source->desc;
     if (to.width != from.width || to.height != from.height || to.format != from.format) return;
+    if (destination->readMapped) return;
     if (destination->readBuffer) {
-        if (destination->readMapped) return;
         if (from.format == Format::R24G8_TYPELESS) return;
         // Packed rows into the buffer; with a buffer bound the read only
         // queues the copy.

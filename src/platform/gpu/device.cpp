@@ -1,7 +1,10 @@
 // Device, immediate context and swap chain of platform/gpu.
 //
-// CreateDeviceAndSwapChain makes a GL 3.3 core context on the window's SDL
-// surface, puts GL into Direct3D's conventions (upper-left origin, depth 0..1
+// CreateDeviceAndSwapChain makes a GL context on the window's SDL surface,
+// of the kind the os layer asked SDL for: desktop OpenGL 3.3 core, or OpenGL
+// ES 3.0 (the dialect of WebGL2; the os layer asks for it when BREVANTIS_GL=es3). The device
+// reads which one it got and keeps the few differences to itself (shader
+// header, depth range, read-back, float targets, samplers). It puts GL into Direct3D's conventions (upper-left origin, depth 0..1
 // from the vertex stage's translation, clockwise front faces, back faces
 // culled) and makes the back buffer: an
 // ordinary texture that Present copies, flipped, to the window. In debug
@@ -67,7 +70,13 @@ void SetDirect3DDefaults(Device* device) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    // Desktop GL writes sRGB targets unconverted while this is off. ES has
+    // no switch: it encodes into sRGB targets always, as Direct3D does. The
+    // program renders into no sRGB target (its sRGB pictures are only
+    // sampled, which decodes on both), so the two never differ in the show.
+#if BREVANTIS_DESKTOP_GL
+    if (!device->es) glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
@@ -112,7 +121,7 @@ void SetOldDriverFailure(const std::string& offered) {
 #ifndef NDEBUG
 // KHR_debug (core in 4.3): GL's debug messages, where the driver has them.
 constexpr GLenum kDebugOutput = 0x92E0, kDebugOutputSynchronous = 0x8242,
-                 kDebugSeverityNotification = 0x826B;
+                 kDebugSeverityNotification = 0x826B, kContextFlags = 0x821E;
 constexpr GLint kContextFlagDebugBit = 0x2;
 using DebugCallback = void(APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity,
                                       GLsizei length, const GLchar* message, const void* user);
@@ -127,7 +136,7 @@ void APIENTRY OnGlMessage(GLenum /*source*/, GLenum /*type*/, GLuint /*id*/, GLe
 
 void EnableDebugOutput() {
     GLint flags = 0;
-    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    glGetIntegerv(kContextFlags, &flags);
     const auto setCallback = reinterpret_cast<DebugMessageCallback>(
         SDL_GL_GetProcAddress("glDebugMessageCallback"));
     if (!(flags & kContextFlagDebugBit) || !setCallback) return;
@@ -160,8 +169,10 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
-        Warn("GL %d.%d is too old; 3.3 core is needed", major, minor);
+    const auto* versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    device->es = versionText && std::strncmp(versionText, "OpenGL ES", 9) == 0;
+    if (major * 10 + minor < (device->es ? 30 : 33)) {
+        Warn("GL %d.%d is too old; 3.3 core or ES 3.0 is needed", major, minor);
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         SetOldDriverFailure(version ? version : "");
         SDL_GL_DeleteContext(context);
@@ -175,7 +186,20 @@ bool MakeContext(Device* device, SDL_Window* window, DriverType driverType) {
     return true;
 }
 
+// What differs on ES: glDepthRangef (ES has no double-precision call; it is
+// 4.1 on the desktop, so the header leaves it out) and whether float render
+// targets can be 32-bit (resources.cpp, StorageFormat).
+void ReadDialect(Device* device) {
+    if (!device->es) return;
+    device->depthRangef = reinterpret_cast<decltype(device->depthRangef)>(
+        SDL_GL_GetProcAddress("glDepthRangef"));
+    device->floatTargets = HasExtension("GL_EXT_color_buffer_float") &&
+                           HasExtension("GL_EXT_float_blend") &&
+                           HasExtension("GL_OES_texture_float_linear");
+}
+
 void MakeDeviceObjects(Device* device) {
+    ReadDialect(device);
     SetDirect3DDefaults(device);
     glGenVertexArrays(1, &device->emptyVertexArray);
 

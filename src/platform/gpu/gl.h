@@ -5,8 +5,24 @@
 // compile. The extensions the layer may use are loaded by name where used.
 // The same subset, less a few 3.3 calls noted where they are made, is what
 // OpenGL ES 3.0 and WebGL2 offer.
+//
+// Built with BREVANTIS_GL_ES_ONLY (for ES 3.0 / WebGL2 alone, as the browser
+// will be, and by ctest's gl_header.es_3_0 check of the layer), the header is
+// ES 3.0's own and buffer mapping, which WebGL2 lacks, does not compile
+// either. The layer's desktop-only code sits between #if BREVANTIS_DESKTOP_GL
+// and #endif and is left out then, so a desktop call on a path that ES takes
+// does not compile.
 #pragma once
 
+#ifdef BREVANTIS_GL_ES_ONLY
+#define BREVANTIS_DESKTOP_GL 0
+#include <GLES3/gl3.h>
+#ifndef APIENTRY
+#define APIENTRY GL_APIENTRY
+#endif
+#pragma GCC poison glMapBufferRange glUnmapBuffer glFlushMappedBufferRange
+#else
+#define BREVANTIS_DESKTOP_GL 1
 #define GL_VERSION_4_0 1
 #define GL_VERSION_4_1 1
 #define GL_VERSION_4_2 1
@@ -16,3 +32,4 @@
 #define GL_VERSION_4_6 1
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif

@@ -64,6 +64,7 @@ void DestroyDevice(Device* device) {
         glDeleteTextures(1, &device->fallbackTexture);
         glDeleteSamplers(1, &device->defaultSampler);
         glDeleteBuffers(1, &device->zeroBlock);
+        if (device->emptyPixelShader) glDeleteShader(device->emptyPixelShader);
         SDL_GL_MakeCurrent(device->window, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(device->glContext));
     }

@@ -46,8 +46,11 @@ struct Texture2D {
     // used (StoredName), so that targets a program never draws into cost no
     // memory. 0 once the storage exists.
     GLenum pendingStorage = 0;
-    std::vector<uint8_t> mapped;  // CPU copy while a dynamic texture is mapped
-    GLuint readBuffer = 0;        // staging textures: the pixel-pack buffer copies land in
+    std::vector<uint8_t> mapped;  // CPU copy while a dynamic or (ES) staging texture is mapped
+    // Staging textures on desktop GL: the pixel-pack buffer copies land in.
+    // On ES (WebGL2 maps no buffers) a staging texture is a GL texture that
+    // copies are blitted into, read with glReadPixels when mapped.
+    GLuint readBuffer = 0;
     bool readMapped = false;      // staging textures: mapped for reading
     bool isBackBuffer = false;
 };
@@ -220,6 +223,14 @@ struct Device {
     std::vector<Framebuffer> framebuffers;
     std::vector<LinkedProgram> programs;
     bool flipsY = false;  // vertex stages flip y: GL's origin stays at the lower left
+    // The dialect of the context: OpenGL ES 3.0 (WebGL2's) rather than
+    // desktop 3.3 core. Read from the context the device is made on.
+    bool es = false;
+    // ES: whether render targets of R32G32B32A32_FLOAT can be RGBA32F (the
+    // driver renders, blends and filters 32-bit floats); else RGBA16F.
+    bool floatTargets = true;
+    void(APIENTRY* depthRangef)(GLfloat nearValue, GLfloat farValue) = nullptr;  // ES
+    GLuint emptyPixelShader = 0;  // ES: linked where no pixel shader is bound (made on first use)
 };
 
 // The one live device, or null.
@@ -236,6 +247,13 @@ struct FormatInfo {
     uint32_t bytesPerTexel;
 };
 FormatInfo InfoOf(Format format);
+// The internal format a texture's storage takes on this device: InfoOf's,
+// but for float render targets on an ES context without full float support.
+GLenum StorageFormat(const Device* device, const Texture2DDesc& desc);
+// Reads w x h texels of the bound read framebuffer into out, packed in the
+// format's own layout. ES reads only RGBA (unsigned bytes or floats): one-
+// channel formats are read as RGBA and their red channel kept.
+void ReadPixels(const Device* device, Format format, uint32_t w, uint32_t h, void* out);
 
 // The texture's GL name, its storage made first if it was still pending.
 // Every use that reads or writes the texture's pixels goes through here.

@@ -1,7 +1,9 @@
 // Textures, buffers and views of platform/gpu, the framebuffers behind
-// render-target views, and the read-back used by tests and capture. A
-// staging texture is a pixel-pack buffer only: copies are read into it from
-// a framebuffer and Map reads it. Objects are made and edited through
+// render-target views, and the read-back used by tests and capture. On
+// desktop GL a staging texture is a pixel-pack buffer only: copies are read
+// into it from a framebuffer and Map maps it. ES 3.0 has buffer mapping but
+// WebGL2 has none, so on ES a staging texture is a texture that copies are
+// blitted into and Map reads with glReadPixels. Objects are made and edited through
 // binding: textures on the edit unit, buffers on the copy-write target.
 // Texel row 0 is stored in GL's row 0, so row 0 is the top as in Direct3D.
 
@@ -23,6 +25,35 @@ FormatInfo InfoOf(Format format) {
             return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4};
         default: return {0, 0, 0, 0};
     }
+}
+
+GLenum StorageFormat(const Device* device, const Texture2DDesc& desc) {
+    const GLenum format = InfoOf(desc.format).internalFormat;
+    // ES 3.0 renders into 32-bit floats only with EXT_color_buffer_float,
+    // blends them only with EXT_float_blend and filters them only with
+    // OES_texture_float_linear, and the picture chain does all three. Half
+    // floats blend and filter in ES 3.0 itself and render with either
+    // colour-buffer extension (every WebGL2 that renders floats at all), so
+    // without all three a float target is RGBA16F: the chain's values keep
+    // 11 bits of mantissa, a difference far below what a picture shows.
+    const bool target = (desc.bindFlags & BIND_RENDER_TARGET) || desc.usage == Usage::STAGING;
+    if (device && device->es && !device->floatTargets && target && format == GL_RGBA32F)
+        return GL_RGBA16F;
+    return format;
+}
+
+void ReadPixels(const Device* device, Format format, uint32_t w, uint32_t h, void* out) {
+    const FormatInfo info = InfoOf(format);
+    if (!device->es || info.uploadFormat == GL_RGBA) {
+        glReadPixels(0, 0, GLsizei(w), GLsizei(h), info.uploadFormat, info.uploadType, out);
+        return;
+    }
+    // ES reads RGBA only (R8 as unsigned bytes, R32F as floats): keep red.
+    const size_t texels = size_t(w) * h, channel = info.bytesPerTexel;
+    std::vector<uint8_t> rgba(texels * 4 * channel);
+    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, info.uploadType, rgba.data());
+    auto* bytes = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < texels; ++i) std::memcpy(bytes + i * channel, &rgba[i * 4 * channel], channel);
 }
 
 namespace {
@@ -79,6 +110,14 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
         if ((desc->cpuAccessFlags & CPU_ACCESS_WRITE) || initial) return E_NOTIMPL;
         auto* object = NewObject<Texture2D>(Kind::texture);
         object->desc = *desc;
+        if (device->es) {
+            glGenTextures(1, &object->name);
+            BindForEdit(object->name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            object->pendingStorage = StorageFormat(device, *desc);
+            *texture->put() = object;
+            return S_OK;
+        }
         glGenBuffers(1, &object->readBuffer);
         BindBufferForEdit(object->readBuffer);
         glBufferData(GL_COPY_WRITE_BUFFER,
@@ -93,7 +132,7 @@ HRESULT CreateTexture2D(Device* device, const Texture2DDesc* desc, const Subreso
     glGenTextures(1, &object->name);
     BindForEdit(object->name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    object->pendingStorage = info.internalFormat;
+    object->pendingStorage = StorageFormat(device, *desc);
     // A render target without pixels reads as zeros until drawn into,
     // whenever its storage is made, so that waits for its first use: a
     // target never drawn into costs no memory. Everything else gets its
@@ -251,13 +290,14 @@ void ForgetFramebuffers(Device* device, GLuint texture) {
 bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* bytes) {
     if (!context || !texture || !bytes || !g_device) return false;
     const FormatInfo info = InfoOf(texture->desc.format);
-    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format) || !texture->name)
+    if (info.internalFormat == 0 || IsDepthFormat(texture->desc.format) || !texture->name ||
+        texture->desc.usage == Usage::STAGING)
         return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(texture), 0));
-    glReadPixels(0, 0, GLsizei(texture->desc.width), GLsizei(texture->desc.height),
-                 info.uploadFormat, info.uploadType, bytes->data());
+    ReadPixels(g_device, texture->desc.format, texture->desc.width, texture->desc.height,
+               bytes->data());
     RestoreTargets(context);
     return true;
 }

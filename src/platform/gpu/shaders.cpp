@@ -1,7 +1,8 @@
 // Vertex and pixel shaders and input layouts of platform/gpu.
 //
 // A shader's code is platform/hlsl's blob: a header and SPIR-V. SPIRV-Cross
-// turns the SPIR-V into GLSL 330, compiled into a GL shader object; a vertex
+// turns the SPIR-V into GLSL 330, or GLSL ES 3.00 with every float, int and
+// sampler highp on an ES context, compiled into a GL shader object; a vertex
 // and a pixel shader are linked into one program the first time they draw
 // together, and the program is kept until either shader goes. What GL shares
 // between the stages of a program is named so that it never collides:
@@ -163,6 +164,42 @@ bool SameName(const char* a, const std::string& b) {
     return true;
 }
 
+// ESSL 3.00 samples a sampler2D at lowp unless told otherwise, and the
+// values read take the sampler's precision: ask for highp, right after the
+// version line (SPIRV-Cross sets only float and int).
+std::string WithHighpSamplers(const char* glsl) {
+    std::string text = glsl;
+    const size_t line = text.find('\n');
+    if (line != std::string::npos) text.insert(line + 1, "precision highp sampler2D;\n");
+    return text;
+}
+
+// A compiled GL shader object, or 0 (GL's log reaches the debug output).
+GLuint CompileGlsl(GLenum stage, const std::string& source) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Warn("GL refused a translated shader: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// An ES program needs a fragment shader even when Direct3D binds none (a
+// depth-only draw; the context masks colour writes then): this empty one.
+GLuint EmptyPixelShader(Device* device) {
+    if (!device->emptyPixelShader)
+        device->emptyPixelShader = CompileGlsl(GL_FRAGMENT_SHADER, "#version 300 es\nvoid main() {}\n");
+    return device->emptyPixelShader;
+}
+
 }  // namespace
 
 HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixelStage,
@@ -182,8 +219,16 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
     spvc_compiler compiler = cross.compiler;
     spvc_compiler_options options = nullptr;
     spvc_compiler_create_compiler_options(compiler, &options);
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION,
+                                   device->es ? 300 : 330);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES,
+                                   device->es ? SPVC_TRUE : SPVC_FALSE);
+    if (device->es) {
+        spvc_compiler_options_set_bool(
+            options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_FLOAT_PRECISION_HIGHP, SPVC_TRUE);
+        spvc_compiler_options_set_bool(
+            options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_INT_PRECISION_HIGHP, SPVC_TRUE);
+    }
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SEPARATE_SHADER_OBJECTS,
                                    SPVC_FALSE);
@@ -265,18 +310,9 @@ HRESULT TranslateShader(Device* device, const void* code, size_t size, bool pixe
         Warn("shader translation failed: %s", cross.error.c_str());
         return E_FAIL;
     }
-    const GLuint shader = glCreateShader(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
-    glShaderSource(shader, 1, &glsl, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Warn("GL refused a translated shader: %s", log);
-        glDeleteShader(shader);
-        return E_FAIL;
-    }
+    const std::string source = device->es ? WithHighpSamplers(glsl) : std::string(glsl);
+    const GLuint shader = CompileGlsl(pixelStage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, source);
+    if (!shader) return E_FAIL;
     out->shader = shader;
     return S_OK;
 }
@@ -292,6 +328,7 @@ GLuint ProgramFor(Device* device, const ShaderCode* vertex, const ShaderCode* pi
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex->shader);
     if (pixel) glAttachShader(program, pixel->shader);
+    else if (device->es && EmptyPixelShader(device)) glAttachShader(program, EmptyPixelShader(device));
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);

@@ -7,6 +7,13 @@
 // KEEP, stencil comparison ALWAYS, blend factors ONE and ZERO, blend
 // operation ADD, address mode CLAMP, sampler comparison NEVER); booleans, masks and numbers keep
 // their meaning. The states keep the resolved description.
+//
+// ES 3.0 (and WebGL2) samplers have no border colour and no LOD bias. On ES
+// a BORDER address mode is refused; the program samples with CLAMP and WRAP
+// only. The bias is dropped: every texture here has one mip level, which
+// GL_TEXTURE_MAX_LEVEL pins, and the program's filters are the same when
+// magnifying and minifying, so the bias could change no texel on ES.
+// GetDesc returns the bias and border colour as created there.
 
 #include <cmath>
 
@@ -37,7 +44,11 @@ GLenum WrapOf(TextureAddressMode mode) {
         case TextureAddressMode::WRAP: return GL_REPEAT;
         case TextureAddressMode::MIRROR: return GL_MIRRORED_REPEAT;
         case TextureAddressMode::CLAMP: return GL_CLAMP_TO_EDGE;
+#if BREVANTIS_DESKTOP_GL
         case TextureAddressMode::BORDER: return GL_CLAMP_TO_BORDER;
+#else
+        case TextureAddressMode::BORDER: return 0;
+#endif
     }
     return 0;
 }
@@ -47,7 +58,9 @@ TextureAddressMode AddressOf(GLint wrap) {
         case GL_REPEAT: return TextureAddressMode::WRAP;
         case GL_MIRRORED_REPEAT: return TextureAddressMode::MIRROR;
         case GL_CLAMP_TO_EDGE: return TextureAddressMode::CLAMP;
+#if BREVANTIS_DESKTOP_GL
         case GL_CLAMP_TO_BORDER: return TextureAddressMode::BORDER;
+#endif
     }
     return TextureAddressMode(0);
 }
@@ -133,6 +146,11 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
                  wrapW = WrapOf(desc->addressW);
     if (!wrapU || !wrapV || !wrapW || std::isnan(desc->minLOD) || std::isnan(desc->maxLOD))
         return Refuse("CreateSamplerState", "addressU/V/W, minLOD or maxLOD");
+#if BREVANTIS_DESKTOP_GL
+    if (device->es && (wrapU == GL_CLAMP_TO_BORDER || wrapV == GL_CLAMP_TO_BORDER ||
+                       wrapW == GL_CLAMP_TO_BORDER))
+        return Refuse("CreateSamplerState", "addressU/V/W: BORDER on OpenGL ES");
+#endif
     GLenum minFilter, magFilter;
     switch (desc->filter) {
         case Filter::MIN_MAG_MIP_LINEAR: minFilter = GL_LINEAR_MIPMAP_LINEAR; magFilter = GL_LINEAR; break;
@@ -147,10 +165,14 @@ HRESULT CreateSamplerState(Device* device, const SamplerDesc* desc, Ptr<SamplerS
     glSamplerParameteri(object->name, GL_TEXTURE_WRAP_S, GLint(wrapU));
     glSamplerParameteri(object->name, GL_TEXTURE_WRAP_T, GLint(wrapV));
     glSamplerParameteri(object->name, GL_TEXTURE_WRAP_R, GLint(wrapW));
-    glSamplerParameterf(object->name, GL_TEXTURE_LOD_BIAS, desc->mipLODBias);
     glSamplerParameterf(object->name, GL_TEXTURE_MIN_LOD, desc->minLOD);
     glSamplerParameterf(object->name, GL_TEXTURE_MAX_LOD, desc->maxLOD);
-    glSamplerParameterfv(object->name, GL_TEXTURE_BORDER_COLOR, desc->borderColor);
+#if BREVANTIS_DESKTOP_GL
+    if (!device->es) {
+        glSamplerParameterf(object->name, GL_TEXTURE_LOD_BIAS, desc->mipLODBias);
+        glSamplerParameterfv(object->name, GL_TEXTURE_BORDER_COLOR, desc->borderColor);
+    }
+#endif
     object->desc = *desc;
     *state->put() = object;
     return S_OK;
@@ -176,10 +198,14 @@ SamplerDesc GetDesc(SamplerState* state) {
     d.addressU = AddressOf(wrap[0]);
     d.addressV = AddressOf(wrap[1]);
     d.addressW = AddressOf(wrap[2]);
-    glGetSamplerParameterfv(state->name, GL_TEXTURE_LOD_BIAS, &d.mipLODBias);
     glGetSamplerParameterfv(state->name, GL_TEXTURE_MIN_LOD, &d.minLOD);
     glGetSamplerParameterfv(state->name, GL_TEXTURE_MAX_LOD, &d.maxLOD);
-    glGetSamplerParameterfv(state->name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
+#if BREVANTIS_DESKTOP_GL
+    if (g_device && !g_device->es) {
+        glGetSamplerParameterfv(state->name, GL_TEXTURE_LOD_BIAS, &d.mipLODBias);
+        glGetSamplerParameterfv(state->name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
+    }
+#endif
     return d;
 }
 

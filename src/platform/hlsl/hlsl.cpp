@@ -8,7 +8,11 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <shaderc/shaderc.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,73 +178,152 @@ int32_t CompileHere(const char* source, size_t length, const char* name, const c
     return S_OK;
 }
 
-bool WriteAll(int descriptor, const void* data, size_t size) {
+bool SendAll(int socket, const void* data, size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t wrote = write(descriptor, bytes, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes += wrote;
-        size -= size_t(wrote);
+        const ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        size -= size_t(sent);
     }
     return true;
 }
 
-// What a child hands back: the result, the length of what follows, and the
-// SPIR-V or the messages.
-struct ChildReport {
+// Reads exactly size bytes; false at the end of the stream, on an error, or
+// when nothing comes for timeoutMs (negative: no limit).
+bool ReceiveAll(int socket, void* data, size_t size, int timeoutMs) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        pollfd ready{socket, POLLIN, 0};
+        const int polled = poll(&ready, 1, timeoutMs);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return false;
+        const ssize_t got = recv(socket, bytes, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// A request to the compile process, followed by the source, the name and
+// the entry point; the answer is the result, the length of what follows,
+// and the SPIR-V or the messages.
+struct Request {
+    Stage stage;
+    uint32_t sourceLength, nameLength, entryLength;
+};
+struct Answer {
     int32_t result;
     uint32_t size;
 };
 
+// The compile process: answers requests until the program closes its end.
+[[noreturn]] void ServeCompiles(int socket) {
+    for (;;) {
+        Request request{};
+        if (!ReceiveAll(socket, &request, sizeof request, -1)) _exit(0);
+        std::string source(request.sourceLength, '\0'), name(request.nameLength, '\0'),
+            entry(request.entryLength, '\0');
+        if (!ReceiveAll(socket, source.data(), source.size(), -1) ||
+            !ReceiveAll(socket, name.data(), name.size(), -1) ||
+            !ReceiveAll(socket, entry.data(), entry.size(), -1))
+            _exit(0);
+        std::string text;
+        const int32_t result = CompileHere(source.data(), source.size(), name.c_str(), entry.c_str(),
+                                           request.stage, &text);
+        const Answer answer{result, uint32_t(text.size())};
+        if (!SendAll(socket, &answer, sizeof answer) || !SendAll(socket, text.data(), text.size())) _exit(0);
+    }
+}
+
 // glslang's HLSL front end is not hardened against every malformed source:
 // some half-written ones (an editor's save caught midway, a damaged packed
-// file) crash it or corrupt the heap. So each compile runs in a child
-// process, which hands its result back through a pipe; a child that dies
-// is a failed compile, and the program goes on. Where no child can be
-// started, the compile runs here.
-int32_t CompileApart(const char* source, size_t length, const char* name, const char* entry, Stage stage,
-                     std::string* out) {
-    SharedCompiler();  // made once here, so that no child has to make it again
+// file) crash it or corrupt the heap. So compiles run in a process of their
+// own, started at the first compile while this one is still small, and kept:
+// the compiler's built-in tables are made once there. A compile process that
+// dies makes that compile fail; the next compile starts another.
+struct CompileProcess {
+    pid_t pid = -1;
+    int socket = -1;
+};
+CompileProcess compileProcess;
+
+bool StartCompileProcess() {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return CompileHere(source, length, name, entry, stage, out);
-    const pid_t child = fork();
-    if (child < 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
         close(ends[0]);
         close(ends[1]);
-        return CompileHere(source, length, name, entry, stage, out);
+        return false;
     }
-    if (child == 0) {
-        close(ends[0]);
-        std::string text;
-        const ChildReport report{CompileHere(source, length, name, entry, stage, &text), uint32_t(text.size())};
-        const bool sent = WriteAll(ends[1], &report, sizeof report) && WriteAll(ends[1], text.data(), text.size());
-        _exit(sent ? 0 : 1);
+    if (pid == 0) {
+        // A crash ends the process at once, past any handler the program
+        // set (a sanitizer's report, say): the program only needs to see it.
+        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(fault, SIG_DFL);
+        signal(SIGINT, SIG_IGN);  // a Ctrl+C is the program's to handle; it ends this one
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Only its end of the pair, and stderr for the compiler's own words:
+        // a pipe the program opens later must not be held open from here.
+        if (dup2(ends[1], 3) < 0) _exit(1);
+        if (close_range(4, ~0u, 0) != 0)
+            for (int descriptor = 4; descriptor < 4096; ++descriptor) close(descriptor);
+        const int nothing = open("/dev/null", O_RDWR);
+        for (int descriptor : {0, 1}) dup2(nothing, descriptor);
+        if (nothing > 3) close(nothing);
+        ServeCompiles(3);
     }
     close(ends[1]);
-    std::string received;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        received.append(buffer, size_t(got));
-    }
-    close(ends[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    compileProcess = {pid, ends[0]};
+    return true;
+}
 
-    ChildReport report{};
-    if (received.size() >= sizeof report) std::memcpy(&report, received.data(), sizeof report);
-    if (received.size() < sizeof report || received.size() - sizeof report != report.size) {
-        std::string why = "the HLSL compiler ended without a result";
-        if (WIFSIGNALED(status)) why += " (it crashed on this source: signal " + std::to_string(WTERMSIG(status)) + ")";
-        *out = std::string(name) + ": error: " + why + "\n";
-        return E_FAIL;
+void StopCompileProcess() {
+    if (compileProcess.socket >= 0) close(compileProcess.socket);
+    if (compileProcess.pid > 0) {
+        kill(compileProcess.pid, SIGKILL);
+        while (waitpid(compileProcess.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
-    out->assign(received, sizeof report, std::string::npos);
-    return report.result;
+    compileProcess = {};
+}
+
+// Long enough for the largest shader on a loaded machine; a compile process
+// that takes longer is taken to hang.
+constexpr int kCompileTimeoutMs = 120000;
+
+int32_t CompileApart(const char* source, size_t length, const char* name, const char* entry, Stage stage,
+                     std::string* out) {
+    if (length > UINT32_MAX || (compileProcess.socket < 0 && !StartCompileProcess()))
+        return CompileHere(source, length, name, entry, stage, out);
+    const int socket = compileProcess.socket;
+    const Request request{stage, uint32_t(length), uint32_t(std::strlen(name)), uint32_t(std::strlen(entry))};
+    Answer answer{};
+    const bool answered = SendAll(socket, &request, sizeof request) && SendAll(socket, source, length) &&
+                          SendAll(socket, name, request.nameLength) &&
+                          SendAll(socket, entry, request.entryLength) &&
+                          ReceiveAll(socket, &answer, sizeof answer, kCompileTimeoutMs);
+    if (answered) {
+        out->assign(answer.size, '\0');
+        if (ReceiveAll(socket, out->data(), out->size(), kCompileTimeoutMs)) return answer.result;
+    }
+    // Its end of the pair closes as it ends: give it a moment to be gone.
+    const pid_t pid = compileProcess.pid;
+    int status = 0;
+    bool ended = false;
+    for (int wait = 0; wait < 100 && !ended; ++wait) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(10000);
+    }
+    if (ended) compileProcess.pid = -1;
+    StopCompileProcess();
+    std::string why = ended ? "the HLSL compiler crashed on this source" : "the HLSL compiler did not answer";
+    if (ended && WIFSIGNALED(status)) why += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    *out = std::string(name) + ": error: " + why + "\n";
+    return E_FAIL;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // Stands in for the HLSL compiler library. The code is SPIR-V behind a small
 // header that records the stage and the shader model of the target, so that
 // the gpu layer can refuse a pixel shader of model 5 on a lower feature level.
-// One compiler object lives for the whole process. Single-threaded. Each
-// compile runs in a child process, so that a source the compiler crashes on
-// is only a failed compile.
+// Single-threaded. Compiles run in a child process, started at the first
+// compile and kept, so that a source the compiler crashes on is only a
+// failed compile.
 #pragma once
 
 #include <cstddef>

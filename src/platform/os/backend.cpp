@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 struct os::Module {
@@ -21,10 +22,15 @@ Backend active = Backend::windowed;
 Module programModule{};
 
 // What the gpu layer's context needs; must be set before any window exists.
+// BREVANTIS_GL=es3 asks for OpenGL ES 3.0 instead of desktop 3.3 core: the
+// gpu layer's ES dialect (the browser's WebGL2), tried natively.
 void SetGlAttributes() {
+    const char* dialect = std::getenv("BREVANTIS_GL");
+    const bool es = dialect && std::strcmp(dialect, "es3") == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -174,6 +174,11 @@ TEST(HlslCompile, FailuresReportWhyAndYieldNoCode) {
                                 c.codeOut ? &code : nullptr, nullptr),
                   result);
     }
+    // The compiler's crash above ended no more than that compile.
+    hlsl::BlobPtr code;
+    EXPECT_EQ(hlsl::Compile(kGoodSource, std::strlen(kGoodSource), "Shaders/Test.hlsl", "PSMain", "ps_5_0", 0, 0,
+                            &code, nullptr),
+              hlsl::S_OK);
 }
 
 void SetWord(std::vector<uint8_t>& bytes, size_t index, uint32_t value) {
