@@ -84,17 +84,24 @@ float2 PictureSize()
 
 float4 Picture(float2 uv) { return picture.Sample(pictureSampler, uv); }
 
-// The scene at uv (0..1 over the frame) when it fills only the top-left
-// effectExtra.yz of the picture: every read is kept half a texel inside
-// that rectangle, since the texels beyond it hold an older frame. The
-// whole picture is read as Picture reads it.
-float4 Scene(float2 uv)
+// Where the last effect's reads of the scene are kept, in texture units:
+// when the scene fills only the top-left effectExtra.yz of the picture,
+// half a texel inside that rectangle, since the texels beyond it hold an
+// older frame; for the whole picture, bounds no read reaches, so that it is
+// read as Picture reads it. Worked out once per pixel: the choice is a
+// select, not a branch, so that a software rasterizer does not fetch the
+// picture down both of its ways.
+float4 SceneBounds()
 {
     float2 share = effectExtra.yz;
-    if (all(share >= 1.0))
-        return Picture(uv);
     float2 inset = 0.5 / PictureSize();
-    return Picture(clamp(uv * share, inset, share - inset));
+    return all(share >= 1.0) ? float4(-8.0, -8.0, 9.0, 9.0) : float4(inset, share - inset);
+}
+
+// The scene at uv (0..1 over the frame), inside bounds (SceneBounds).
+float4 Scene(float2 uv, float4 bounds)
+{
+    return Picture(clamp(uv * effectExtra.yz, bounds.xy, bounds.zw));
 }
 
 // The low bands (bass) of this frame, 0..1.
@@ -178,6 +185,7 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) *
                      (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
+    float4 bounds = SceneBounds();
     float3 sum = 0;
     float3 weight = 0;
     float alpha = 0;
@@ -185,7 +193,7 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     {
         float t = i / 6.0;
         float2 at = uv - dir * strength * (t - 0.35);
-        float4 s = Scene(at);
+        float4 s = Scene(at, bounds);
         float3 w = Spectrum(t);
         sum += s.rgb * w;
         weight += w;
@@ -497,11 +505,12 @@ float4 VHSPS(PSInput input) : SV_Target
     }
 
     float2 at = float2(uv.x + wobble, uv.y);
-    float4 here = Scene(at);
+    float4 bounds = SceneBounds();
+    float4 here = Scene(at, bounds);
     if (accent > 0.0)
     {
         float split = 0.012 * accent;
-        here.rgb = float3(Scene(at + float2(split, 0)).r, here.g, Scene(at - float2(split, 0)).b);
+        here.rgb = float3(Scene(at + float2(split, 0), bounds).r, here.g, Scene(at - float2(split, 0), bounds).b);
     }
     float3 yiq = ToYiq(here.rgb);
 
@@ -510,14 +519,14 @@ float4 VHSPS(PSInput input) : SV_Target
     float2 texel = 1.0 / size;
     float2 chroma = 0;
     [unroll] for (int i = 1; i <= 4; ++i)
-        chroma += ToYiq(Scene(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
+        chroma += ToYiq(Scene(at - float2(texel.x * (i * 2.0 + 1.0), 0), bounds).rgb).yz;
     chroma *= 0.25;
     float2 bled = lerp(yiq.yz, chroma, 0.5);
     float strength = max(length(yiq.yz), length(chroma));
     yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
     // A little luma sharpening ring, as worn heads do.
-    float left = Luma(Scene(at - float2(texel.x * 2.0, 0)).rgb);
+    float left = Luma(Scene(at - float2(texel.x * 2.0, 0), bounds).rgb);
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);
