@@ -105,6 +105,10 @@ void DrawFrame() {
     if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);
     if (dynamicResolution) MeasureFrame(frame, startMs);
+    // One of the strip's pictures per frame, during the intro's first
+    // seconds, rather than all of them before the first frame; a frame that
+    // draws one still queued loads it itself.
+    LoadNextQueuedPicture();
 }
 
 }  // namespace
@@ -180,7 +184,10 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     DrawLoadingScreen(80);
     LoadBackground();
     DrawLoadingScreen(90);
-    for (int slot = 0; slot < showPictureCount; ++slot) LoadPicture(slot, ShowPicturePath(slot).c_str());
+    LoadPicture(logoPicture, ShowPicturePath(logoPicture).c_str());
+    LoadPicture(filmStripPicture, ShowPicturePath(filmStripPicture).c_str());
+    for (int i = 0; i < kReleaseCount; ++i)
+        QueuePicture(ReleasePicture(i), ShowPicturePath(ReleasePicture(i)).c_str());
     WarmUpShow();
     DrawLoadingScreen(100);
 

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "draw2d/draw2d.h"
+#include "draw2d/layout.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
 #include "gfx/frame_constants.h"
@@ -26,6 +28,21 @@ gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
 float renderScale = 1;
 
 namespace {
+
+// The paths of the pictures queued and not loaded yet; empty for the others.
+std::wstring queuedPaths[pictureSlotCount];
+
+// False for a picture wholly beyond an edge of the layout, which draws no pixel.
+bool OnScreen(const Picture& p) {
+    return std::max(p.x, p.x + p.width) > 0 && std::min(p.x, p.x + p.width) < layoutWidth &&
+           std::max(p.y, p.y + p.height) > 0 && std::min(p.y, p.y + p.height) < layoutHeight;
+}
+
+void LoadQueued(int slot) {
+    const std::wstring path = std::move(queuedPaths[slot]);
+    queuedPaths[slot].clear();
+    LoadPictureTexture(path.c_str(), &pictureSlots[slot]);
+}
 
 enum class Blend { unknown, opaque, alpha };
 
@@ -123,12 +140,29 @@ void LoadBackground() {
 
 void LoadPicture(int slot, const wchar_t* path) {
     if (slot < 0 || slot >= pictureSlotCount) return;
+    queuedPaths[slot].clear();
     LoadPictureTexture(path, &pictureSlots[slot]);
+}
+
+void QueuePicture(int slot, const wchar_t* path) {
+    if (slot < 0 || slot >= pictureSlotCount) return;
+    pictureSlots[slot].release();
+    queuedPaths[slot] = path;
+}
+
+bool LoadNextQueuedPicture() {
+    for (int slot = 0; slot < pictureSlotCount; ++slot) {
+        if (queuedPaths[slot].empty()) continue;
+        LoadQueued(slot);
+        return true;
+    }
+    return false;
 }
 
 void ReleaseShowAssets() {
     backgroundSet.reset();
     for (auto& picture : pictureSlots) picture.release();
+    for (auto& path : queuedPaths) path.clear();
 }
 
 Capabilities CurrentCapabilities() {
@@ -138,6 +172,12 @@ Capabilities CurrentCapabilities() {
 
 float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
     SkipHiddenWork(list, CurrentCapabilities());
+    for (const Command& command : list) {
+        const Picture* picture = std::get_if<Picture>(&command);
+        if (picture && picture->slot < pictureSlotCount && !queuedPaths[picture->slot].empty() &&
+            OnScreen(*picture))
+            LoadQueued(picture->slot);
+    }
     UploadFrameConstants(frame.bands);
     const size_t fused = FusedEffect(list);
     const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;

@@ -2,9 +2,10 @@
 // the device, and holds what the commands name: the background shader set
 // and the picture slots.
 //
-// Order: LoadBackground and LoadPicture during the loading screen,
-// RunCommands once per frame, ReleaseShowAssets at shutdown. Render thread
-// only.
+// Order: LoadBackground and LoadPicture or QueuePicture during the loading
+// screen, RunCommands once per frame (LoadNextQueuedPicture between frames
+// where the player has time for it), ReleaseShowAssets at shutdown. Render
+// thread only.
 #pragma once
 
 #include <vector>
@@ -21,7 +22,14 @@ extern gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
 void LoadBackground();
 // The picture at path into slot; a file that cannot be loaded leaves it empty.
 void LoadPicture(int slot, const wchar_t* path);
-// Empties the background and every slot; safe twice.
+// Empties slot and notes path for it, to be loaded by LoadPicture's rules
+// when a frame first draws it (RunCommands) or by LoadNextQueuedPicture,
+// whichever comes first: start-up need not decode and upload every
+// picture of the show before its first frame.
+void QueuePicture(int slot, const wchar_t* path);
+// Loads the queued picture of the lowest slot; false when none is queued.
+bool LoadNextQueuedPicture();
+// Empties the background and every slot and the queue; safe twice.
 void ReleaseShowAssets();
 
 // The scene's render scale, 0.5 to 1: RunCommands draws the scene (the
@@ -42,8 +50,9 @@ struct CommandCost {
 };
 
 // Uploads the frame constants, passes the list through SkipHiddenWork (in
-// place: list is left as it was run) and runs what is left in order. With
-// costs, each command is also timed. Allocates nothing without costs.
+// place: list is left as it was run), loads the queued pictures it draws
+// and runs what is left in order. With costs, each command is also timed.
+// Allocates nothing without costs, unless it loads a picture.
 //
 // The scene's last effect before its composite, when every effect of the
 // scene can read a scaled scene (ReadsScaledScene), writes the back
