@@ -46,8 +46,31 @@ void LoadQueued(int slot) {
 
 enum class Blend { unknown, opaque, alpha };
 
+// The layout's columns that opaque pictures drawn after the effect at
+// `effect`, before anything reads the scene again (the next effect or the
+// composite), cover from the layout's top to its bottom: pictures of one x
+// and width, each starting no lower than the one before it ended. What the
+// effect would write there is overwritten unread. Empty when there are none.
+LayoutSpan HiddenColumn(const CommandList& list, size_t effect) {
+    const Picture* first = nullptr;
+    float covered = 0;  // the column is whole from the top down to here
+    for (size_t i = effect + 1; i < list.size(); ++i) {
+        if (std::holds_alternative<Effect>(list[i]) || std::holds_alternative<Composite>(list[i]) ||
+            std::holds_alternative<OpenScene>(list[i]))
+            break;
+        const Picture* picture = std::get_if<Picture>(&list[i]);
+        if (!picture || picture->alphaBlend || picture->width <= 0 || picture->height <= 0) continue;
+        if (!first) first = picture;
+        if (picture->x != first->x || picture->width != first->width) continue;
+        if (picture->y <= covered && picture->y + picture->height > covered) covered = picture->y + picture->height;
+    }
+    if (!first || covered < layoutHeight) return {};
+    return {first->x, first->x + first->width};
+}
+
 // The run of one list: the frame it draws and the blend state bound.
 struct Run {
+    const CommandList& list;
     const DemoFrame& frame;
     size_t fused;      // the effect that writes the back buffer; the list's size for none
     float sceneScale;  // the scene's scale this frame
@@ -90,7 +113,7 @@ struct Run {
     }
     void operator()(const Effect& c) {
         Bind(false);
-        postProcessor.apply(c.number, frame, at == fused);
+        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at));
     }
     void operator()(const Composite&) {
         Bind(false);
@@ -181,7 +204,7 @@ float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<Command
     UploadFrameConstants(frame.bands);
     const size_t fused = FusedEffect(list);
     const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;
-    Run run{frame, fused, scale};
+    Run run{list, frame, fused, scale};
     for (size_t i = 0; i < list.size(); ++i) {
         run.at = i;
         if (!costs) {

@@ -105,7 +105,7 @@ void BindSceneTarget(bool clear, float scale) {
     post.chainOpen = true;
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer) {
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -136,7 +136,20 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         WriteConstants(set, &constants);
         if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
         if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
-        FullScreenPass(set, current);
+        // The pixels whose centres lie inside the hidden columns are skipped.
+        const float perLayout = float(sceneWidth) / float(layoutWidth);
+        const int32_t left = std::max(0, int32_t(std::ceil(hidden.left * perLayout)));
+        const int32_t right = std::min(sceneWidth, int32_t(std::floor(hidden.right * perLayout)));
+        if (fused || left >= right) {
+            FullScreenPass(set, current);
+        } else {
+            const gpu::Rect sides[] = {{0, 0, left, sceneHeight}, {right, 0, sceneWidth, sceneHeight}};
+            for (const gpu::Rect& side : sides) {
+                gpu::RSSetScissorRects(context, 1, &side);
+                FullScreenPass(set, current);
+            }
+            gpu::RSSetScissorRects(context, 0, nullptr);
+        }
     } else if (effect == PostEffect::DepthOfField) {
         ApplyDepthOfField(*this, current);
     } else if (effect == PostEffect::Blur) {

@@ -37,6 +37,11 @@ enum class PostEffect : uint32_t {
 constexpr int chainLength = 14;
 constexpr int starRayCount = 5;
 
+// Layout columns left <= x < right (0..1280); empty when right <= left.
+struct LayoutSpan {
+    float left = 0, right = 0;
+};
+
 // The post-processor's state. Written by create and release at start-up and
 // shutdown; chainPosition and chainOpen change every frame (BindSceneTarget,
 // apply and composite). Empty references mean "not created".
@@ -93,7 +98,11 @@ struct PostProcessor {
     // chain target's; with toBackBuffer (single-pass effects only) it writes
     // the back buffer's letterbox at full size instead and closes the chain,
     // leaving the back buffer bound (without depth) for what draws after it.
-    void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false);
+    // A single-pass effect into the chain leaves the layout's columns
+    // hidden.left <= x < hidden.right unwritten, whole pixels only: what the
+    // caller draws next covers them from top to bottom.
+    void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
+               LayoutSpan hidden = {});
     // Closes the chain and draws its current picture over the back buffer in
     // the letterbox viewport, with the renderer's depth view bound; when an
     // effect already wrote the back buffer, only binds it so.
