@@ -10,7 +10,8 @@
 // the plain copy shader, timed the same way in the same run).
 //
 // Run from the build directory: cd build && bench/frame_passes_bench [ms ...]
-// (default moments 1500, 30000, 64000).
+// (default moments 1500, 30000, 64000). RENDER_SCALE=0.5 (0.5 .. 1) draws
+// the scenes at the live player's lower render scale.
 
 #include <time.h>
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_passes_bench: %s\n", error.c_str());
         return 1;
     }
+    if (const char* scale = std::getenv("RENDER_SCALE")) renderScale = float(std::atof(scale));
     std::vector<uint8_t> picture;
     for (const int64_t ms : moments) {
         PullSoundTo(ms * 44100 / 1000, nullptr);

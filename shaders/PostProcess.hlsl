@@ -35,7 +35,7 @@
 cbuffer EffectConstants : register(b0)
 {
     float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
-    float4 effectExtra;  // x 0.5
+    float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it)
 };
 
 cbuffer SampleConstants : register(b0)
@@ -83,6 +83,25 @@ float2 PictureSize()
 }
 
 float4 Picture(float2 uv) { return picture.Sample(pictureSampler, uv); }
+
+// Where the last effect's reads of the scene are kept, in texture units:
+// when the scene fills only the top-left effectExtra.yz of the picture,
+// half a texel inside that rectangle, since the texels beyond it hold an
+// older frame; for the whole picture, bounds no read reaches, so that it is
+// read as Picture reads it. The choice is a select, not a branch, so that a
+// software rasterizer does not fetch the picture down both of its ways.
+// The effects clamp once per pixel, not every read: their reads lie on one
+// segment (the aberration) or one row (the tape), kept inside the bounds by
+// its ends.
+float4 SceneBounds()
+{
+    float2 share = effectExtra.yz;
+    float2 inset = 0.5 / PictureSize();
+    return all(share >= 1.0) ? float4(-8.0, -8.0, 9.0, 9.0) : float4(inset, share - inset);
+}
+
+// uv (0..1 over the frame) in texture units of the scene's rectangle.
+float2 SceneUV(float2 uv) { return uv * effectExtra.yz; }
 
 // The low bands (bass) of this frame, 0..1.
 float Bass() { return saturate((bands[1].x + bands[2].x + bands[3].x) * 0.4); }
@@ -165,14 +184,19 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) *
                      (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
+    // The taps run along one segment, from 0.35 of the reach one way to 0.65
+    // the other: with both ends inside the scene's bounds, every tap is.
+    float4 bounds = SceneBounds();
+    float2 along = dir * strength;
+    float2 first = clamp(SceneUV(uv + along * 0.35), bounds.xy, bounds.zw);
+    float2 last = clamp(SceneUV(uv - along * 0.65), bounds.xy, bounds.zw);
     float3 sum = 0;
     float3 weight = 0;
     float alpha = 0;
     [unroll] for (int i = 0; i < 7; ++i)
     {
         float t = i / 6.0;
-        float2 at = uv - dir * strength * (t - 0.35);
-        float4 s = Picture(at);
+        float4 s = Picture(lerp(first, last, t));
         float3 w = Spectrum(t);
         sum += s.rgb * w;
         weight += w;
@@ -483,28 +507,34 @@ float4 VHSPS(PSInput input) : SV_Target
         wobble += tear > 0.6 ? (Hash(float2(slice, tick + 17.0)) - 0.5) * 0.07 * accent : 0.0;
     }
 
-    float2 at = float2(uv.x + wobble, uv.y);
+    // Every read lies on the row of `at`, from 9 texels (or the split) left of
+    // it to the split right of it: `at` is kept that far inside the scene's
+    // bounds, in texture units, and the reads step from there.
+    float split = accent > 0.0 ? 0.012 * accent : 0.0;
+    float2 share = effectExtra.yz;
+    float texelStep = share.x / size.x;
+    float splitStep = split * share.x;
+    float4 bounds = SceneBounds();
+    float2 at = SceneUV(float2(uv.x + wobble, uv.y));
+    at.x = clamp(at.x, bounds.x + max(9.0 * texelStep, splitStep), bounds.z - splitStep);
+    at.y = clamp(at.y, bounds.y, bounds.w);
     float4 here = Picture(at);
     if (accent > 0.0)
-    {
-        float split = 0.012 * accent;
-        here.rgb = float3(Picture(at + float2(split, 0)).r, here.g, Picture(at - float2(split, 0)).b);
-    }
+        here.rgb = float3(Picture(at + float2(splitStep, 0)).r, here.g, Picture(at - float2(splitStep, 0)).b);
     float3 yiq = ToYiq(here.rgb);
 
     // Chroma bleed: colour is smeared to the right and lags behind the luma;
     // the smear is restored to the strength of the colour it came from.
-    float2 texel = 1.0 / size;
     float2 chroma = 0;
     [unroll] for (int i = 1; i <= 4; ++i)
-        chroma += ToYiq(Picture(at - float2(texel.x * (i * 2.0 + 1.0), 0)).rgb).yz;
+        chroma += ToYiq(Picture(at - float2(texelStep * (i * 2.0 + 1.0), 0)).rgb).yz;
     chroma *= 0.25;
     float2 bled = lerp(yiq.yz, chroma, 0.5);
     float strength = max(length(yiq.yz), length(chroma));
     yiq.yz = bled * (strength / max(length(bled), 1e-4)) * (1.03 + 0.03 * beat);
 
     // A little luma sharpening ring, as worn heads do.
-    float left = Luma(Picture(at - float2(texel.x * 2.0, 0)).rgb);
+    float left = Luma(Picture(at - float2(texelStep * 2.0, 0)).rgb);
     yiq.x += (yiq.x - left) * 0.2;
 
     float3 colour = FromYiq(yiq);

@@ -65,6 +65,12 @@ void PollDevKeys() {
     devKeys.pageUp = Down(os::VK_PRIOR);
     devKeys.pageDown = Down(os::VK_NEXT);
     devKeys.boost = Down(os::VK_LSHIFT);
+    if (!Down('F')) {
+        devKeys.fullQualityLatch = false;
+    } else if (!devKeys.fullQualityLatch) {
+        devKeys.fullQuality = !devKeys.fullQuality;
+        devKeys.fullQualityLatch = true;
+    }
     if (!Down(os::VK_HOME)) {
         devKeys.homeLatch = false;
     } else if (!devKeys.homeLatch) {
@@ -138,8 +144,8 @@ void DrawMusicOverlay(const DemoFrame& frame) {
     static const float kBarColours[4][4] = {
         {1, 0.9f, 0.9f, 0}, {0.9f, 1, 0.9f, 0}, {0.9f, 0.9f, 1, 0}, {1, 1, 1, 0}};
     char text[96];
-    std::snprintf(text, sizeof text, "music time: %.2f level: %.2f", GetSoundtrackSeconds(),
-                  double(frame.musicLevel));
+    std::snprintf(text, sizeof text, "music time: %.2f level: %.2f scale: %.3f%s", GetSoundtrackSeconds(),
+                  double(frame.musicLevel), double(sceneScale), devKeys.fullQuality ? " (F: full)" : "");
     OverlayText(0, OverlayBaseline(1), text);
     for (int i = 0; i < 32; ++i) {
         const float b = frame.bands[i];

@@ -42,6 +42,8 @@ struct FreeCamera {
 struct DevKeys {
     bool forward, back, left, right, up, down, pageUp, pageDown, boost;
     bool homeLatch;  // Home is held and has already reset the camera
+    bool fullQuality;      // F toggles it: the live player's scene at full size, whatever it costs
+    bool fullQualityLatch; // F is held and has already toggled it
 };
 
 extern FreeCamera freeCamera;

@@ -13,10 +13,13 @@
 // slot empty and the show goes on. A renderer that could not be made is the
 // exception: the program says so and ends, instead of drawing with no device.
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell.h"
 #include "app/dev_mode.h"
+#include "app/render_scale.h"
 #include "app/setup_dialog.h"
 #include "app/warm_up.h"
 #include "app/workbench.h"
@@ -32,6 +35,8 @@
 
 DisplaySettings displaySettings{};
 os::Window* mainWindow = nullptr;
+bool dynamicResolution = false;
+float sceneScale = 1;
 
 namespace {
 
@@ -43,8 +48,42 @@ os::WParam lastWParam = 0;       // wParam of the last message retrieved; 0 afte
 MusicAnalysis music{};           // the last frame's analysis; what the next one starts from
 DemoFrame lastFrame{};           // the last frame record made
 CommandList commands;            // the frame's command list; its storage kept between frames
+ScaleController scaleController; // the live player's render scale
+double lastPresentMs = 0;        // when the last frame's Present returned; 0 before the first
+std::FILE* frameLog = nullptr;   // the development build's frame log, when asked for
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The development build writes one line per frame to the file named by
+// BREVANTIS_FRAME_LOG: show ms, the frame's cost up to Present returning,
+// the time since the last frame's Present returned (0 for the first), and
+// the scale its scene was drawn at.
+void OpenFrameLog() {
+    if (!enableDevKeys || frameLog) return;
+    if (const char* path = std::getenv("BREVANTIS_FRAME_LOG")) frameLog = std::fopen(path, "w");
+}
+
+// After Present: the frame's cost sets the next frame's render scale.
+void MeasureFrame(const DemoFrame& frame, double startMs) {
+    const double nowMs = WallMs();
+    const double costMs = nowMs - startMs;
+    if (frameLog)
+        std::fprintf(frameLog, "%u %.2f %.2f %.3f\n", frame.elapsedMs, costMs,
+                     lastPresentMs > 0 ? nowMs - lastPresentMs : 0.0, double(sceneScale));
+    lastPresentMs = nowMs;
+    if (devKeys.fullQuality) {
+        scaleController = {};
+        renderScale = 1;
+    } else {
+        renderScale = float(NextScale(scaleController, costMs, nowMs));
+    }
+}
 
 void DrawFrame() {
+    const double startMs = dynamicResolution ? WallMs() : 0;
     const uint32_t now = os::GetTickCount();  // the frame's one reading of the clock
     UpdateClock(demoClock, now);
     if (enableDevKeys) StepWorkbench(demoClock, now);  // its own time, its reloads
@@ -61,10 +100,15 @@ void DrawFrame() {
     } else {
         SetSoundtrackVolume(ClosingVolume(frame.elapsedMs));
     }
-    RunCommands(commands, frame);
+    sceneScale = RunCommands(commands, frame);
 
     if (showHud) DrawDevOverlay(frame);
     gpu::Present(renderer.swapChain.get(), 1, 0);
+    if (dynamicResolution) MeasureFrame(frame, startMs);
+    // One of the strip's pictures per frame, during the intro's first
+    // seconds, rather than all of them before the first frame; a frame that
+    // draws one still queued loads it itself.
+    LoadNextQueuedPicture();
 }
 
 }  // namespace
@@ -78,6 +122,11 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     lastWParam = 0;
     music = {};
     lastFrame = {};
+    scaleController = {};
+    lastPresentMs = 0;
+    sceneScale = 1;
+    renderScale = 1;
+    if (dynamicResolution) OpenFrameLog();
 
     // -1, a dialog that cannot be shown, runs with the defaults.
     if (RunSetupDialog(instance) == 0) return exitCancelled;
@@ -135,7 +184,10 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     DrawLoadingScreen(80);
     LoadBackground();
     DrawLoadingScreen(90);
-    for (int slot = 0; slot < showPictureCount; ++slot) LoadPicture(slot, ShowPicturePath(slot).c_str());
+    LoadPicture(logoPicture, ShowPicturePath(logoPicture).c_str());
+    LoadPicture(filmStripPicture, ShowPicturePath(filmStripPicture).c_str());
+    for (int i = 0; i < kReleaseCount; ++i)
+        QueuePicture(ReleasePicture(i), ShowPicturePath(ReleasePicture(i)).c_str());
     WarmUpShow();
     DrawLoadingScreen(100);
 
@@ -162,6 +214,11 @@ bool RunPass() {
 }
 
 int32_t ShutDown() {
+    if (frameLog) {
+        std::fclose(frameLog);
+        frameLog = nullptr;
+    }
+    renderScale = 1;
     if (enableDevKeys) StopWorkbench();
     StopSoundtrack();
     ReleaseShowAssets();

@@ -41,6 +41,14 @@ struct FrameRateCounter {
     float framesPerSecond;    // the last computed rate; 0 at start
 };
 
+// The live player's dynamic resolution: when on, the frame loop times each
+// frame up to Present returning and sets the executor's render scale from
+// it (app/render_scale.h). Only the program's own entry (main) turns it on;
+// the capture tool, --at and the tests leave it off and draw every scene at
+// full size. sceneScale is the scale the last frame's scene was drawn at.
+extern bool dynamicResolution;
+extern float sceneScale;
+
 extern DemoClock demoClock;
 extern DisplaySettings displaySettings;
 extern FrameRateCounter frameRateCounter;

@@ -10,9 +10,12 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "draw2d/draw2d.h"
+#include "draw2d/layout.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
 #include "gfx/frame_constants.h"
@@ -23,14 +26,56 @@
 
 ShaderSetPtr backgroundSet;
 gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
+float renderScale = 1;
 
 namespace {
 
+// The paths of the pictures queued and not loaded yet; empty for the others.
+std::wstring queuedPaths[pictureSlotCount];
+
+// False for a picture wholly beyond an edge of the layout, which draws no pixel.
+bool OnScreen(const Picture& p) {
+    return std::max(p.x, p.x + p.width) > 0 && std::min(p.x, p.x + p.width) < layoutWidth &&
+           std::max(p.y, p.y + p.height) > 0 && std::min(p.y, p.y + p.height) < layoutHeight;
+}
+
+void LoadQueued(int slot) {
+    const std::wstring path = std::move(queuedPaths[slot]);
+    queuedPaths[slot].clear();
+    LoadPictureTexture(path.c_str(), &pictureSlots[slot]);
+}
+
 enum class Blend { unknown, opaque, alpha };
+
+// The layout's columns that opaque pictures drawn after the effect at
+// `effect`, before anything reads the scene again (the next effect or the
+// composite), cover from the layout's top to its bottom: pictures of one x
+// and width, each starting no lower than the one before it ended. What the
+// effect would write there is overwritten unread. Empty when there are none.
+LayoutSpan HiddenColumn(const CommandList& list, size_t effect) {
+    const Picture* first = nullptr;
+    float covered = 0;  // the column is whole from the top down to here
+    for (size_t i = effect + 1; i < list.size(); ++i) {
+        if (std::holds_alternative<Effect>(list[i]) || std::holds_alternative<Composite>(list[i]) ||
+            std::holds_alternative<OpenScene>(list[i]))
+            break;
+        const Picture* picture = std::get_if<Picture>(&list[i]);
+        if (!picture || picture->alphaBlend || picture->width <= 0 || picture->height <= 0) continue;
+        if (!first) first = picture;
+        if (picture->x != first->x || picture->width != first->width) continue;
+        if (picture->y <= covered && picture->y + picture->height > covered) covered = picture->y + picture->height;
+    }
+    if (!first || covered < layoutHeight) return {};
+    return {first->x, first->x + first->width};
+}
 
 // The run of one list: the frame it draws and the blend state bound.
 struct Run {
+    const CommandList& list;
     const DemoFrame& frame;
+    size_t fused;      // the effect that writes the back buffer; the list's size for none
+    float sceneScale;  // the scene's scale this frame
+    size_t at = 0;     // the command running
     Blend blend = Blend::unknown;
 
     void Bind(bool alpha) {
@@ -46,7 +91,7 @@ struct Run {
         if (c.clear) gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
         gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     }
-    void operator()(const OpenScene& c) { BindSceneTarget(c.clear); }
+    void operator()(const OpenScene& c) { BindSceneTarget(c.clear, sceneScale); }
     void operator()(const Background& c) {
         Bind(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
@@ -69,7 +114,7 @@ struct Run {
     }
     void operator()(const Effect& c) {
         Bind(false);
-        postProcessor.apply(c.number, frame);
+        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at));
     }
     void operator()(const Composite&) {
         Bind(false);
@@ -90,6 +135,27 @@ Stamp Now() {
     return {wall, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
 }
 
+// The last effect of the list's last scene when a composite closes that
+// scene and every effect in it reads a scaled scene; list.size() otherwise.
+size_t FusedEffect(const CommandList& list) {
+    size_t composite = list.size();
+    for (size_t i = list.size(); i-- > 0;) {
+        if (std::holds_alternative<Composite>(list[i])) {
+            composite = i;
+            break;
+        }
+    }
+    size_t fused = list.size();
+    for (size_t i = composite; i-- > 0;) {
+        if (std::holds_alternative<OpenScene>(list[i])) break;
+        const Effect* effect = std::get_if<Effect>(&list[i]);
+        if (!effect) continue;
+        if (!ReadsScaledScene(effect->number)) return list.size();
+        if (fused == list.size()) fused = i;
+    }
+    return composite == list.size() ? list.size() : fused;
+}
+
 }  // namespace
 
 void LoadBackground() {
@@ -100,12 +166,29 @@ void LoadBackground() {
 
 void LoadPicture(int slot, const wchar_t* path) {
     if (slot < 0 || slot >= pictureSlotCount) return;
+    queuedPaths[slot].clear();
     LoadPictureTexture(path, &pictureSlots[slot]);
+}
+
+void QueuePicture(int slot, const wchar_t* path) {
+    if (slot < 0 || slot >= pictureSlotCount) return;
+    pictureSlots[slot].release();
+    queuedPaths[slot] = path;
+}
+
+bool LoadNextQueuedPicture() {
+    for (int slot = 0; slot < pictureSlotCount; ++slot) {
+        if (queuedPaths[slot].empty()) continue;
+        LoadQueued(slot);
+        return true;
+    }
+    return false;
 }
 
 void ReleaseShowAssets() {
     backgroundSet.reset();
     for (auto& picture : pictureSlots) picture.release();
+    for (auto& path : queuedPaths) path.clear();
 }
 
 Capabilities CurrentCapabilities() {
@@ -113,11 +196,20 @@ Capabilities CurrentCapabilities() {
             postProcessor.compositeFillsBackBuffer()};
 }
 
-void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
+float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
     SkipHiddenWork(list, CurrentCapabilities());
+    for (const Command& command : list) {
+        const Picture* picture = std::get_if<Picture>(&command);
+        if (picture && picture->slot < pictureSlotCount && !queuedPaths[picture->slot].empty() &&
+            OnScreen(*picture))
+            LoadQueued(picture->slot);
+    }
     UploadFrameConstants(frame.bands);
-    Run run{frame};
+    const size_t fused = FusedEffect(list);
+    const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;
+    Run run{list, frame, fused, scale};
     for (size_t i = 0; i < list.size(); ++i) {
+        run.at = i;
         if (!costs) {
             std::visit(run, list[i]);
             continue;
@@ -131,4 +223,5 @@ void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandC
     }
     // What follows the list (the overlay) finds opaque blending bound, as after every frame.
     if (run.blend == Blend::alpha) SetAlphaBlend(false);
+    return scale;
 }

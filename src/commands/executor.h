@@ -2,9 +2,10 @@
 // the device, and holds what the commands name: the background shader set
 // and the picture slots.
 //
-// Order: LoadBackground and LoadPicture during the loading screen,
-// RunCommands once per frame, ReleaseShowAssets at shutdown. Render thread
-// only.
+// Order: LoadBackground and LoadPicture or QueuePicture during the loading
+// screen, RunCommands once per frame (LoadNextQueuedPicture between frames
+// where the player has time for it), ReleaseShowAssets at shutdown. Render
+// thread only.
 #pragma once
 
 #include <vector>
@@ -21,8 +22,22 @@ extern gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
 void LoadBackground();
 // The picture at path into slot; a file that cannot be loaded leaves it empty.
 void LoadPicture(int slot, const wchar_t* path);
-// Empties the background and every slot; safe twice.
+// Empties slot and notes path for it, to be loaded by LoadPicture's rules
+// when a frame first draws it (RunCommands) or by LoadNextQueuedPicture,
+// whichever comes first: start-up need not decode and upload every
+// picture of the show before its first frame.
+void QueuePicture(int slot, const wchar_t* path);
+// Loads the queued picture of the lowest slot; false when none is queued.
+bool LoadNextQueuedPicture();
+// Empties the background and every slot and the queue; safe twice.
 void ReleaseShowAssets();
+
+// The scene's render scale, 0.5 to 1: RunCommands draws the scene (the
+// background, the pictures and the effects up to the last one) into the
+// top-left part of the chain targets scaled so, and the last effect
+// stretches it over the back buffer. 1 unless the live player lowers it;
+// capture and tests keep 1.
+extern float renderScale;
 
 // What the device can draw now.
 Capabilities CurrentCapabilities();
@@ -35,6 +50,15 @@ struct CommandCost {
 };
 
 // Uploads the frame constants, passes the list through SkipHiddenWork (in
-// place: list is left as it was run) and runs what is left in order. With
-// costs, each command is also timed. Allocates nothing without costs.
-void RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);
+// place: list is left as it was run), loads the queued pictures it draws
+// and runs what is left in order. With costs, each command is also timed.
+// Allocates nothing without costs, unless it loads a picture.
+//
+// The scene's last effect before its composite, when every effect of the
+// scene can read a scaled scene (ReadsScaledScene), writes the back
+// buffer's letterbox itself: what the list draws after it (captions,
+// closing texts, fades) goes straight into the back buffer at full size,
+// and the composite has nothing left to copy. Only such a scene is drawn at
+// renderScale; any other at full size.
+// Returns the scale the scene was drawn at.
+float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);

@@ -6,7 +6,9 @@
 //
 // Targets: ClearBackBuffer and Composite write the back buffer; everything
 // between OpenScene and Composite draws into the scene, the picture chain's
-// current target (an Effect moves it one target on).
+// current target (an Effect moves it one target on), except that the
+// executor may let the scene's last effect write the back buffer itself, and
+// what follows it then draws there (commands/executor.h).
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@ EffectConstants MakeEffectConstants(uint32_t elapsedMs, float band0) {
     c.cycle = float(elapsedMs % 10000) / 10000 * 500;
     c.one = 1.0f;
     c.half = 0.5f;
+    c.sceneU = c.sceneV = 1.0f;
     return c;
 }
 

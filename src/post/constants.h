@@ -13,7 +13,10 @@ struct EffectConstants {
     float cycle;    // (elapsedMs mod 10000) / 10000 * 500: 0 .. just under 500, every 10 s
     float one;      // 1.0
     float half;     // 0.5
-    uint8_t unused[12];
+    // The scene's share of the chain target read (its top-left rectangle,
+    // in texture units); 1, 1: the whole target, read as it is.
+    float sceneU, sceneV;
+    uint8_t unused[4];
 };
 static_assert(sizeof(EffectConstants) == 32);
 

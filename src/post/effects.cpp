@@ -7,6 +7,9 @@
 // what the script draws afterwards lands on top of the processed picture.
 // Render thread only; nothing is allocated per call.
 
+#include <algorithm>
+#include <cmath>
+
 #include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
 #include "draw2d/primitives.h"
@@ -34,6 +37,17 @@ ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect) {
     case PostEffect::VHS: return post.vhsSet.get();
     default: return nullptr;
     }
+}
+
+// Origin (0, 0), the scene's rectangle (the client size before any scene
+// was opened), depth 0..1.
+void SetSceneViewport(const PostProcessor& post) {
+    SetReducedViewport(post.sceneWidth, post.sceneHeight);
+}
+
+// The scene's share of a chain target along one axis, in texture units.
+float SceneShare(int32_t scene, int32_t client) {
+    return scene > 0 && scene < client ? float(scene) / float(client) : 1.0f;
 }
 
 void BindTextureSlot(uint32_t slot, gpu::ShaderResourceView* view) {
@@ -67,20 +81,31 @@ void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
 
 }  // namespace
 
-void BindSceneTarget(bool clear) {
+bool ReadsScaledScene(uint32_t effect) {
+    return effect == uint32_t(PostEffect::ChromaticAberration) || effect == uint32_t(PostEffect::VHS);
+}
+
+void BindSceneTarget(bool clear, float scale) {
     PostProcessor& post = postProcessor;
     gpu::DeviceContext* context = renderer.context.get();
     gpu::ShaderResourceView* none[8] = {};
     gpu::PSSetShaderResources(context, 0, 8, none);
     BindPassTarget(post.chainTargetViews[0].get(), true);
-    SetClientViewport();
+    post.sceneWidth = renderer.clientWidth;
+    post.sceneHeight = renderer.clientHeight;
+    if (scale < 1) {
+        post.sceneWidth = std::max(1, int32_t(std::lround(float(renderer.clientWidth) * scale)));
+        post.sceneHeight = std::max(1, int32_t(std::lround(float(renderer.clientHeight) * scale)));
+    }
+    post.wroteBackBuffer = false;
+    SetSceneViewport(post);
     const float transparent[4] = {0, 0, 0, 0};
     if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
     post.chainPosition = 0;
     post.chainOpen = true;
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -88,21 +113,43 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
     gpu::DeviceContext* context = renderer.context.get();
 
     // Preamble.
-    BindPassTarget(chainTargetViews[chainPosition + 1].get(), false);
-    SetClientViewport();
+    ShaderSet* single = SinglePassSet(*this, effect);
+    const bool fused = toBackBuffer && single;
+    if (fused) {
+        BindPassTarget(renderer.backBufferView.get(), false);
+        gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    } else {
+        BindPassTarget(chainTargetViews[chainPosition + 1].get(), false);
+        SetSceneViewport(*this);
+    }
     gpu::ShaderResourceView* none[2] = {};
     gpu::PSSetShaderResources(context, 0, 2, none);
     gpu::SamplerState* wrap = renderer.wrapSampler.get();
     for (uint32_t slot = 0; slot < 8; ++slot) gpu::PSSetSamplers(context, slot, 1, &wrap);
-    const EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
+    EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
+    constants.sceneU = SceneShare(sceneWidth, renderer.clientWidth);
+    constants.sceneV = SceneShare(sceneHeight, renderer.clientHeight);
     SetDepthTest(false);
 
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
-    if (ShaderSet* set = SinglePassSet(*this, effect)) {
+    if (ShaderSet* set = single) {
         WriteConstants(set, &constants);
         if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
         if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
-        FullScreenPass(set, current);
+        // The pixels whose centres lie inside the hidden columns are skipped.
+        const float perLayout = float(sceneWidth) / float(layoutWidth);
+        const int32_t left = std::max(0, int32_t(std::ceil(hidden.left * perLayout)));
+        const int32_t right = std::min(sceneWidth, int32_t(std::floor(hidden.right * perLayout)));
+        if (fused || left >= right) {
+            FullScreenPass(set, current);
+        } else {
+            const gpu::Rect sides[] = {{0, 0, left, sceneHeight}, {right, 0, sceneWidth, sceneHeight}};
+            for (const gpu::Rect& side : sides) {
+                gpu::RSSetScissorRects(context, 1, &side);
+                FullScreenPass(set, current);
+            }
+            gpu::RSSetScissorRects(context, 0, nullptr);
+        }
     } else if (effect == PostEffect::DepthOfField) {
         ApplyDepthOfField(*this, current);
     } else if (effect == PostEffect::Blur) {
@@ -113,6 +160,11 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame) {
 
     // Common end.
     SetDepthTest(true);
+    if (fused) {
+        chainOpen = false;
+        wroteBackBuffer = true;
+        return;
+    }
     ++chainPosition;
 }
 
@@ -122,8 +174,13 @@ void PostProcessor::composite() {
     gpu::RenderTargetView* targets[] = {renderer.backBufferView.get()};
     gpu::OMSetRenderTargets(context, 1, targets, renderer.depthView.get());
     gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+    if (wroteBackBuffer) {
+        wroteBackBuffer = false;
+        return;
+    }
     DrawSprite(compositeSet.get(), chainResourceViews[chainPosition].get(), 0, 0, layoutWidth,
-               layoutHeight, 0, 0, 1, 1);
+               layoutHeight, 0, 0, SceneShare(sceneWidth, renderer.clientWidth),
+               SceneShare(sceneHeight, renderer.clientHeight));
 }
 
 bool PostProcessor::compositeFillsBackBuffer() const {

@@ -154,4 +154,6 @@ void PostProcessor::release() {
     glitchView.release();
     chainPosition = 0;
     chainOpen = false;
+    sceneWidth = sceneHeight = 0;
+    wroteBackBuffer = false;
 }

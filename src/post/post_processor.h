@@ -37,6 +37,11 @@ enum class PostEffect : uint32_t {
 constexpr int chainLength = 14;
 constexpr int starRayCount = 5;
 
+// Layout columns left <= x < right (0..1280); empty when right <= left.
+struct LayoutSpan {
+    float left = 0, right = 0;
+};
+
 // The post-processor's state. Written by create and release at start-up and
 // shutdown; chainPosition and chainOpen change every frame (BindSceneTarget,
 // apply and composite). Empty references mean "not created".
@@ -78,16 +83,29 @@ struct PostProcessor {
     RenderTarget halfTarget;     // aligned / 2: blurred picture for depth of field
     int32_t chainPosition = 0;   // chain target holding the current picture; 0..13
     bool chainOpen = false;      // true from BindSceneTarget until composite
+    // The scene's rectangle at the top left of the chain targets, in pixels:
+    // the client size scaled by BindSceneTarget's scale. Beyond it the
+    // targets hold whatever an earlier frame left there.
+    int32_t sceneWidth = 0, sceneHeight = 0;
+    bool wroteBackBuffer = false;  // the last effect drew the frame into the back buffer
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     // (Re)loads the grain picture; on failure the view keeps what it had.
     bool loadGrain();
     void release();  // gives everything back and empties every field; safe twice
     // One effect (a PostEffect number) at the frame's time and bands, while
-    // the chain is open.
-    void apply(uint32_t effect, const DemoFrame& frame);
+    // the chain is open. It reads the scene's rectangle and writes the next
+    // chain target's; with toBackBuffer (single-pass effects only) it writes
+    // the back buffer's letterbox at full size instead and closes the chain,
+    // leaving the back buffer bound (without depth) for what draws after it.
+    // A single-pass effect into the chain leaves the layout's columns
+    // hidden.left <= x < hidden.right unwritten, whole pixels only: what the
+    // caller draws next covers them from top to bottom.
+    void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
+               LayoutSpan hidden = {});
     // Closes the chain and draws its current picture over the back buffer in
-    // the letterbox viewport, with the renderer's depth view bound.
+    // the letterbox viewport, with the renderer's depth view bound; when an
+    // effect already wrote the back buffer, only binds it so.
     void composite();
     // True when composite overwrites every pixel of the back buffer: the
     // letterbox fills it and there is a chain picture and a copy shader to
@@ -100,7 +118,13 @@ struct PostProcessor {
 extern PostProcessor postProcessor;
 
 // Opens the frame's picture chain: chain target 0 with the depth view,
-// client-size viewport, cleared to transparent black; chainPosition 0.
-// clear false leaves out the clear, for a caller whose first draw covers
-// the whole target opaquely and so overwrites it anyway.
-void BindSceneTarget(bool clear = true);
+// cleared to transparent black; chainPosition 0. The viewport is the scene's
+// rectangle, the client size times scale (1: the whole target), so that the
+// layout space draws into it. clear false leaves out the clear, for a
+// caller whose first draw covers the whole target opaquely and so
+// overwrites it anyway.
+void BindSceneTarget(bool clear = true, float scale = 1);
+// True for the effects whose shader reads a scene smaller than its target
+// (the chromatic aberration and the VHS tape): only a scene that no other
+// effect reads may be drawn scaled.
+bool ReadsScaledScene(uint32_t effect);

@@ -3,7 +3,8 @@
 // they are presented; a grain picture that is missing or cannot be
 // decoded, which leaves the MPEG effect without grain and the run going on;
 // show pictures that cannot be decoded, which leave only their own slots
-// empty.
+// empty. The strip's pictures are queued at start-up, not loaded: the first
+// frame does not wait for them.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -64,7 +65,7 @@ TEST(StartUp, TheLoadingScreenShowsSixStagesInStartUpOrder) {
         bool fonts, background, logo, pictures;
     } expected[] = {{0, 0, false, false, false, false},    {10, 118, false, false, false, false},
                     {20, 235, true, false, false, false},  {80, 941, true, false, false, false},
-                    {90, 1058, true, true, false, false},  {100, 1176, true, true, true, true}};
+                    {90, 1058, true, true, false, false},  {100, 1176, true, true, true, false}};
     ASSERT_EQ(stages.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         const auto& e = expected[i];
@@ -73,7 +74,7 @@ TEST(StartUp, TheLoadingScreenShowsSixStagesInStartUpOrder) {
         EXPECT_EQ(s.fonts, e.fonts) << e.progress << " %: the four fonts";
         EXPECT_EQ(s.background, e.background) << e.progress << " %: the background shader set";
         EXPECT_EQ(s.logo, e.logo) << e.progress << " %: logo and film strip";
-        EXPECT_EQ(s.pictures, e.pictures) << e.progress << " %: the release pictures";
+        EXPECT_EQ(s.pictures, e.pictures) << e.progress << " %: the release pictures (queued)";
         EXPECT_FALSE(s.music) << e.progress << " %: no music while loading";
     }
 }
@@ -162,8 +163,11 @@ TEST_F(ReplacedData, ShowPicturesThatCannotBeDecodedLeaveOnlyTheirSlotsEmpty) {
              {"pictures/" + first, ""},
              {"pictures/" + second, huge},
              {"pictures/" + last, std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)}});
-    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(session.started);
+    int queued = 0;
+    while (LoadNextQueuedPicture()) ++queued;
+    EXPECT_GT(queued, kReleaseCount / 2) << "the strip's pictures wait in the queue after start-up";
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(pictureSlots[logoPicture]);
     EXPECT_TRUE(pictureSlots[filmStripPicture]);
     EXPECT_FALSE(pictureSlots[ReleasePicture(0)]);

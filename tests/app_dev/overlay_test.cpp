@@ -106,7 +106,7 @@ TEST_F(Overlay, ShowsTheValuesOfAKnownState) {
     const auto overlay = Draw([&] { DrawDevOverlay(frame); });
 
     const auto expected = Draw([&] {
-        Print(0, OverlayBaseline(1), "music time: 3.50 level: 0.25");
+        Print(0, OverlayBaseline(1), "music time: 3.50 level: 0.25 scale: 1.000");
         const float red[4] = {1, 0.9f, 0.9f, 0}, blue[4] = {0.9f, 0.9f, 1, 0}, white[4] = {1, 1, 1, 0};
         DrawRect(0, 580, 40, 100, red);     // band 0 at 0.5: 100 tall, standing on 680
         DrawRect(240, 630, 40, 50, blue);   // band 6 at 0.25

@@ -326,6 +326,12 @@ void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* view
 #endif
 }
 
+void RSSetScissorRects(DeviceContext* context, uint32_t count, const Rect* rects) {
+    if (!Usable(context) || (count > 0 && !rects)) return;
+    context->scissored = count > 0;
+    if (count > 0) context->scissor = rects[0];
+}
+
 void IASetInputLayout(DeviceContext* context, InputLayout* layout) {
     if (Usable(context)) context->layout = layout;
 }
@@ -600,7 +606,14 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
 
     // Without a pixel shader only depth and stencil are written.
     if (!context->pixelShader) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // The scissor is on for the draw alone: GL's clears and blits obey it too.
+    const Rect& cut = context->scissor;
+    if (context->scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(cut.left, cut.top, std::max(0, cut.right - cut.left), std::max(0, cut.bottom - cut.top));
+    }
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+    if (context->scissored) glDisable(GL_SCISSOR_TEST);
     if (!context->pixelShader) ApplyBlend(context);
 }
 

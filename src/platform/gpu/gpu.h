@@ -270,6 +270,10 @@ struct InputElementDesc {
     uint32_t instanceDataStepRate;
 };
 
+// Pixels left <= x < right, top <= y < bottom of the bound target.
+struct Rect {
+    int32_t left, top, right, bottom;
+};
 struct Viewport {
     float topLeftX;
     float topLeftY;
@@ -357,6 +361,9 @@ void OMSetDepthStencilState(DeviceContext* context, DepthStencilState* state, ui
 void OMSetBlendState(DeviceContext* context, BlendState* state, const float blendFactor[4],
                      uint32_t sampleMask);
 void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* viewports);
+// Draws write only inside rects[0] (count 1) or everywhere (count 0, the
+// default); clears and copies are never cut.
+void RSSetScissorRects(DeviceContext* context, uint32_t count, const Rect* rects);
 void IASetInputLayout(DeviceContext* context, InputLayout* layout);
 void IASetPrimitiveTopology(DeviceContext* context, PrimitiveTopology topology);
 void IASetVertexBuffers(DeviceContext* context, uint32_t startSlot, uint32_t count,

@@ -163,6 +163,8 @@ struct DeviceContext {
     Buffer* constants[2][kConstantSlots] = {};  // [0] vertex stage, [1] pixel stage
     ShaderResourceView* resources[2][kResourceSlots] = {};
     SamplerState* samplers[2][kSamplerSlots] = {};
+    bool scissored = false;
+    Rect scissor{};
 
     // GL state as last set, so that GL is touched only when a value changes.
     GLuint boundFramebuffer = ~0u;

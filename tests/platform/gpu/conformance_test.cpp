@@ -324,6 +324,34 @@ TEST_F(Conformance, ViewportOffsetAndSizeFromTheTopLeft) {
         }
 }
 
+// The scissor, like the viewport, counts rows from the top; it cuts draws
+// only (a clear fills the whole target), and count 0 lifts it.
+TEST_F(Conformance, ScissorFromTheTopLeftCutsDrawsButNotClears) {
+    UsePixelShader("ColorPS");
+    target = MakeTarget(8, 8);
+    RenderInto(target);
+    const gpu::Rect cut{2, 1, 6, 3};
+    gpu::RSSetScissorRects(context.get(), 1, &cut);
+    SetColour(1, 1, 0, 1);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    auto px = Read(target);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 3;
+            EXPECT_EQ(Pixel(px, 8, x, y)[0], inside ? 255 : 0) << x << "," << y;
+        }
+    const float blue[4] = {0, 0, 1, 1};
+    gpu::ClearRenderTargetView(context.get(), target.rtv.get(), blue);
+    px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 0, 0), 0, 0, 255, 255)) << "a clear outside the scissor";
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 7, 7), 0, 0, 255, 255)) << "a clear outside the scissor";
+    gpu::RSSetScissorRects(context.get(), 0, nullptr);
+    DrawQuad(Quad(-1, 1, 1, -1));
+    px = Read(target);
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 0, 0), 255, 255, 0, 255)) << "the scissor lifted";
+    EXPECT_TRUE(IsColour(Pixel(px, 8, 7, 7), 255, 255, 0, 255)) << "the scissor lifted";
+}
+
 TEST_F(Conformance, EmptyTextureSlotSamplesTransparentBlack) {
     UsePixelShader("TexturePS");
     target = MakeTarget(2, 2);

@@ -1,0 +1,25 @@
+// The live player's render scale: what each frame really cost (its drawing
+// up to Present returning, so the rasterizer's finish included) decides the
+// scale the next frames draw their scene at, so that the show holds 30
+// frames per second. Plain record, one free function; no clock of its own.
+#pragma once
+
+constexpr double scaleStep = 1.0 / 8;
+constexpr double smallestScale = 0.5;
+constexpr double frameBudgetMs = 1000.0 / 30;
+
+struct ScaleController {
+    double scale = 1;          // smallestScale .. 1, in steps of scaleStep
+    bool started = false;      // a frame was measured
+    double lastChangeMs = 0;   // when scale last changed (or the first frame was measured)
+    double averageMs = 0;      // the frames' cost since then, averaged with recent ones weighing most
+    int frames = 0;            // frames measured since then
+};
+
+// Takes the cost of the frame just drawn (at controller.scale) and the time
+// now, both in ms, and returns the scale for the next frame. The scale moves
+// one step at a time and never twice within half a second: down as soon as
+// the recent frames cost more than the budget, up only after two seconds in
+// which they would still fit in 90% of it at the larger scale (the cost
+// follows the pixel count, the square of the scale).
+double NextScale(ScaleController& controller, double frameMs, double nowMs);

@@ -1,0 +1,67 @@
+// The live player's render-scale steps: sequences of measured frames (cost
+// and time), each followed by the scale the next frame must draw at.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/render_scale.h"
+
+namespace {
+
+struct Frame {
+    double ms;        // the frame's cost
+    double nowMs;     // when it was measured
+    double expected;  // NextScale's answer
+};
+
+struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+};
+
+// n frames of the same cost from startMs, stepMs apart, all expected at scale.
+std::vector<Frame> Steady(int n, double ms, double startMs, double stepMs, double scale) {
+    std::vector<Frame> frames;
+    for (int i = 0; i < n; ++i) frames.push_back({ms, startMs + i * stepMs, scale});
+    return frames;
+}
+
+std::vector<Frame> Join(std::vector<std::vector<Frame>> parts) {
+    std::vector<Frame> all;
+    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(ScaleController, StepsDownQuicklyUpSlowlyNeverPumping) {
+    const Case cases[] = {
+        {"within the budget the scale stays whole", Steady(200, 20, 0, 20, 1)},
+        {"an expensive start waits half a second before the first step",
+         {{70, 0, 1}, {70, 70, 1}, {70, 140, 1}, {70, 420, 1}, {70, 499, 1}, {70, 500, 0.875}}},
+        {"one step per half second, down to the smallest scale and no further",
+         {{70, 0, 1}, {70, 100, 1}, {70, 500, 0.875}, {70, 600, 0.875}, {70, 700, 0.875},
+          {70, 999, 0.875}, {70, 1000, 0.75}, {70, 1100, 0.75}, {70, 1200, 0.75}, {70, 1500, 0.625},
+          {70, 1600, 0.625}, {70, 1700, 0.625}, {70, 2000, 0.5}, {70, 2100, 0.5}, {70, 2200, 0.5},
+          {70, 2500, 0.5}, {70, 5000, 0.5}}},
+        {"a single slow frame among cheap ones moves nothing",
+         Join({Steady(30, 20, 0, 20, 1), {{90, 600, 1}}, Steady(30, 20, 620, 20, 1)})},
+        {"cheap frames at a lower scale step up only after two seconds",
+         Join({Steady(8, 70, 0, 70, 1), {{70, 560, 0.875}}, Steady(20, 15, 600, 70, 0.875),
+               {{15, 2559, 0.875}, {15, 2560, 1}}})},
+        {"no step up when the larger scale would not fit",
+         // 28 ms at 0.875 is 36.6 ms at 1: over 90% of the budget.
+         Join({Steady(8, 70, 0, 70, 1), {{70, 560, 0.875}}, Steady(100, 28, 600, 70, 0.875)})},
+        {"just over the budget steps down, just under does not",
+         Join({Steady(10, 33.0, 0, 60, 1), Steady(3, 34.0, 600, 60, 1), {{34.0, 780, 0.875}}})},
+    };
+    for (const Case& c : cases) {
+        ScaleController controller;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const Frame& f = c.frames[i];
+            EXPECT_DOUBLE_EQ(NextScale(controller, f.ms, f.nowMs), f.expected)
+                << c.what << ", frame " << i << " at " << f.nowMs << " ms";
+        }
+    }
+}
+
+}  // namespace
