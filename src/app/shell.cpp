@@ -186,8 +186,14 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     DrawLoadingScreen(90);
     LoadPicture(logoPicture, ShowPicturePath(logoPicture).c_str());
     LoadPicture(filmStripPicture, ShowPicturePath(filmStripPicture).c_str());
-    for (int i = 0; i < kReleaseCount; ++i)
-        QueuePicture(ReleasePicture(i), ShowPicturePath(ReleasePicture(i)).c_str());
+    // The player queues the strip's pictures and loads them during the intro;
+    // the workbench, which jumps anywhere and reloads pictures from disk,
+    // loads them all now.
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const int slot = ReleasePicture(i);
+        if (enableDevKeys) LoadPicture(slot, ShowPicturePath(slot).c_str());
+        else QueuePicture(slot, ShowPicturePath(slot).c_str());
+    }
     WarmUpShow();
     DrawLoadingScreen(100);
 
