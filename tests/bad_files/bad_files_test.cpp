@@ -23,6 +23,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/picture/picture_fixtures.h"
 #include "app/offscreen_session.h"
+#include "commands/executor.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +117,13 @@ protected:
         const bool started = StartSession({320, 180, 1000, false, false}, &error);
         bool drawn = false;
         std::vector<uint8_t> rgba;
-        if (started) drawn = DrawShowFrame(kMoment) && ReadPicture(&rgba);
+        if (started) {
+            // The strip's pictures are queued at start-up; the player loads
+            // them during the intro, as this does.
+            while (LoadNextQueuedPicture()) {
+            }
+            drawn = DrawShowFrame(kMoment) && ReadPicture(&rgba);
+        }
         EndSession();
         const std::string debugOutput = testing::internal::GetCapturedStderr();
         fs::current_path(staged_);
