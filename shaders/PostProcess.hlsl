@@ -28,6 +28,8 @@
 //   VHSPS                   worn tape: wobble, chroma bleed, scanlines, noise,
 //                           tracking band (on section changes and now
 //                           and then) and head-switching tear
+//   UpscalePS               a scaled scene's last picture stretched to the
+//                           screen: one bilinear tap inside its rectangle
 //
 // Loops are short on purpose: the picture may be drawn by a software
 // rasterizer.
@@ -35,7 +37,8 @@
 cbuffer EffectConstants : register(b0)
 {
     float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
-    float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it)
+    float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it);
+                         // w the target's rows per screen row (1: drawn at full size)
 };
 
 cbuffer SampleConstants : register(b0)
@@ -544,7 +547,10 @@ float4 VHSPS(PSInput input) : SV_Target
     colour = colour * float3(0.99, 0.97, 0.94) + float3(0.012, 0.01, 0.012) * lit;
 
     // Scanlines, grain, and the tracking band's snow.
-    float scan = 0.95 + 0.05 * sin(uv.y * size.y * PI);
+    // The lines alternate with the screen's rows; a target with fewer rows
+    // (a scaled scene's, stretched to the screen afterwards) cannot hold
+    // them and draws their mean, as the screen shows it from afar.
+    float scan = effectExtra.w < 1.0 ? 0.95 : 0.95 + 0.05 * sin(uv.y * size.y * PI);
     float noise = Hash(uv * size + frac(t * 7.13) * 97.0) - 0.5;
     colour = colour * scan + noise * (0.025 + 0.2 * band + 0.12 * head) * lit;
     colour += band * 0.03 * lit;
@@ -553,4 +559,16 @@ float4 VHSPS(PSInput input) : SV_Target
         colour += accent * 0.18 * float3(0.9, 0.95, 1.0);
     colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
+}
+
+// --- upscale ----------------------------------------------------------------------
+
+// The last effect of a scaled scene draws into the top-left effectExtra.yz
+// of a chain target; this stretches that rectangle over the letterbox with
+// one bilinear tap, kept half a texel inside it (SceneBounds) so that no
+// texel beyond it, an older frame's, bleeds into the right and bottom edges.
+float4 UpscalePS(PSInput input) : SV_Target
+{
+    float4 bounds = SceneBounds();
+    return Picture(clamp(SceneUV(input.uv), bounds.xy, bounds.zw));
 }

@@ -18,6 +18,7 @@ EffectConstants MakeEffectConstants(uint32_t elapsedMs, float band0) {
     c.one = 1.0f;
     c.half = 0.5f;
     c.sceneU = c.sceneV = 1.0f;
+    c.outputScale = 1.0f;
     return c;
 }
 

@@ -16,7 +16,10 @@ struct EffectConstants {
     // The scene's share of the chain target read (its top-left rectangle,
     // in texture units); 1, 1: the whole target, read as it is.
     float sceneU, sceneV;
-    uint8_t unused[4];
+    // The rows the effect writes per row of the screen: 1 when it draws at
+    // full size, the scene's share when it draws into a scaled scene's
+    // rectangle (a pattern finer than that target's rows is left out).
+    float outputScale;
 };
 static_assert(sizeof(EffectConstants) == 32);
 

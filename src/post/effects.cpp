@@ -115,7 +115,12 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     // Preamble.
     ShaderSet* single = SinglePassSet(*this, effect);
     const bool fused = toBackBuffer && single;
-    if (fused) {
+    // A scaled scene's last effect, the dearest pass of its frame, draws at
+    // the scene's scale too; the stretch to full size is one bilinear tap.
+    const bool upscaled = fused && upscaleSet &&
+                          (sceneWidth < renderer.clientWidth || sceneHeight < renderer.clientHeight);
+    const bool direct = fused && !upscaled;
+    if (direct) {
         BindPassTarget(renderer.backBufferView.get(), false);
         gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
     } else {
@@ -129,6 +134,7 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     EffectConstants constants = MakeEffectConstants(frame.elapsedMs, frame.bands[0]);
     constants.sceneU = SceneShare(sceneWidth, renderer.clientWidth);
     constants.sceneV = SceneShare(sceneHeight, renderer.clientHeight);
+    constants.outputScale = direct ? 1.0f : constants.sceneV;
     SetDepthTest(false);
 
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
@@ -156,6 +162,13 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         ApplyBlur(*this, current);
     } else if (effect == PostEffect::Bloom) {
         ApplyBloom(*this);
+    }
+
+    if (upscaled) {
+        BindPassTarget(renderer.backBufferView.get(), false);
+        gpu::RSSetViewports(context, 1, &renderer.letterboxViewport);
+        WriteConstants(upscaleSet.get(), &constants);
+        FullScreenPass(upscaleSet.get(), chainResourceViews[chainPosition + 1].get());
     }
 
     // Common end.

@@ -1,4 +1,4 @@
-// PostProcessor::create and PostProcessor::release: the twenty shader sets,
+// PostProcessor::create and PostProcessor::release: the twenty-one shader sets,
 // the reduced targets, the fourteen-target picture chain and the film grain.
 // Both run once, create right after Renderer::create and release right
 // before Renderer::release, on the render thread. Nothing here reports a
@@ -45,6 +45,7 @@ constexpr ShaderTableRow kShaderTable[] = {
     {&PostProcessor::hexablurSet, programShaders::kHexablur, 32},
     {&PostProcessor::dhDofSet, programShaders::kDhDof, 32},
     {&PostProcessor::vhsSet, programShaders::kVhs, 32},
+    {&PostProcessor::upscaleSet, programShaders::kUpscale, 32},
     {&PostProcessor::downScale4x4Set, programShaders::kDownScale4x4, 512},
     {&PostProcessor::brightPassSet, programShaders::kBrightPass, 32},
     {&PostProcessor::gaussBlur5x5Set, programShaders::kGaussBlur5x5, 512},

@@ -58,6 +58,7 @@ struct PostProcessor {
     ShaderSetPtr hexablurSet;                      // "HexablurPS"
     ShaderSetPtr dhDofSet;                         // "Dh_Dof_PS"
     ShaderSetPtr vhsSet;                           // "VHSPS"
+    ShaderSetPtr upscaleSet;                       // "UpscalePS": a scaled scene's last picture to the screen
     ShaderSetPtr dofSet;                           // "DOFPS"
     ShaderSetPtr dofBlurSet;                       // "DOFBlurPS"
     ShaderSetPtr downScale4x4Set;                  // "DownScale4x4PS"
@@ -95,9 +96,12 @@ struct PostProcessor {
     void release();  // gives everything back and empties every field; safe twice
     // One effect (a PostEffect number) at the frame's time and bands, while
     // the chain is open. It reads the scene's rectangle and writes the next
-    // chain target's; with toBackBuffer (single-pass effects only) it writes
-    // the back buffer's letterbox at full size instead and closes the chain,
-    // leaving the back buffer bound (without depth) for what draws after it.
+    // chain target's; with toBackBuffer (single-pass effects only) the frame
+    // ends in the back buffer's letterbox at full size instead and the chain
+    // closes, leaving the back buffer bound (without depth) for what draws
+    // after it: a full-scale scene's effect writes the letterbox itself; a
+    // scaled scene's draws its rectangle of the next chain target and one
+    // bilinear pass (upscaleSet) stretches that over the letterbox.
     // A single-pass effect into the chain leaves the layout's columns
     // hidden.left <= x < hidden.right unwritten, whole pixels only: what the
     // caller draws next covers them from top to bottom.

@@ -1,7 +1,8 @@
 // The scene drawn at a lower render scale, in the real program offscreen at
 // 640 x 360: the picture stays the full-scale one, only softer, and no read
-// of the last effect strays beyond the scene's rectangle into what the
-// chain targets held before (here: opaque white in every target).
+// of the last effect or of the stretch to the screen strays beyond the
+// scene's rectangle into what the chain targets held before (the frame is
+// the same over targets left white as over targets left black).
 
 #include <gtest/gtest.h>
 
@@ -45,23 +46,33 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return sum / (3.0 * double(x1 - x0) * double(y1 - y0));
 }
 
-TEST_F(ScaledScene, HalfScaleKeepsThePictureAndNothingBeyondItsRectangle) {
+TEST_F(ScaledScene, LowerScaleKeepsThePictureAndNothingBeyondItsRectangle) {
     const struct {
         uint32_t ms;
+        float scale;
         const char* what;
-    } moments[] = {{3000, "the intro"}, {30000, "the strip"}, {63000, "the closing"}};
+    } moments[] = {{3000, 0.5f, "the intro"},
+                   {30000, 0.5f, "the strip"},
+                   {63000, 0.5f, "the closing"},
+                   {30000, 0.75f, "the strip at 3/4, stretched by a fraction"}};
     for (const auto& m : moments) {
         SCOPED_TRACE(m.what);
         const std::vector<uint8_t> full = FrameAt(m.ms, 1);
-        const float white[4] = {1, 1, 1, 1};
-        for (auto& view : postProcessor.chainTargetViews)
-            gpu::ClearRenderTargetView(renderer.context.get(), view.get(), white);
-        const std::vector<uint8_t> half = FrameAt(m.ms, 0.5f);
-        ASSERT_EQ(full.size(), half.size());
-        EXPECT_LT(MeanDifference(full, half, 0, 0, kWidth, kHeight), 4) << "the whole picture";
-        EXPECT_LT(MeanDifference(full, half, kWidth - 2, 0, kWidth, kHeight), 3) << "the right edge";
-        EXPECT_LT(MeanDifference(full, half, 0, kHeight - 2, kWidth, kHeight), 3) << "the bottom edge";
-        EXPECT_NE(full, half) << "drawn at a lower scale";
+        std::vector<uint8_t> scaled[2];
+        const float fills[2][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}};
+        for (int i = 0; i < 2; ++i) {
+            for (auto& view : postProcessor.chainTargetViews)
+                gpu::ClearRenderTargetView(renderer.context.get(), view.get(), fills[i]);
+            scaled[i] = FrameAt(m.ms, m.scale);
+        }
+        ASSERT_EQ(full.size(), scaled[0].size());
+        EXPECT_EQ(scaled[0], scaled[1]) << "what the targets held beyond the scene reached the screen";
+        EXPECT_LT(MeanDifference(full, scaled[0], 0, 0, kWidth, kHeight), 4) << "the whole picture";
+        // The tape's grain, strongest in its bottom lines, is drawn afresh
+        // at the lower scale, so the edges differ by more than the rest.
+        EXPECT_LT(MeanDifference(full, scaled[0], kWidth - 2, 0, kWidth, kHeight), 8) << "the right edge";
+        EXPECT_LT(MeanDifference(full, scaled[0], 0, kHeight - 2, kWidth, kHeight), 8) << "the bottom edge";
+        EXPECT_NE(full, scaled[0]) << "drawn at a lower scale";
     }
 }
 
