@@ -11,7 +11,8 @@
 //
 // Run from the build directory: cd build && bench/frame_passes_bench [ms ...]
 // (default moments 1500, 30000, 64000). RENDER_SCALE=0.5 (0.5 .. 1) draws
-// the scenes at the live player's lower render scale.
+// the scenes at the live player's lower render scale. FRAME_PNG=DIR also
+// writes each moment's frame as DIR/frame-MS.png.
 
 #include <time.h>
 
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <stb/stb_image_write.h>
 
 #include "app/offscreen_session.h"
 #include "commands/executor.h"
@@ -141,6 +144,11 @@ int main(int argc, char** argv) {
         PullSoundTo(ms * 44100 / 1000, nullptr);
         DrawShowFrame(ms);  // first use of anything not yet warm
         ReadPicture(&picture);
+        if (const char* dir = std::getenv("FRAME_PNG")) {
+            const std::string path = std::string(dir) + "/frame-" + std::to_string(ms) + ".png";
+            if (!stbi_write_png(path.c_str(), 1280, 720, 4, picture.data(), 1280 * 4))
+                std::fprintf(stderr, "frame_passes_bench: could not write %s\n", path.c_str());
+        }
         std::vector<std::vector<Run>> frames;
         std::vector<double> copyWall, copyCpu;
         for (int i = 0; i < kFrames; ++i) {
