@@ -35,13 +35,22 @@ int FindClass(const char* className);  // index, or -1
 WindowProc ClassProc(int classIndex);
 void ResetClasses();
 
-// window.cpp
+// window_table.cpp: the slots both window systems fill, and Win32's
+// border around a client area of a window of this style.
+constexpr int kMaxWindows = 8;
+extern Window windows[kMaxWindows];
+struct WindowBorder {
+    int32_t left, top, right, bottom;
+};
+WindowBorder BorderOf(uint32_t style, bool hasMenu);
 Window* LiveWindow(Window* window);  // the window when it is live, else null
-Window* WindowOfSdlId(uint32_t sdlId);
 Window* FirstLiveWindow();  // where keys go when no window has the focus
 bool ClassInUse(int classIndex);
 void QueueClose(Window* window);  // WM_DESTROY once per window, as a close gives
 void CloseAllWindows();           // a quit request from the system
+
+// window.cpp (web_window.cpp in the browser)
+Window* WindowOfSdlId(uint32_t sdlId);
 void DestroyAllWindows();         // silently, at Shutdown
 
 // message_queue.cpp

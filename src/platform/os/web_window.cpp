@@ -13,21 +13,8 @@
 namespace os {
 namespace {
 
-constexpr int32_t kBorder = 8;
-constexpr int32_t kCaption = 23;
-constexpr int32_t kMenuBar = 20;
+using detail::windows;
 
-struct WindowBorder {
-    int32_t left, top, right, bottom;
-};
-
-WindowBorder BorderOf(uint32_t style, bool hasMenu) {
-    if (style & WS_POPUP) return WindowBorder{0, hasMenu ? kMenuBar : 0, 0, 0};
-    return WindowBorder{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
-}
-
-constexpr int kMaxWindows = 8;
-Window windows[kMaxWindows];
 Window* canvasOwner = nullptr;  // the window the canvas shows
 int cursorCount = 0;
 
@@ -47,40 +34,6 @@ EM_JS(void, SetCanvasCursor, (int shown), {
 
 }  // namespace
 
-Window* detail::LiveWindow(Window* window) {
-    for (Window& slot : windows)
-        if (&slot == window && slot.live) return window;
-    return nullptr;
-}
-
-Window* detail::FirstLiveWindow() {
-    for (Window& slot : windows)
-        if (slot.live) return &slot;
-    return nullptr;
-}
-
-bool detail::ClassInUse(int classIndex) {
-    for (const Window& slot : windows)
-        if (slot.live && slot.classIndex == classIndex) return true;
-    return false;
-}
-
-void detail::QueueClose(Window* window) {
-    if (!LiveWindow(window) || window->closeQueued) return;
-    window->closeQueued = true;
-    QueueMessage(window, WM_DESTROY, 0, 0);
-}
-
-void detail::CloseAllWindows() {
-    bool any = false;
-    for (Window& slot : windows) {
-        if (!slot.live) continue;
-        any = true;
-        QueueClose(&slot);
-    }
-    if (!any) PostQuitMessage(0);
-}
-
 void detail::DestroyAllWindows() {
     for (Window& slot : windows) slot = Window{};
     if (canvasOwner) ShowCanvas(0);
@@ -88,16 +41,6 @@ void detail::DestroyAllWindows() {
 }
 
 void detail::ResetCursor() { cursorCount = 0; }
-
-bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu) {
-    if (!rect) return false;
-    const WindowBorder border = BorderOf(style, hasMenu);
-    rect->left -= border.left;
-    rect->top -= border.top;
-    rect->right += border.right;
-    rect->bottom += border.bottom;
-    return true;
-}
 
 Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* title,
                      uint32_t style, int32_t /*x*/, int32_t /*y*/, int32_t width, int32_t height,
@@ -114,7 +57,7 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
     if (!window) return nullptr;
     *window = Window{nullptr, 0, detail::ClassProc(classIndex), classIndex, true, false, false};
     if (!canvasOwner) {
-        const WindowBorder border = BorderOf(style, menu != nullptr);
+        const detail::WindowBorder border = detail::BorderOf(style, menu != nullptr);
         const int clientWidth = std::max(1, width - border.left - border.right);
         const int clientHeight = std::max(1, height - border.top - border.bottom);
         emscripten_set_canvas_element_size("#canvas", clientWidth, clientHeight);

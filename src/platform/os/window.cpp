@@ -1,5 +1,5 @@
-// Windows: creation, destruction, showing, client size, and the border metrics
-// that tie AdjustWindowRect to CreateWindow.
+// Windows on SDL: creation, destruction, showing and client size (the slots,
+// lookups and border metrics are window_table.cpp's).
 //
 // A window is an SDL window created with SDL_WINDOW_OPENGL (the gpu layer
 // creates its context on it). Callers give Win32 outer sizes; the border below
@@ -14,23 +14,9 @@
 namespace os {
 namespace {
 
-// The border of a decorated window as Win32 reports it at 96 DPI: sizing border
-// plus padding on three sides, that and the caption on top, a menu bar below.
-constexpr int32_t kBorder = 8;
-constexpr int32_t kCaption = 23;
-constexpr int32_t kMenuBar = 20;
+using detail::kMaxWindows;
+using detail::windows;
 
-struct WindowBorder {
-    int32_t left, top, right, bottom;
-};
-
-WindowBorder BorderOf(uint32_t style, bool hasMenu) {
-    if (style & WS_POPUP) return WindowBorder{0, hasMenu ? kMenuBar : 0, 0, 0};
-    return WindowBorder{kBorder, kBorder + kCaption + (hasMenu ? kMenuBar : 0), kBorder, kBorder};
-}
-
-constexpr int kMaxWindows = 8;
-Window windows[kMaxWindows];
 int nextSlot = 0;  // slots are handed out in turn so a freed one is reused last
 
 Window* FreeSlot() {
@@ -51,60 +37,16 @@ void Free(Window* window) {
 
 }  // namespace
 
-Window* detail::LiveWindow(Window* window) {
-    for (Window& slot : windows)
-        if (&slot == window && slot.live) return window;
-    return nullptr;
-}
-
 Window* detail::WindowOfSdlId(uint32_t sdlId) {
     for (Window& slot : windows)
         if (slot.live && slot.sdlId == sdlId) return &slot;
     return nullptr;
 }
 
-Window* detail::FirstLiveWindow() {
-    for (Window& slot : windows)
-        if (slot.live) return &slot;
-    return nullptr;
-}
-
-bool detail::ClassInUse(int classIndex) {
-    for (const Window& slot : windows)
-        if (slot.live && slot.classIndex == classIndex) return true;
-    return false;
-}
-
-void detail::QueueClose(Window* window) {
-    if (!LiveWindow(window) || window->closeQueued) return;
-    window->closeQueued = true;
-    QueueMessage(window, WM_DESTROY, 0, 0);
-}
-
-void detail::CloseAllWindows() {
-    bool any = false;
-    for (Window& slot : windows) {
-        if (!slot.live) continue;
-        any = true;
-        QueueClose(&slot);
-    }
-    if (!any) PostQuitMessage(0);
-}
-
 void detail::DestroyAllWindows() {
     for (Window& slot : windows)
         if (slot.live) Free(&slot);
     nextSlot = 0;
-}
-
-bool AdjustWindowRect(Rect* rect, uint32_t style, bool hasMenu) {
-    if (!rect) return false;
-    const WindowBorder border = BorderOf(style, hasMenu);
-    rect->left -= border.left;
-    rect->top -= border.top;
-    rect->right += border.right;
-    rect->bottom += border.bottom;
-    return true;
 }
 
 Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* title,
@@ -117,7 +59,7 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
     if (!window) return nullptr;
 
     // Menus are never drawn, but their bar is taken off as Win32 would.
-    const WindowBorder border = BorderOf(style, menu != nullptr);
+    const detail::WindowBorder border = detail::BorderOf(style, menu != nullptr);
     int clientWidth = std::max(1, width - border.left - border.right);
     int clientHeight = std::max(1, height - border.top - border.bottom);
     int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + border.left;
