@@ -2,6 +2,7 @@
 // kind the os layer asked SDL for, swaps, swap interval and full screen.
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <cstdlib>
 
@@ -40,12 +41,24 @@ std::string OfferedVersion(SDL_Window* window) {
     return offered;
 }
 
+// A software rasterizer keeps each frame's draws in 64 KB blocks of the C
+// heap and frees them once the frame is drawn. glibc would hand the freed top
+// of the heap back to the kernel each time and fault it in again on the next
+// frame, page by page: on a virtual machine that is most of the main
+// thread's time. The heap keeps what it has instead, up to a few frames' worth.
+void KeepFreedHeap() {
+    constexpr int kKeptBytes = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
 }  // namespace
 
 void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 void* CreateContext(os::Window* osWindow, DriverType driverType, std::string* offered) {
     SDL_Window* window = os::SdlWindowOf(osWindow);
+    KeepFreedHeap();
     // The software rasterizer is Mesa's, chosen through its environment
     // switch for the time of the context's creation.
     const char* previous = getenv("LIBGL_ALWAYS_SOFTWARE");
