@@ -2,6 +2,8 @@
 
 #include "app/render_scale.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kDownAfterMs = 500;   // the least time between two steps, and before a step down
@@ -11,10 +13,26 @@ constexpr double kRecentWeight = 0.1;  // the newest frame's share of the averag
 constexpr double kUpHeadroom = 0.9;    // a step up must leave this share of the budget
 
 void Step(ScaleController& c, double scale, double nowMs) {
+    c.priorScale = c.scale;
+    c.priorMs = c.averageMs;
     c.scale = scale;
     c.lastChangeMs = nowMs;
     c.frames = 0;
     c.averageMs = 0;
+}
+
+// The costs before and after the last step, a + b s^2 at both scales, give
+// the fixed part a. The content may change meanwhile: a cost that falls as
+// the scale grows gives no answer, and each answer only moves the estimate
+// halfway, so that one skewed pair cannot let the scale run up. The fixed
+// part is kept within the frame's cost.
+void LearnFixedPart(ScaleController& c) {
+    const double squares = c.priorScale * c.priorScale - c.scale * c.scale;
+    const double perSquare = (c.priorMs - c.averageMs) / squares;
+    c.priorScale = 0;
+    if (!(perSquare > 0)) return;
+    const double fixed = std::clamp(c.averageMs - perSquare * c.scale * c.scale, 0.0, c.averageMs);
+    c.fixedMs += 0.5 * (fixed - c.fixedMs);
 }
 
 }  // namespace
@@ -28,13 +46,15 @@ double NextScale(ScaleController& c, double frameMs, double nowMs) {
     ++c.frames;
     const double since = nowMs - c.lastChangeMs;
     if (c.frames < kLeastFrames || since < kDownAfterMs) return c.scale;
+    if (c.priorScale > 0) LearnFixedPart(c);
 
     if (c.averageMs > frameBudgetMs && c.scale > smallestScale) {
         Step(c, c.scale - scaleStep, nowMs);
     } else if (since >= kUpAfterMs && c.scale < 1) {
         const double larger = c.scale + scaleStep;
         const double grown = (larger / c.scale) * (larger / c.scale);
-        if (c.averageMs * grown < frameBudgetMs * kUpHeadroom) Step(c, larger, nowMs);
+        const double fixed = std::min(c.fixedMs, c.averageMs);
+        if (fixed + (c.averageMs - fixed) * grown < frameBudgetMs * kUpHeadroom) Step(c, larger, nowMs);
     }
     return c.scale;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/render_scale.h"
@@ -61,6 +62,57 @@ TEST(ScaleController, StepsDownQuicklyUpSlowlyNeverPumping) {
             EXPECT_DOUBLE_EQ(NextScale(controller, f.ms, f.nowMs), f.expected)
                 << c.what << ", frame " << i << " at " << f.nowMs << " ms";
         }
+    }
+}
+
+// A scene whose frame costs fixedMs + perSquareMs * s^2 at scale s, played
+// for 6 s (a frame every cost, at most 60 a second), then another scene for
+// 10 s; the scale the controller ends at, and how often it rose.
+struct Scene {
+    double fixedMs, perSquareMs;
+};
+
+struct Settled {
+    double scale;
+    int stepsUp;
+};
+
+Settled Play(Scene first, Scene then) {
+    ScaleController controller;
+    double now = 0, scale = 1, previous = 1;
+    int stepsUp = 0;
+    while (now < 16000) {
+        const Scene& scene = now < 6000 ? first : then;
+        const double cost = scene.fixedMs + scene.perSquareMs * scale * scale;
+        now += std::max(cost, 1000.0 / 60);
+        scale = NextScale(controller, cost, now);
+        if (scale > previous) ++stepsUp;
+        previous = scale;
+    }
+    return {scale, stepsUp};
+}
+
+TEST(ScaleController, LearnsWhatTheScaleCannotChange) {
+    const struct {
+        const char* what;
+        Scene first, then;
+        Settled expected;
+    } cases[] = {
+        {"cheap throughout: whole", {2, 20}, {2, 20}, {1, 0}},
+        {"all cost in pixels: the largest scale under the budget", {0, 60}, {0, 60}, {0.625, 0}},
+        // 14 + 32 s^2 is 26.5 ms at 0.625, within 90% of the budget; counted
+        // in pixels alone, 22 ms at 0.5 would be 34.4 ms there.
+        {"a lighter scene after a heavy one rises as far as its fixed part allows",
+         {14, 80}, {14, 32}, {0.625, 1}},
+        // 4 + 56 s^2: learnt again at 0.625, the fixed part shows that 0.75
+        // (35.5 ms) would not fit, so the scale stays rather than pumping.
+        {"each step corrects the fixed part", {14, 80}, {4, 56}, {0.625, 1}},
+        {"a lighter scene with little fixed cost rises further", {14, 80}, {10, 36}, {0.75, 2}},
+    };
+    for (const auto& c : cases) {
+        const Settled settled = Play(c.first, c.then);
+        EXPECT_DOUBLE_EQ(settled.scale, c.expected.scale) << c.what;
+        EXPECT_EQ(settled.stepsUp, c.expected.stepsUp) << c.what;
     }
 }
 
