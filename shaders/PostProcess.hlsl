@@ -492,7 +492,10 @@ float4 VHSPS(PSInput input) : SV_Target
     int ms = MsFromSeconds(t);
     float rolled = TrackingWindow(ms);
     float track = 1.1 - 1.2 * rolled;
-    float band = rolled < 0.0 ? 0.0 : exp(-pow((uv.y - track) * 60.0, 2.0)) * sin(rolled * PI);
+    // (a branch on a value of the whole frame: most frames skip the band's cost)
+    float band = 0.0;
+    [branch] if (rolled >= 0.0)
+        band = exp(-pow((uv.y - track) * 60.0, 2.0)) * sin(rolled * PI);
     wobble += band * sin(uv.y * 700.0 + t * 40.0) * 0.002;
 
     // Head switching: the last lines lean a little sideways.
