@@ -7,7 +7,7 @@
 //          effect, the glitch picture, the half-size blur for DOFPS); wrap.
 //          The half-size blur is read with s0 (clamp): wrapped, one edge
 //          would bleed into the opposite one.
-//   b0     EffectConstants (32 bytes) or SampleConstants (512 bytes)
+//   b0     EffectConstants (48 bytes) or SampleConstants (512 bytes)
 //   b2     the frame constants: the 32 music bands, x components
 //
 //   VS                      the quad's vertex entry (Quad.hlsli)
@@ -39,6 +39,8 @@ cbuffer EffectConstants : register(b0)
     float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
     float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it);
                          // w the target's rows per screen row (1: drawn at full size)
+    float4 effectHole;   // xy: the scene's columns (texture units) that hold no picture this
+                         // frame, x <= u < y; both 9 for none. zw unused
 };
 
 cbuffer SampleConstants : register(b0)
@@ -193,6 +195,12 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     float2 along = dir * strength;
     float2 first = clamp(SceneUV(uv + along * 0.35), bounds.xy, bounds.zw);
     float2 last = clamp(SceneUV(uv - along * 0.65), bounds.xy, bounds.zw);
+    // Beside a column left undrawn (effectHole), the reads stay on the
+    // pixel's side of it. The hole lies farther in than the fringe reaches
+    // outside a section's opening burst, so this only guards.
+    bool leftOfHole = SceneUV(uv).x < effectHole.x;
+    first.x = leftOfHole ? min(first.x, effectHole.x) : max(first.x, effectHole.y);
+    last.x = leftOfHole ? min(last.x, effectHole.x) : max(last.x, effectHole.y);
     float3 sum = 0;
     float3 weight = 0;
     float alpha = 0;

@@ -69,6 +69,23 @@ LayoutSpan HiddenColumn(const CommandList& list, size_t effect) {
     return {first->x, first->x + first->width};
 }
 
+// The layout columns the background may leave undrawn: the middle of the
+// column that opaque pictures cover after the chromatic aberration drawn
+// next, farther in from its edges than the aberration reads beside it (no
+// pixel under the column shows, and the aberration skips it). Empty when
+// another command comes first, that effect ends the frame, or it bursts.
+LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fused, uint32_t ms) {
+    size_t next = background + 1;
+    while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
+    const Effect* effect = next < list.size() ? std::get_if<Effect>(&list[next]) : nullptr;
+    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || next == fused ||
+        AberrationBursts(ms))
+        return {};
+    const LayoutSpan column = HiddenColumn(list, next);
+    const LayoutSpan hole{column.left + aberrationReach, column.right - aberrationReach};
+    return hole.left < hole.right ? hole : LayoutSpan{};
+}
+
 // The run of one list: the frame it draws and the blend state bound.
 struct Run {
     const CommandList& list;
@@ -77,6 +94,7 @@ struct Run {
     float sceneScale;  // the scene's scale this frame
     size_t at = 0;     // the command running
     Blend blend = Blend::unknown;
+    LayoutSpan undrawn;  // the background's hole, for the effect after it
 
     void Bind(bool alpha) {
         const Blend wanted = alpha ? Blend::alpha : Blend::opaque;
@@ -96,7 +114,21 @@ struct Run {
         Bind(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
         WriteConstants(backgroundSet.get(), constants);
-        DrawFullScreenQuad(backgroundSet.get());
+        undrawn = BackgroundHole(list, at, fused, frame.elapsedMs);
+        const PixelSpan hole = postProcessor.scenePixels(undrawn);
+        if (hole.left >= hole.right) {
+            undrawn = {};
+            DrawFullScreenQuad(backgroundSet.get());
+            return;
+        }
+        gpu::DeviceContext* context = renderer.context.get();
+        const int32_t width = postProcessor.sceneWidth, height = postProcessor.sceneHeight;
+        const gpu::Rect sides[] = {{0, 0, hole.left, height}, {hole.right, 0, width, height}};
+        for (const gpu::Rect& side : sides) {
+            gpu::RSSetScissorRects(context, 1, &side);
+            DrawFullScreenQuad(backgroundSet.get());
+        }
+        gpu::RSSetScissorRects(context, 0, nullptr);
     }
     void operator()(const Picture& c) {
         Bind(c.alphaBlend);
@@ -114,7 +146,9 @@ struct Run {
     }
     void operator()(const Effect& c) {
         Bind(false);
-        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at));
+        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at),
+                            undrawn);
+        undrawn = {};
     }
     void operator()(const Composite&) {
         Bind(false);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// 32 bytes, uploaded to every single-pass effect's set.
+// 48 bytes, uploaded to every single-pass effect's set.
 struct EffectConstants {
     float band0;    // first spectrum band of the frame
     float seconds;  // elapsedMs / 1000
@@ -20,8 +20,14 @@ struct EffectConstants {
     // full size, the scene's share when it draws into a scaled scene's
     // rectangle (a pattern finer than that target's rows is left out).
     float outputScale;
+    // The columns of the scene, in texture units, that hold no picture this
+    // frame (holeLeft <= u < holeRight, left undrawn under a column of opaque
+    // pictures drawn later): the chromatic aberration's reads from either
+    // side stay on that side. Both 9 (beyond any read) when there are none.
+    float holeLeft, holeRight;
+    float unused[2];
 };
-static_assert(sizeof(EffectConstants) == 32);
+static_assert(sizeof(EffectConstants) == 48);
 
 // 512 bytes: 16 sample offsets (x, y in texture units), then 16 weights.
 struct SampleConstants {

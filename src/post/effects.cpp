@@ -19,6 +19,7 @@
 #include "post/constants.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
+#include "script/sections.h"
 
 namespace {
 
@@ -105,7 +106,21 @@ void BindSceneTarget(bool clear, float scale) {
     post.chainOpen = true;
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden) {
+bool AberrationBursts(uint32_t elapsedMs) {
+    // The shader finds the section from seconds rounded to whole
+    // milliseconds: a few more cover that rounding.
+    const SectionSpan& span = SectionAt(elapsedMs);
+    return span.section != Section::Intro && elapsedMs - span.startMs < 320;
+}
+
+PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
+    const float perLayout = float(sceneWidth) / float(layoutWidth);
+    return {std::max(0, int32_t(std::ceil(span.left * perLayout))),
+            std::min(sceneWidth, int32_t(std::floor(span.right * perLayout)))};
+}
+
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden,
+                          LayoutSpan undrawn) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -135,6 +150,12 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     constants.sceneU = SceneShare(sceneWidth, renderer.clientWidth);
     constants.sceneV = SceneShare(sceneHeight, renderer.clientHeight);
     constants.outputScale = direct ? 1.0f : constants.sceneV;
+    // Reads stay half a texel clear of the undrawn columns: a bilinear tap
+    // there would weigh an older frame's texel.
+    if (const PixelSpan hole = scenePixels(undrawn); hole.left < hole.right) {
+        constants.holeLeft = (float(hole.left) - 0.5f) / float(renderer.clientWidth);
+        constants.holeRight = (float(hole.right) + 0.5f) / float(renderer.clientWidth);
+    }
     SetDepthTest(false);
 
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
@@ -142,10 +163,9 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         WriteConstants(set, &constants);
         if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
         if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
-        // The pixels whose centres lie inside the hidden columns are skipped.
-        const float perLayout = float(sceneWidth) / float(layoutWidth);
-        const int32_t left = std::max(0, int32_t(std::ceil(hidden.left * perLayout)));
-        const int32_t right = std::min(sceneWidth, int32_t(std::floor(hidden.right * perLayout)));
+        // The pixels wholly inside the hidden columns are skipped.
+        const PixelSpan skipped = scenePixels(hidden);
+        const int32_t left = skipped.left, right = skipped.right;
         if (fused || left >= right) {
             FullScreenPass(set, current);
         } else {

@@ -42,6 +42,22 @@ struct LayoutSpan {
     float left = 0, right = 0;
 };
 
+// The scene's pixel columns left <= x < right; empty when right <= left.
+struct PixelSpan {
+    int32_t left = 0, right = 0;
+};
+
+// How far beside a pixel the chromatic aberration reads, in layout units,
+// but in the bursts that open the sections: its taps lie on a segment
+// reaching 0.65 of the fringe's length, which is at most 0.146 of the
+// pixel's distance from the lens's centre (at most 0.515 of the width),
+// and a bilinear tap reads one texel more.
+constexpr float aberrationReach = 66;
+
+// True in the 300 ms that open each section after the intro, when the
+// aberration bursts and reads farther.
+bool AberrationBursts(uint32_t elapsedMs);
+
 // The post-processor's state. Written by create and release at start-up and
 // shutdown; chainPosition and chainOpen change every frame (BindSceneTarget,
 // apply and composite). Empty references mean "not created".
@@ -104,9 +120,13 @@ struct PostProcessor {
     // bilinear pass (upscaleSet) stretches that over the letterbox.
     // A single-pass effect into the chain leaves the layout's columns
     // hidden.left <= x < hidden.right unwritten, whole pixels only: what the
-    // caller draws next covers them from top to bottom.
+    // caller draws next covers them from top to bottom. `undrawn` names the
+    // columns of the scene that hold no picture this frame (scenePixels of
+    // it): the chromatic aberration reads beside them, never in them.
     void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
-               LayoutSpan hidden = {});
+               LayoutSpan hidden = {}, LayoutSpan undrawn = {});
+    // The scene's pixel columns that lie wholly inside the layout's span.
+    PixelSpan scenePixels(LayoutSpan span) const;
     // Closes the chain and draws its current picture over the back buffer in
     // the letterbox viewport, with the renderer's depth view bound; when an
     // effect already wrote the back buffer, only binds it so.
