@@ -274,11 +274,37 @@ void UnbindEverywhere(DeviceContext* context, const void* object) {
     Invalidate(context);
 }
 
+namespace {
+
+bool IsWindow(const Texture2D* texture) { return texture && texture == g_device->windowBuffer; }
+
+}  // namespace
+
 void RestoreTargets(DeviceContext* context) {
+    // The window has no depth buffer of ours: what draws there tests none.
+    if (context->renderTarget && IsWindow(context->renderTarget->texture)) {
+        BindFramebuffer(context, 0);
+        return;
+    }
     const GLuint color = context->renderTarget ? StoredName(context->renderTarget->texture) : 0;
     const GLuint depth = context->depthTarget ? StoredName(context->depthTarget->texture) : 0;
     BindFramebuffer(context, FramebufferFor(g_device, color, depth));
 }
+
+namespace {
+
+// A read of the back buffer while the window stands in for it: the window's
+// picture is copied into the buffer's texture first, turned top row first.
+void RefreshFromWindow(DeviceContext* context, Texture2D* texture) {
+    if (!IsWindow(texture)) return;
+    const GLint w = GLint(texture->desc.width), h = GLint(texture->desc.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    BindFramebuffer(context, FramebufferFor(g_device, StoredName(texture), 0));
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RestoreTargets(context);
+}
+
+}  // namespace
 
 void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView* const* views,
                         DepthStencilView* depthView) {
@@ -309,13 +335,37 @@ void OMSetBlendState(DeviceContext* context, BlendState* state, const float blen
     ApplyBlend(context);
 }
 
+namespace {
+
+// GL's viewport is in whole pixels; in the window, counted from the bottom.
+void ApplyViewport(const DeviceContext* context) {
+    const Viewport& v = context->viewport;
+    const auto whole = [](float value) { return GLint(std::floor(value + 0.5f)); };
+    const GLint height = whole(std::max(v.height, 0.0f));
+    const GLint top = whole(v.topLeftY);
+    const GLint y = context->drawingToWindow ? context->windowHeight - top - height : top;
+    glViewport(whole(v.topLeftX), y, whole(std::max(v.width, 0.0f)), height);
+}
+
+// Before a draw: the window's rows run from the bottom, the textures' from
+// the top (the origin GL rasterizes with, and the viewport with it).
+void FaceTarget(DeviceContext* context) {
+    const bool window = context->renderTarget && IsWindow(context->renderTarget->texture);
+    if (window == context->drawingToWindow) return;
+    constexpr GLenum kLowerLeft = 0x8CA1, kUpperLeft = 0x8CA2, kNegativeOneToOne = 0x935E;
+    context->drawingToWindow = window;
+    if (window) context->windowHeight = GLint(g_device->windowBuffer->desc.height);
+    g_device->clipControl(window ? kLowerLeft : kUpperLeft, kNegativeOneToOne);
+    ApplyViewport(context);
+}
+
+}  // namespace
+
 void RSSetViewports(DeviceContext* context, uint32_t count, const Viewport* viewports) {
     if (!Usable(context) || count == 0 || !viewports) return;
     const Viewport& v = viewports[0];
-    // GL's viewport is in whole pixels.
-    const auto whole = [](float value) { return GLint(std::floor(value + 0.5f)); };
-    glViewport(whole(v.topLeftX), whole(v.topLeftY), whole(std::max(v.width, 0.0f)),
-               whole(std::max(v.height, 0.0f)));
+    context->viewport = v;
+    ApplyViewport(context);
     if (g_device->es) {
         if (g_device->depthRangef) g_device->depthRangef(v.minDepth, v.maxDepth);
     }
@@ -409,7 +459,7 @@ void ClearRenderTargetView(DeviceContext* context, RenderTargetView* view, const
     if (!Usable(context) || !view || !rgba) return;
     // Direct3D clears ignore the write mask; GL clears obey it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    BindFramebuffer(context, FramebufferFor(g_device, StoredName(view->texture), 0));
+    BindFramebuffer(context, IsWindow(view->texture) ? 0 : FramebufferFor(g_device, StoredName(view->texture), 0));
     glClearBufferfv(GL_COLOR, 0, rgba);
     RestoreTargets(context);
     ApplyBlend(context);
@@ -562,6 +612,7 @@ void CopyResource(DeviceContext* context, Texture2D* destination, Texture2D* sou
     const Texture2DDesc& from = source->desc;
     if (to.width != from.width || to.height != from.height || to.format != from.format) return;
     if (destination->readMapped) return;
+    RefreshFromWindow(context, source);
     if (destination->readBuffer) {
         if (from.format == Format::R24G8_TYPELESS) return;
         // Packed rows into the buffer; with a buffer bound the read only
@@ -606,11 +657,14 @@ void Draw(DeviceContext* context, uint32_t vertexCount, uint32_t startVertex) {
 
     // Without a pixel shader only depth and stencil are written.
     if (!context->pixelShader) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (g_device->windowBuffer || context->drawingToWindow) FaceTarget(context);
     // The scissor is on for the draw alone: GL's clears and blits obey it too.
     const Rect& cut = context->scissor;
     if (context->scissored) {
+        const GLint height = std::max(0, cut.bottom - cut.top);
+        const GLint y = context->drawingToWindow ? context->windowHeight - cut.bottom : cut.top;
         glEnable(GL_SCISSOR_TEST);
-        glScissor(cut.left, cut.top, std::max(0, cut.right - cut.left), std::max(0, cut.bottom - cut.top));
+        glScissor(cut.left, y, std::max(0, cut.right - cut.left), height);
     }
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
     if (context->scissored) glDisable(GL_SCISSOR_TEST);

@@ -53,6 +53,7 @@ void SetOrigin(Device* device) {
                                  ? reinterpret_cast<ClipControl>(surface::ProcAddress("glClipControl"))
                                  : nullptr;
     device->flipsY = clipControl == nullptr;
+    device->clipControl = clipControl;
     if (clipControl) clipControl(kUpperLeft, kNegativeOneToOne);
     glFrontFace(device->flipsY ? GL_CCW : GL_CW);
 }
@@ -320,19 +321,25 @@ HRESULT Present(SwapChain* swapChain, uint32_t syncInterval, uint32_t /*flags*/)
     int windowW = 0, windowH = 0;
     surface::DrawableSize(swapChain->window, &windowW, &windowH);
     Texture2D* buffer = swapChain->backBuffer;
-    GLuint source = FramebufferFor(g_device, StoredName(buffer), 0);
     const GLint w = GLint(buffer->desc.width), h = GLint(buffer->desc.height);
-    // A blit ignores the colour mask and the pipeline's other state.
-    // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
-                      (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
-    if (g_device->context) {
-        g_device->context->boundFramebuffer = 0;
-        RestoreTargets(g_device->context);
+    if (g_device->windowBuffer != buffer) {
+        // A blit ignores the colour mask and the pipeline's other state.
+        // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(buffer), 0));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT,
+                          (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR);
+        if (g_device->context) g_device->context->boundFramebuffer = 0;
     }
     surface::Swap(swapChain->window);
+    // When the window is as large as the back buffer and GL can draw into
+    // it top row first (clip control), the next frames draw straight into
+    // the window, which saves a full-size copy per frame on a software
+    // rasterizer; the back buffer's texture stands in only for reads.
+    const bool direct = g_device->clipControl && w == windowW && h == windowH &&
+                        buffer->desc.format == Format::R8G8B8A8_UNORM;
+    g_device->windowBuffer = direct ? buffer : nullptr;
+    if (g_device->context) RestoreTargets(g_device->context);
 
     if (syncInterval > 0 && !swapChain->vsyncWorks) {
         // No vertical sync from the driver: pace to a 60 Hz display.

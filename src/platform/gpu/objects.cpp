@@ -47,6 +47,7 @@ void Unbind(const void* object) {
 
 void DestroyTexture(Texture2D* texture) {
     Unbind(texture);
+    if (g_device && g_device->windowBuffer == texture) g_device->windowBuffer = nullptr;
     if (GlAlive() && texture->name) {
         ForgetFramebuffers(g_device, texture->name);
         glDeleteTextures(1, &texture->name);

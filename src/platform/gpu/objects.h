@@ -165,6 +165,12 @@ struct DeviceContext {
     SamplerState* samplers[2][kSamplerSlots] = {};
     bool scissored = false;
     Rect scissor{};
+    Viewport viewport{};  // as last set, in the target's rows from the top
+
+    // True while draws go to the window itself (Device::windowBuffer bound):
+    // its rows run from the bottom, so the origin, viewport and scissor flip.
+    bool drawingToWindow = false;
+    GLint windowHeight = 0;  // the window's rows, while drawing to it
 
     // GL state as last set, so that GL is touched only when a value changes.
     GLuint boundFramebuffer = ~0u;
@@ -202,6 +208,10 @@ struct Device {
     std::vector<Framebuffer> framebuffers;
     std::vector<LinkedProgram> programs;
     bool flipsY = false;  // vertex stages flip y: GL's origin stays at the lower left
+    void(APIENTRY* clipControl)(GLenum origin, GLenum depth) = nullptr;  // ARB_clip_control
+    // The swap chain's back buffer while the window's own framebuffer stands
+    // in for it (Present then swaps without a copy); null otherwise.
+    Texture2D* windowBuffer = nullptr;
     // The dialect of the context: OpenGL ES 3.0 (WebGL2's) rather than
     // desktop 3.3 core. Read from the context the device is made on.
     bool es = false;
