@@ -74,12 +74,12 @@ LayoutSpan HiddenColumn(const CommandList& list, size_t effect) {
 // next, farther in from its edges than the aberration reads beside it (no
 // pixel under the column shows, and the aberration skips it). Empty when
 // another command comes first, that effect ends the frame, or it bursts.
-LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fused, uint32_t ms) {
+LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fused) {
     size_t next = background + 1;
     while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
     const Effect* effect = next < list.size() ? std::get_if<Effect>(&list[next]) : nullptr;
-    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || next == fused ||
-        AberrationBursts(ms))
+    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || effect->bursting ||
+        next == fused)
         return {};
     const LayoutSpan column = HiddenColumn(list, next);
     const LayoutSpan hole{column.left + aberrationReach, column.right - aberrationReach};
@@ -114,7 +114,7 @@ struct Run {
         Bind(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
         WriteConstants(backgroundSet.get(), constants);
-        undrawn = BackgroundHole(list, at, fused, frame.elapsedMs);
+        undrawn = BackgroundHole(list, at, fused);
         const PixelSpan hole = postProcessor.scenePixels(undrawn);
         if (hole.left >= hole.right) {
             undrawn = {};
@@ -241,7 +241,7 @@ float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<Command
     UploadFrameConstants(frame.bands);
     const size_t fused = FusedEffect(list);
     const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;
-    Run run{list, frame, fused, scale};
+    Run run{list, frame, fused, scale, 0, Blend::unknown, {}};
     for (size_t i = 0; i < list.size(); ++i) {
         run.at = i;
         if (!costs) {

@@ -53,9 +53,12 @@ struct Text {
 struct Fade {
     float colour[4];
 };
-// One post-processing effect (a PostEffect number) over the scene.
+// One post-processing effect (a PostEffect number) over the scene. The
+// chromatic aberration bursts in the 300 ms that open each section after
+// the intro, and then reads farther than aberrationReach.
 struct Effect {
     uint32_t number;
+    bool bursting = false;
 };
 // The scene's current picture, letterboxed, over the back buffer; closes
 // the chain.

@@ -19,7 +19,6 @@
 #include "post/constants.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
-#include "script/sections.h"
 
 namespace {
 
@@ -104,13 +103,6 @@ void BindSceneTarget(bool clear, float scale) {
     if (clear) gpu::ClearRenderTargetView(context, post.chainTargetViews[0].get(), transparent);
     post.chainPosition = 0;
     post.chainOpen = true;
-}
-
-bool AberrationBursts(uint32_t elapsedMs) {
-    // The shader finds the section from seconds rounded to whole
-    // milliseconds: a few more cover that rounding.
-    const SectionSpan& span = SectionAt(elapsedMs);
-    return span.section != Section::Intro && elapsedMs - span.startMs < 320;
 }
 
 PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {

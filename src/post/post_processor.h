@@ -54,10 +54,6 @@ struct PixelSpan {
 // and a bilinear tap reads one texel more.
 constexpr float aberrationReach = 66;
 
-// True in the 300 ms that open each section after the intro, when the
-// aberration bursts and reads farther.
-bool AberrationBursts(uint32_t elapsedMs);
-
 // The post-processor's state. Written by create and release at start-up and
 // shutdown; chainPosition and chainOpen change every frame (BindSceneTarget,
 // apply and composite). Empty references mean "not created".

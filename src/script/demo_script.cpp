@@ -5,6 +5,7 @@
 
 #include "draw2d/fade.h"
 #include "script/release_table.h"
+#include "script/sections.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr float kClear[4] = {0, 0, 0, 0};
 constexpr uint32_t kChromaticAberration = 1, kVHS = 13;
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+// The 300 ms that open each section after the intro, where the chromatic
+// aberration bursts. The shader finds the section from seconds rounded to
+// whole milliseconds: a few more cover that rounding.
+bool SectionOpening(uint32_t ms) {
+    const SectionSpan& span = SectionAt(ms);
+    return span.section != Section::Intro && ms - span.startMs < 320;
+}
 
 void AddFade(CommandList& list, const DemoFrame& frame, uint32_t fromMs, uint32_t toMs,
              const float colourFrom[4], const float colourTo[4]) {
@@ -107,7 +116,7 @@ void ShowFrame(const DemoFrame& frame, CommandList& list) {
     list.push_back(ClearBackBuffer{});
     list.push_back(OpenScene{});
     list.push_back(Background{float(frame.elapsedMs) / 5000});
-    list.push_back(Effect{kChromaticAberration});
+    list.push_back(Effect{kChromaticAberration, SectionOpening(frame.elapsedMs)});
     // The closing's black: the second fade is opaque over the whole scene.
     AddFade(list, frame, 62000, 64000, kClear, kBlack);
     AddFade(list, frame, 64000, 82000, kBlack, kBlack);
