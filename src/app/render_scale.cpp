@@ -10,7 +10,7 @@ constexpr double kDownAfterMs = 500;   // the least time between two steps, and 
 constexpr double kUpAfterMs = 2000;    // before a step up
 constexpr int kLeastFrames = 3;        // frames measured before any step
 constexpr double kRecentWeight = 0.1;  // the newest frame's share of the average: one slow frame moves little
-constexpr double kUpHeadroom = 0.9;    // a step up must leave this share of the budget
+constexpr double kUpHeadroom = 0.85;   // a step up must leave this share of the budget: frames vary by a tenth
 
 void Step(ScaleController& c, double scale, double nowMs) {
     c.priorScale = c.scale;

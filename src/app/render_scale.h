@@ -23,7 +23,7 @@ struct ScaleController {
 // now, both in ms, and returns the scale for the next frame. The scale moves
 // one step at a time and never twice within half a second: down as soon as
 // the recent frames cost more than the budget, up only after two seconds in
-// which they would still fit in 90% of it at the larger scale. A frame's cost
+// which they would still fit in 85% of it at the larger scale. A frame's cost
 // is a fixed part (what is drawn at full size, the present) and a part that
 // follows the pixel count, the square of the scale; the fixed part is learnt
 // from the costs just before and after each step, and is none until then.

@@ -50,7 +50,7 @@ TEST(ScaleController, StepsDownQuicklyUpSlowlyNeverPumping) {
          Join({Steady(8, 70, 0, 70, 1), {{70, 560, 0.875}}, Steady(20, 15, 600, 70, 0.875),
                {{15, 2559, 0.875}, {15, 2560, 1}}})},
         {"no step up when the larger scale would not fit",
-         // 28 ms at 0.875 is 36.6 ms at 1: over 90% of the budget.
+         // 28 ms at 0.875 is 36.6 ms at 1: over 85% of the budget.
          Join({Steady(8, 70, 0, 70, 1), {{70, 560, 0.875}}, Steady(100, 28, 600, 70, 0.875)})},
         {"just over the budget steps down, just under does not",
          Join({Steady(10, 33.0, 0, 60, 1), Steady(3, 34.0, 600, 60, 1), {{34.0, 780, 0.875}}})},
@@ -100,7 +100,7 @@ TEST(ScaleController, LearnsWhatTheScaleCannotChange) {
     } cases[] = {
         {"cheap throughout: whole", {2, 20}, {2, 20}, {1, 0}},
         {"all cost in pixels: the largest scale under the budget", {0, 60}, {0, 60}, {0.625, 0}},
-        // 14 + 32 s^2 is 26.5 ms at 0.625, within 90% of the budget; counted
+        // 14 + 32 s^2 is 26.5 ms at 0.625, within 85% of the budget; counted
         // in pixels alone, 22 ms at 0.5 would be 34.4 ms there.
         {"a lighter scene after a heavy one rises as far as its fixed part allows",
          {14, 80}, {14, 32}, {0.625, 1}},

@@ -90,6 +90,13 @@ const DepthStencilDesc kDefaultDepthStencil = {
 
 void ApplyDepthStencil(const DeviceContext* context) {
     const DepthStencilDesc& d = context->depthState ? context->depthState->desc : kDefaultDepthStencil;
+    // The window holds no depth or stencil of ours: draws into it test
+    // neither, as draws into a texture without a depth view.
+    if (context->drawingToWindow) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
     if (d.depthEnable) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     glDepthFunc(ComparisonOf(d.depthFunc));
@@ -291,8 +298,6 @@ void RestoreTargets(DeviceContext* context) {
     BindFramebuffer(context, FramebufferFor(g_device, color, depth));
 }
 
-namespace {
-
 // A read of the back buffer while the window stands in for it: the window's
 // picture is copied into the buffer's texture first, turned top row first.
 void RefreshFromWindow(DeviceContext* context, Texture2D* texture) {
@@ -303,8 +308,6 @@ void RefreshFromWindow(DeviceContext* context, Texture2D* texture) {
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     RestoreTargets(context);
 }
-
-}  // namespace
 
 void OMSetRenderTargets(DeviceContext* context, uint32_t count, RenderTargetView* const* views,
                         DepthStencilView* depthView) {
@@ -348,7 +351,8 @@ void ApplyViewport(const DeviceContext* context) {
 }
 
 // Before a draw: the window's rows run from the bottom, the textures' from
-// the top (the origin GL rasterizes with, and the viewport with it).
+// the top (the origin GL rasterizes with, and the viewport with it). Which
+// faces are front stays as it was: clip control keeps it.
 void FaceTarget(DeviceContext* context) {
     const bool window = context->renderTarget && IsWindow(context->renderTarget->texture);
     if (window == context->drawingToWindow) return;
@@ -357,6 +361,7 @@ void FaceTarget(DeviceContext* context) {
     if (window) context->windowHeight = GLint(g_device->windowBuffer->desc.height);
     g_device->clipControl(window ? kLowerLeft : kUpperLeft, kNegativeOneToOne);
     ApplyViewport(context);
+    ApplyDepthStencil(context);
 }
 
 }  // namespace

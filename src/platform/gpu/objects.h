@@ -260,6 +260,9 @@ GLuint FramebufferFor(Device* device, GLuint color, GLuint depth);
 // Binds the framebuffer of the context's current targets for drawing again,
 // after an operation that drew or read elsewhere.
 void RestoreTargets(DeviceContext* context);
+// Before a read of a texture that the window stands in for (Device::windowBuffer):
+// copies the window's picture into it. Nothing for any other texture.
+void RefreshFromWindow(DeviceContext* context, Texture2D* texture);
 void ForgetFramebuffers(Device* device, GLuint texture);
 
 // Called when an object is destroyed: removes it from every binding.

@@ -295,6 +295,7 @@ bool ReadBack(DeviceContext* context, Texture2D* texture, std::vector<uint8_t>* 
         return false;
     const size_t size = size_t(texture->desc.width) * texture->desc.height * info.bytesPerTexel;
     bytes->resize(size);
+    RefreshFromWindow(context, texture);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferFor(g_device, StoredName(texture), 0));
     ReadPixels(g_device, texture->desc.format, texture->desc.width, texture->desc.height,
                bytes->data());

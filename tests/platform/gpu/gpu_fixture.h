@@ -57,8 +57,9 @@ class GpuTest : public ::testing::Test {
 protected:
     void SetUp() override { OpenDevice(nullptr, 0); }
 
-    void OpenDevice(const gpu::FeatureLevel* levels, uint32_t count) {
-        ASSERT_TRUE(os::Init(os::Backend::offscreen));
+    void OpenDevice(const gpu::FeatureLevel* levels, uint32_t count,
+                    os::Backend backend = os::Backend::offscreen) {
+        ASSERT_TRUE(os::Init(backend));
         os::WindowClass wc{};
         wc.size = sizeof wc;
         wc.windowProc = os::DefWindowProc;
