@@ -10,28 +10,34 @@ constexpr double kDownAfterMs = 500;   // the least time between two steps, and 
 constexpr double kUpAfterMs = 2000;    // before a step up
 constexpr int kLeastFrames = 3;        // frames measured before any step
 constexpr double kRecentWeight = 0.1;  // the newest frame's share of the average: one slow frame moves little
-constexpr double kUpHeadroom = 0.85;   // a step up must leave this share of the budget: frames vary by a tenth
+constexpr double kLearnWeight = 0.3;   // its share of recentMs, which follows a change of scene within ten frames
+// Frames vary by about a tenth around their average: the average is held
+// under 90% of the budget so that nearly every frame fits, and a step up
+// must leave 15% of it.
+constexpr double kDownAbove = 0.9;
+constexpr double kUpHeadroom = 0.85;
 
 void Step(ScaleController& c, double scale, double nowMs) {
     c.priorScale = c.scale;
-    c.priorMs = c.averageMs;
+    c.priorMs = c.recentMs;
     c.scale = scale;
     c.lastChangeMs = nowMs;
     c.frames = 0;
     c.averageMs = 0;
+    c.recentMs = 0;
 }
 
-// The costs before and after the last step, a + b s^2 at both scales, give
-// the fixed part a. The content may change meanwhile: a cost that falls as
+// The costs of the last few frames before and after the last step, a + b s^2
+// at both scales, give the fixed part a. The content may change meanwhile: a cost that falls as
 // the scale grows gives no answer, and each answer only moves the estimate
 // halfway, so that one skewed pair cannot let the scale run up. The fixed
 // part is kept within the frame's cost.
 void LearnFixedPart(ScaleController& c) {
     const double squares = c.priorScale * c.priorScale - c.scale * c.scale;
-    const double perSquare = (c.priorMs - c.averageMs) / squares;
+    const double perSquare = (c.priorMs - c.recentMs) / squares;
     c.priorScale = 0;
     if (!(perSquare > 0)) return;
-    const double fixed = std::clamp(c.averageMs - perSquare * c.scale * c.scale, 0.0, c.averageMs);
+    const double fixed = std::clamp(c.recentMs - perSquare * c.scale * c.scale, 0.0, c.recentMs);
     c.fixedMs += 0.5 * (fixed - c.fixedMs);
 }
 
@@ -43,12 +49,13 @@ double NextScale(ScaleController& c, double frameMs, double nowMs) {
         c.lastChangeMs = nowMs;
     }
     c.averageMs = c.frames == 0 ? frameMs : c.averageMs + kRecentWeight * (frameMs - c.averageMs);
+    c.recentMs = c.frames == 0 ? frameMs : c.recentMs + kLearnWeight * (frameMs - c.recentMs);
     ++c.frames;
     const double since = nowMs - c.lastChangeMs;
     if (c.frames < kLeastFrames || since < kDownAfterMs) return c.scale;
     if (c.priorScale > 0) LearnFixedPart(c);
 
-    if (c.averageMs > frameBudgetMs && c.scale > smallestScale) {
+    if (c.averageMs > frameBudgetMs * kDownAbove && c.scale > smallestScale) {
         Step(c, c.scale - scaleStep, nowMs);
     } else if (since >= kUpAfterMs && c.scale < 1) {
         const double larger = c.scale + scaleStep;

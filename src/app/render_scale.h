@@ -13,6 +13,7 @@ struct ScaleController {
     bool started = false;      // a frame was measured
     double lastChangeMs = 0;   // when scale last changed (or the first frame was measured)
     double averageMs = 0;      // the frames' cost since then, averaged with recent ones weighing most
+    double recentMs = 0;       // the same over the last few frames only: what the steps learn from
     int frames = 0;            // frames measured since then
     double fixedMs = 0;        // the share of a frame's cost that no scale changes (learnt at the steps)
     double priorScale = 0;     // the scale before the last step, 0 once learnt from
@@ -22,7 +23,8 @@ struct ScaleController {
 // Takes the cost of the frame just drawn (at controller.scale) and the time
 // now, both in ms, and returns the scale for the next frame. The scale moves
 // one step at a time and never twice within half a second: down as soon as
-// the recent frames cost more than the budget, up only after two seconds in
+// the recent frames cost more than 90% of the budget (frames vary by about a
+// tenth around their average), up only after two seconds in
 // which they would still fit in 85% of it at the larger scale. A frame's cost
 // is a fixed part (what is drawn at full size, the present) and a part that
 // follows the pixel count, the square of the scale; the fixed part is learnt

@@ -52,8 +52,10 @@ TEST(ScaleController, StepsDownQuicklyUpSlowlyNeverPumping) {
         {"no step up when the larger scale would not fit",
          // 28 ms at 0.875 is 36.6 ms at 1: over 85% of the budget.
          Join({Steady(8, 70, 0, 70, 1), {{70, 560, 0.875}}, Steady(100, 28, 600, 70, 0.875)})},
-        {"just over the budget steps down, just under does not",
-         Join({Steady(10, 33.0, 0, 60, 1), Steady(3, 34.0, 600, 60, 1), {{34.0, 780, 0.875}}})},
+        // The average is held under 90% of the budget, 30 ms: 29.8 after one
+        // frame of 32.5, 30.07 after two.
+        {"just over 90% of the budget steps down, just under does not",
+         Join({Steady(10, 29.5, 0, 60, 1), {{32.5, 600, 1}, {32.5, 660, 0.875}}})},
     };
     for (const Case& c : cases) {
         ScaleController controller;
@@ -107,7 +109,10 @@ TEST(ScaleController, LearnsWhatTheScaleCannotChange) {
         // 4 + 56 s^2: learnt again at 0.625, the fixed part shows that 0.75
         // (35.5 ms) would not fit, so the scale stays rather than pumping.
         {"each step corrects the fixed part", {14, 80}, {4, 56}, {0.625, 1}},
-        {"a lighter scene with little fixed cost rises further", {14, 80}, {10, 36}, {0.75, 2}},
+        // 10 + 36 s^2 would be 30.25 ms at 0.75: over what a step up must leave.
+        {"and no further than a step up leaves room for, learning after the change of scene",
+         {14, 80}, {10, 36}, {0.625, 1}},
+        {"a light scene with little fixed cost rises further", {14, 80}, {4, 30}, {0.875, 3}},
     };
     for (const auto& c : cases) {
         const Settled settled = Play(c.first, c.then);
