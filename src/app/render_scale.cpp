@@ -27,17 +27,18 @@ void Step(ScaleController& c, double scale, double nowMs) {
     c.recentMs = 0;
 }
 
-// The costs of the last few frames before and after the last step, a + b s^2
-// at both scales, give the fixed part a. The content may change meanwhile: a cost that falls as
+// The cost of the last few frames before the last step and the average
+// since, a + b s^2 at both scales, give the fixed part a. The content may
+// change meanwhile: a cost that falls as
 // the scale grows gives no answer, and each answer only moves the estimate
 // halfway, so that one skewed pair cannot let the scale run up. The fixed
 // part is kept within the frame's cost.
 void LearnFixedPart(ScaleController& c) {
     const double squares = c.priorScale * c.priorScale - c.scale * c.scale;
-    const double perSquare = (c.priorMs - c.recentMs) / squares;
+    const double perSquare = (c.priorMs - c.averageMs) / squares;
     c.priorScale = 0;
     if (!(perSquare > 0)) return;
-    const double fixed = std::clamp(c.recentMs - perSquare * c.scale * c.scale, 0.0, c.recentMs);
+    const double fixed = std::clamp(c.averageMs - perSquare * c.scale * c.scale, 0.0, c.averageMs);
     c.fixedMs += 0.5 * (fixed - c.fixedMs);
 }
 

@@ -13,11 +13,11 @@ struct ScaleController {
     bool started = false;      // a frame was measured
     double lastChangeMs = 0;   // when scale last changed (or the first frame was measured)
     double averageMs = 0;      // the frames' cost since then, averaged with recent ones weighing most
-    double recentMs = 0;       // the same over the last few frames only: what the steps learn from
+    double recentMs = 0;       // the same over the last few frames only: the cost a step starts from
     int frames = 0;            // frames measured since then
     double fixedMs = 0;        // the share of a frame's cost that no scale changes (learnt at the steps)
     double priorScale = 0;     // the scale before the last step, 0 once learnt from
-    double priorMs = 0;        // the average cost at it when the step was taken
+    double priorMs = 0;        // the recent cost at it when the step was taken
 };
 
 // Takes the cost of the frame just drawn (at controller.scale) and the time
