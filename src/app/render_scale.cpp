@@ -29,10 +29,10 @@ void Step(ScaleController& c, double scale, double nowMs) {
 
 // The cost of the last few frames before the last step and the average
 // since, a + b s^2 at both scales, give the fixed part a. The content may
-// change meanwhile: a cost that falls as
-// the scale grows gives no answer, and each answer only moves the estimate
-// halfway, so that one skewed pair cannot let the scale run up. The fixed
-// part is kept within the frame's cost.
+// change meanwhile: a cost that falls as the scale grows gives no answer,
+// and each answer only moves the estimate halfway, so that one skewed pair
+// cannot let the scale run up. The fixed part is kept within the frame's
+// cost.
 void LearnFixedPart(ScaleController& c) {
     const double squares = c.priorScale * c.priorScale - c.scale * c.scale;
     const double perSquare = (c.priorMs - c.averageMs) / squares;

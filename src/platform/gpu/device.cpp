@@ -7,7 +7,9 @@
 // header, depth range, read-back, float targets, samplers). It puts GL into Direct3D's conventions (upper-left origin, depth 0..1
 // from the vertex stage's translation, clockwise front faces, back faces
 // culled) and makes the back buffer: an
-// ordinary texture that Present copies, flipped, to the window. In debug
+// ordinary texture that Present copies, flipped, to the window; after the
+// first Present, where clip control can turn GL's origin, the window's own
+// framebuffer stands in for it (draws go there, reads copy it back). In debug
 // builds the context is a debug context and GL's own messages (errors,
 // undefined behaviour, performance warnings) reach the debug output.
 
