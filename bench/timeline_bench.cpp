@@ -14,12 +14,15 @@
 // The last line: whole show: p50=A p95=B max=C first=D copy passes; copy pass E ms
 // (p50, p95 and max of the steady pass, first = the worst frame of the first
 // pass). Run from the build directory: cd build && bench/timeline_bench
+// TIMELINE_MOMENTS=FILE also writes each steady moment's ms and cost in
+// copy passes (wall, CPU), one line each.
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,15 @@ int main() {
                 "copy pass %.2f ms\n",
                 cpu.p50, cpu.p95, cpu.max, cpu.first, (long long)(int64_t(cpu.firstAt) * kStepMs),
                 cpu.copy);
+    if (const char* path = std::getenv("TIMELINE_MOMENTS")) {
+        if (FILE* out = std::fopen(path, "w")) {
+            for (size_t i = 0; i < steady.size(); ++i)
+                std::fprintf(out, "%lld %.2f %.2f\n", (long long)(int64_t(i) * kStepMs),
+                             std::max(0.0, steady[i].wall - wall.readBack) / wall.copy,
+                             std::max(0.0, steady[i].cpu - cpu.readBack) / cpu.copy);
+            std::fclose(out);
+        }
+    }
     std::printf("whole show: p50=%.2f p95=%.2f max=%.2f first=%.2f copy passes; copy pass %.2f ms\n",
                 wall.p50, wall.p95, wall.max, wall.first, wall.copy);
     return 0;

@@ -60,8 +60,23 @@ SamplerState pictureSampler : register(s0);
 Texture2D extra : register(t1);
 SamplerState extraSampler : register(s1);
 
+#define QUAD_OWN_VERTEX_STAGE
 #include "Quad.hlsli"
 #include "Timeline.hlsli"
+
+// The frame's place on the show's timeline, the same at every pixel: worked
+// out by VS (below) from effectTime and handed on unchanged.
+struct PSInput
+{
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    nointerpolation int ms : TEXCOORD1;         // the demo clock, whole ms
+    nointerpolation int section : TEXCOORD2;    // SectionAt(ms)
+    nointerpolation float accent : TEXCOORD3;   // SectionAccent: a section's opening
+    nointerpolation float tracking : TEXCOORD4; // TrackingWindow: the tape's band
+    nointerpolation float split : TEXCOORD5;    // SplitOfSection: the lens's split
+    nointerpolation float kick : TEXCOORD6;     // KickEnvelope
+};
 
 static const float PI = 3.14159265;
 
@@ -165,14 +180,47 @@ float SectionAccent(int ms, int section)
     return k * k;
 }
 
-float4 ChromaticAberrationPS(PSInput input) : SV_Target
+// The tracking band's window: its phase 0..1 for the 800 ms after each
+// section's start (the strip's first) and for two beats in the middle of
+// every 4-bar phrase, -1 otherwise. Some 12 s of the 71.
+float TrackingWindow(int ms)
 {
+    int section = SectionAt(ms);
+    int since = ms - SectionStartMs(section);
+    if (section != kSectionIntro && since < 800)
+        return float(since) / 800.0;
+    int beat = BeatAt(ms);
+    int inPhrase = beat - (beat / 16) * 16;
+    if (beat >= 0 && (inPhrase == 8 || inPhrase == 9))
+        return float(ms - BeatStartMs(beat - inPhrase + 8)) / float(2 * kBeatMs);
+    return -1.0;
+}
+
+PSInput VS(VSInput input)
+{
+    PSInput output;
+    output.position = float4(input.position, 1.0);
+    output.uv = input.uv;
     int ms = MsFromSeconds(Seconds());
     int section = SectionAt(ms);
-    float accent = SectionAccent(ms, section);
+    output.ms = ms;
+    output.section = section;
+    output.accent = SectionAccent(ms, section);
+    output.tracking = TrackingWindow(ms);
+    output.split = SplitOfSection(section, ms);
+    output.kick = KickEnvelope(ms);
+    return output;
+}
+
+float4 ChromaticAberrationPS(PSInput input) : SV_Target
+{
+    int ms = input.ms;
+    int section = input.section;
+    float accent = input.accent;
     float2 uv = input.uv;
     // The drop opens with a glitch: torn slices of the field, for 300 ms.
-    if (section == kSectionBreakdown && accent > 0.0)
+    // (a branch on values of the whole frame: most frames skip its cost)
+    [branch] if (section == kSectionBreakdown && accent > 0.0)
     {
         float tick = floor(float(ms - SectionStartMs(section)) / 50.0);
         float slice = floor(uv.y * 24.0);
@@ -185,8 +233,8 @@ float4 ChromaticAberrationPS(PSInput input) : SV_Target
     float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
     float2 dir = c - drift;
     float reach = dot(dir, dir) * 4.0 + 0.15;
-    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Bass());
-    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * SplitOfSection(section, ms) *
+    float pulse = input.kick * (0.4 + 0.6 * Bass());
+    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * input.split *
                      (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
     // The taps run along one segment, from 0.35 of the reach one way to 0.65
@@ -458,22 +506,6 @@ float3 FromYiq(float3 c)
                   dot(c, float3(1.0, -1.106, 1.703)));
 }
 
-// The tracking band's window: its phase 0..1 for the 800 ms after each
-// section's start (the strip's first) and for two beats in the middle of
-// every 4-bar phrase, -1 otherwise. Some 12 s of the 71.
-float TrackingWindow(int ms)
-{
-    int section = SectionAt(ms);
-    int since = ms - SectionStartMs(section);
-    if (section != kSectionIntro && since < 800)
-        return float(since) / 800.0;
-    int beat = BeatAt(ms);
-    int inPhrase = beat - (beat / 16) * 16;
-    if (beat >= 0 && (inPhrase == 8 || inPhrase == 9))
-        return float(ms - BeatStartMs(beat - inPhrase + 8)) / float(2 * kBeatMs);
-    return -1.0;
-}
-
 // A well-kept tape, as a patina over the pictures rather than damage: the
 // colour keeps its strength (the chroma bleed smears it sideways but hardly
 // dilutes it), a slow wobble, faint scanlines and grain, a narrow tracking
@@ -497,8 +529,8 @@ float4 VHSPS(PSInput input) : SV_Target
 
     // The tracking band: a thin strip of shifted lines that rolls up the
     // screen, only while the tape is out of true (TrackingWindow).
-    int ms = MsFromSeconds(t);
-    float rolled = TrackingWindow(ms);
+    int ms = input.ms;
+    float rolled = input.tracking;
     float track = 1.1 - 1.2 * rolled;
     // (a branch on a value of the whole frame: most frames skip the band's cost)
     float band = 0.0;
@@ -511,9 +543,9 @@ float4 VHSPS(PSInput input) : SV_Target
     wobble += head * (0.004 + 0.004 * Hash(float2(frame, 1.0)));
 
     // Each section opens with 300 ms of damage: torn slices and split colours.
-    int section = SectionAt(ms);
-    float accent = SectionAccent(ms, section);
-    if (accent > 0.0)
+    int section = input.section;
+    float accent = input.accent;
+    [branch] if (accent > 0.0)
     {
         float tick = floor(float(ms - SectionStartMs(section)) / 40.0);
         float slice = floor(uv.y * 18.0);
@@ -533,7 +565,7 @@ float4 VHSPS(PSInput input) : SV_Target
     at.x = clamp(at.x, bounds.x + max(9.0 * texelStep, splitStep), bounds.z - splitStep);
     at.y = clamp(at.y, bounds.y, bounds.w);
     float4 here = Picture(at);
-    if (accent > 0.0)
+    [branch] if (accent > 0.0)
         here.rgb = float3(Picture(at + float2(splitStep, 0)).r, here.g, Picture(at - float2(splitStep, 0)).b);
     float3 yiq = ToYiq(here.rgb);
 

@@ -91,6 +91,7 @@ void DrawSprite(ShaderSet* set, gpu::ShaderResourceView* texture, float x, float
     gpu::Buffer* constants = set->constantBuffer.get();
     gpu::PSSetSamplers(context, 0, 1, &sampler);
     gpu::VSSetShader(context, set->vertexShader.get());
+    gpu::VSSetConstantBuffers(context, 0, 1, &constants);  // a vertex stage may read them too
     gpu::PSSetShader(context, set->pixelShader.get());
     gpu::PSSetConstantBuffers(context, 0, 1, &constants);
     gpu::PSSetShaderResources(context, 0, 1, &texture);
