@@ -1,7 +1,8 @@
 // The show's background: a slow, dark flowing field of deep blue, purple and
 // teal over a faint drifting grid, for white text to sit on.
 //
-//   VS          the quad's vertex entry (Quad.hlsli)
+//   VS          the quad's vertex entry: the frame's section, look, kick and
+//               flash, once per vertex
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
 // It follows the show's section map (Timeline.hlsli): the intro builds its
@@ -25,6 +26,7 @@ cbuffer FrameConstants : register(b2)
     float4 bands[32];
 };
 
+#define QUAD_OWN_VERTEX_STAGE
 #include "Quad.hlsli"
 #include "Timeline.hlsli"
 
@@ -122,20 +124,62 @@ float EntryFlash(int ms, int section)
     return strength * k * k;
 }
 
-float4 Effect3PS(PSInput input) : SV_Target
+// What the field takes from the frame's place on the show's timeline, the
+// same at every pixel: worked out by VS and handed on unchanged.
+struct PSInput
 {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    nointerpolation int ms : TEXCOORD1;        // the demo clock, whole ms
+    nointerpolation int section : TEXCOORD2;   // SectionAt(ms)
+    nointerpolation float4 look : TEXCOORD3;   // the section's Look: gain, grid, glints, softness
+    nointerpolation float3 purple : TEXCOORD4;
+    nointerpolation float3 teal : TEXCOORD5;
+    nointerpolation float3 tint : TEXCOORD6;
+    nointerpolation float4 beat : TEXCOORD7;   // KickEnvelope, EntryFlash, the flow's centre
+};
+
+PSInput VS(VSInput input)
+{
+    PSInput output;
+    output.position = float4(input.position, 1.0);
+    output.uv = input.uv;
     int ms = int(floor(params.x * 5000.0 + 0.5));
     float t = ms * 0.001;  // seconds
     int section = SectionAt(ms);
     Look look = SectionLook(section, ms);
+    output.ms = ms;
+    output.section = section;
+    output.look = float4(look.gain, look.grid, look.glints, look.softness);
+    output.purple = look.purple;
+    output.teal = look.teal;
+    output.tint = look.tint;
+    output.beat = float4(KickEnvelope(ms), EntryFlash(ms, section),
+                         float2(sin(t * 0.13), cos(t * 0.11)) * 0.6);
+    return output;
+}
+
+float4 Effect3PS(PSInput input) : SV_Target
+{
+    int ms = input.ms;
+    float t = ms * 0.001;  // seconds
+    int section = input.section;
+    Look look;
+    look.gain = input.look.x;
+    look.grid = input.look.y;
+    look.glints = input.look.z;
+    look.softness = input.look.w;
+    look.purple = input.purple;
+    look.teal = input.teal;
+    look.tint = input.tint;
     float2 p = (input.uv - 0.5) * float2(1.7778, 1.0);
     float highs = Highs();
     // the beat: the kick's envelope from the map, as loud as the bass
-    float pulse = KickEnvelope(ms) * (0.4 + 0.6 * Low());
+    float pulse = input.beat.x * (0.4 + 0.6 * Low());
 
     // the flow: four slow sine layers
     float2 q = p * (section == kSectionBreakdown ? 1.7 : 2.4);
-    float2 centre = float2(sin(t * 0.13), cos(t * 0.11)) * 0.6;
+    float2 centre = input.beat.zw;
     float v = sin(q.x * 3.1 + t * 0.35) + sin(q.y * 4.3 - t * 0.27)
             + sin((q.x + q.y) * 2.6 + t * 0.22) + sin(length(q - centre) * 5.0 - t * 0.5);
     v *= 0.25;
@@ -162,7 +206,7 @@ float4 Effect3PS(PSInput input) : SV_Target
 
     colour *= look.tint;
     // the section's opening flash, a wash of light over the whole field
-    float flash = EntryFlash(ms, section);
+    float flash = input.beat.y;
     colour = colour * (1.0 + 1.5 * flash) + flash * float3(0.08, 0.07, 0.12);
 
     colour *= 1.0 - 0.4 * dot(p, p);
