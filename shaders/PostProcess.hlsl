@@ -27,7 +27,10 @@
 //   Dh_Dof_PS               wandering focus point, blur growing with distance
 //   VHSPS                   worn tape: wobble, chroma bleed, scanlines, noise,
 //                           tracking band (on section changes and now
-//                           and then) and head-switching tear
+//                           and then) and head-switching tear; each section
+//                           opens with torn slices, split colours and a flash
+//   VHSSteadyPS             the same tape outside a section's opening, where
+//                           those are nothing: the same picture for less work
 //   UpscalePS               a scaled scene's last picture stretched to the
 //                           screen: one bilinear tap inside its rectangle
 //
@@ -512,7 +515,7 @@ float3 FromYiq(float3 c)
 // band that rolls up on section changes and now and then, and a small tear
 // in the last lines. Its grain and snow are as bright as the picture under
 // them, so black stays black.
-float4 VHSPS(PSInput input) : SV_Target
+float4 Tape(PSInput input, bool opening)
 {
     float2 size = PictureSize();
     float2 uv = input.uv;
@@ -544,8 +547,8 @@ float4 VHSPS(PSInput input) : SV_Target
 
     // Each section opens with 300 ms of damage: torn slices and split colours.
     int section = input.section;
-    float accent = input.accent;
-    [branch] if (accent > 0.0)
+    float accent = opening ? input.accent : 0.0;
+    if (accent > 0.0)
     {
         float tick = floor(float(ms - SectionStartMs(section)) / 40.0);
         float slice = floor(uv.y * 18.0);
@@ -565,7 +568,7 @@ float4 VHSPS(PSInput input) : SV_Target
     at.x = clamp(at.x, bounds.x + max(9.0 * texelStep, splitStep), bounds.z - splitStep);
     at.y = clamp(at.y, bounds.y, bounds.w);
     float4 here = Picture(at);
-    [branch] if (accent > 0.0)
+    if (accent > 0.0)
         here.rgb = float3(Picture(at + float2(splitStep, 0)).r, here.g, Picture(at - float2(splitStep, 0)).b);
     float3 yiq = ToYiq(here.rgb);
 
@@ -603,6 +606,13 @@ float4 VHSPS(PSInput input) : SV_Target
     colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
 }
+
+float4 VHSPS(PSInput input) : SV_Target { return Tape(input, true); }
+
+// Outside a section's opening the accent is nothing, and the tear, the split
+// and the flash add nothing: without them the picture is the same. A software
+// rasterizer runs both ways of a branch, so they are left out, not skipped.
+float4 VHSSteadyPS(PSInput input) : SV_Target { return Tape(input, false); }
 
 // --- upscale ----------------------------------------------------------------------
 

@@ -78,7 +78,7 @@ LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fus
     size_t next = background + 1;
     while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
     const Effect* effect = next < list.size() ? std::get_if<Effect>(&list[next]) : nullptr;
-    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || effect->bursting ||
+    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || effect->opening ||
         next == fused)
         return {};
     const LayoutSpan column = HiddenColumn(list, next);
@@ -147,7 +147,7 @@ struct Run {
     void operator()(const Effect& c) {
         Bind(false);
         postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at),
-                            undrawn);
+                            undrawn, c.opening);
         undrawn = {};
     }
     void operator()(const Composite&) {

@@ -53,12 +53,14 @@ struct Text {
 struct Fade {
     float colour[4];
 };
-// One post-processing effect (a PostEffect number) over the scene. The
-// chromatic aberration bursts in the 300 ms that open each section after
-// the intro, and then reads farther than aberrationReach.
+// One post-processing effect (a PostEffect number) over the scene.
+// `opening`: the frame lies in the 300 ms that open a section after the
+// intro (or a little beyond). The chromatic aberration then bursts and reads
+// farther than aberrationReach; the tape tears. Without it the tape draws
+// its steady set.
 struct Effect {
     uint32_t number;
-    bool bursting = false;
+    bool opening = false;
 };
 // The scene's current picture, letterboxed, over the back buffer; closes
 // the chain.

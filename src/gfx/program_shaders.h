@@ -47,6 +47,7 @@ constexpr SetSource kKaleidoscope{kPostSource, "KaleidoscopePS"};
 constexpr SetSource kHexablur{kPostSource, "HexablurPS"};
 constexpr SetSource kDhDof{kPostSource, "Dh_Dof_PS"};
 constexpr SetSource kVhs{kPostSource, "VHSPS"};
+constexpr SetSource kVhsSteady{kPostSource, "VHSSteadyPS"};
 constexpr SetSource kUpscale{kPostSource, "UpscalePS"};
 constexpr SetSource kDownScale4x4{kBloomSource, "DownScale4x4PS"};
 constexpr SetSource kBrightPass{kBloomSource, "BrightPassPS"};
@@ -58,7 +59,7 @@ constexpr SetSource kStar{kBloomSource, "StarPS"};
 constexpr SetSource kProgramShaders[] = {
     kText, kColor, kTexture, kBackground, kComposite, kGlitch, kPixelate, kChromaticAberration,
     kBokeh, kRgb, kDofBlur, kDof, kMpegArtifact, kLensDistort, kKaleidoscope, kHexablur, kDhDof,
-    kVhs, kUpscale, kDownScale4x4, kBrightPass, kGaussBlur5x5, kGaussBlur15x1, kFinalPass, kStar,
+    kVhs, kVhsSteady, kUpscale, kDownScale4x4, kBrightPass, kGaussBlur5x5, kGaussBlur15x1, kFinalPass, kStar,
 };
 
 }  // namespace programShaders

@@ -17,7 +17,7 @@
 struct ShaderSet {
     gpu::Ptr<gpu::VertexShader> vertexShader;
     gpu::Ptr<gpu::PixelShader> pixelShader;
-    gpu::Ptr<gpu::Buffer> constantBuffer;  // the drawing code binds it to pixel b0
+    gpu::Ptr<gpu::Buffer> constantBuffer;  // the drawing code binds it to pixel and vertex b0
     gpu::Ptr<gpu::InputLayout> inputLayout;
 
     void release();  // releases the four interfaces in field order, emptying each

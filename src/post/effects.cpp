@@ -23,7 +23,7 @@
 namespace {
 
 // The effect's own set, for the single-pass effects; null for the others.
-ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect) {
+ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect, bool opening) {
     switch (effect) {
     case PostEffect::ChromaticAberration: return post.chromaticAberrationSet.get();
     case PostEffect::Bokeh: return post.bokehSet.get();
@@ -34,7 +34,9 @@ ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect) {
     case PostEffect::LensDistort: return post.lensDistortSet.get();
     case PostEffect::Kaleidoscope: return post.kaleidoscopeSet.get();
     case PostEffect::DhDof: return post.dhDofSet.get();
-    case PostEffect::VHS: return post.vhsSet.get();
+    case PostEffect::VHS:
+        return !opening && post.vhsSteadySet && post.vhsSteadySet->pixelShader ? post.vhsSteadySet.get()
+                                                                                : post.vhsSet.get();
     default: return nullptr;
     }
 }
@@ -112,7 +114,7 @@ PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
 }
 
 void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden,
-                          LayoutSpan undrawn) {
+                          LayoutSpan undrawn, bool opening) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -120,7 +122,7 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     gpu::DeviceContext* context = renderer.context.get();
 
     // Preamble.
-    ShaderSet* single = SinglePassSet(*this, effect);
+    ShaderSet* single = SinglePassSet(*this, effect, opening);
     const bool fused = toBackBuffer && single;
     // A scaled scene's last effect, the dearest pass of its frame, draws at
     // the scene's scale too; the stretch to full size is one bilinear tap.

@@ -1,4 +1,4 @@
-// PostProcessor::create and PostProcessor::release: the twenty-one shader sets,
+// PostProcessor::create and PostProcessor::release: the twenty-two shader sets,
 // the reduced targets, the fourteen-target picture chain and the film grain.
 // Both run once, create right after Renderer::create and release right
 // before Renderer::release, on the render thread. Nothing here reports a
@@ -45,6 +45,7 @@ constexpr ShaderTableRow kShaderTable[] = {
     {&PostProcessor::hexablurSet, programShaders::kHexablur, sizeof(EffectConstants)},
     {&PostProcessor::dhDofSet, programShaders::kDhDof, sizeof(EffectConstants)},
     {&PostProcessor::vhsSet, programShaders::kVhs, sizeof(EffectConstants)},
+    {&PostProcessor::vhsSteadySet, programShaders::kVhsSteady, sizeof(EffectConstants)},
     {&PostProcessor::upscaleSet, programShaders::kUpscale, sizeof(EffectConstants)},
     {&PostProcessor::downScale4x4Set, programShaders::kDownScale4x4, 512},
     {&PostProcessor::brightPassSet, programShaders::kBrightPass, 32},

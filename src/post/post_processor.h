@@ -70,6 +70,7 @@ struct PostProcessor {
     ShaderSetPtr hexablurSet;                      // "HexablurPS"
     ShaderSetPtr dhDofSet;                         // "Dh_Dof_PS"
     ShaderSetPtr vhsSet;                           // "VHSPS"
+    ShaderSetPtr vhsSteadySet;                     // "VHSSteadyPS": the tape outside a section's opening
     ShaderSetPtr upscaleSet;                       // "UpscalePS": a scaled scene's last picture to the screen
     ShaderSetPtr dofSet;                           // "DOFPS"
     ShaderSetPtr dofBlurSet;                       // "DOFBlurPS"
@@ -119,8 +120,10 @@ struct PostProcessor {
     // caller draws next covers them from top to bottom. `undrawn` names the
     // columns of the scene that hold no picture this frame (scenePixels of
     // it): the chromatic aberration reads beside them, never in them.
+    // Without `opening` (the frame is not in a section's opening) the tape
+    // draws with vhsSteadySet where that loaded.
     void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
-               LayoutSpan hidden = {}, LayoutSpan undrawn = {});
+               LayoutSpan hidden = {}, LayoutSpan undrawn = {}, bool opening = true);
     // The scene's pixel columns that lie wholly inside the layout's span.
     PixelSpan scenePixels(LayoutSpan span) const;
     // Closes the chain and draws its current picture over the back buffer in

@@ -18,7 +18,7 @@ constexpr uint32_t kChromaticAberration = 1, kVHS = 13;
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 // The 300 ms that open each section after the intro, where the chromatic
-// aberration bursts. The shader finds the section from seconds rounded to
+// aberration bursts and the tape tears. The shader finds the section from seconds rounded to
 // whole milliseconds: a few more cover that rounding.
 bool SectionOpening(uint32_t ms) {
     const SectionSpan& span = SectionAt(ms);
@@ -63,7 +63,7 @@ void AddStrip(CommandList& list, const DemoFrame& frame) {
         film.alphaBlend = true;
         list.push_back(film);
     }
-    list.push_back(Effect{kVHS});
+    list.push_back(Effect{kVHS, SectionOpening(frame.elapsedMs)});
     for (int i = 0; i < kReleaseCount; ++i)
         AddText(list, 8, releaseCaptions[i], 600, 240.0f * float(i) - offset + 120, 1, TextAlign::left);
 

@@ -265,6 +265,32 @@ TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {
     postProcessor.vhsSet = std::move(working);
 }
 
+// The tape drawn by its steady set where the frame is not in a section's
+// opening: the same picture as the full tape's outside an opening, and
+// none of the opening's tear and split inside one. With the steady set
+// missing, the full tape draws.
+TEST_F(PostTest, TheSteadyTapeDrawsTheTapeOutsideAnOpening) {
+    const auto tape = [&](uint32_t ms, bool opening) {
+        frame = {ms, float(ms) / 1000, {}, 0};
+        BindSceneTarget();
+        DrawTestPicture();
+        postProcessor.apply(uint32_t(PostEffect::VHS), frame, false, {}, {}, opening);
+        return Chain(1);
+    };
+    const struct {
+        uint32_t ms;
+        bool same;
+    } cases[] = {{30000, true}, {27600, true}, {1500, true}, {27300, false}, {51250, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tape(c.ms, true) == tape(c.ms, false), c.same) << c.ms << " ms";
+
+    ShaderSetPtr steady = std::move(postProcessor.vhsSteadySet);
+    postProcessor.vhsSteadySet =
+        LoadShaderSet("Shaders/PostProcess.hlsl", "NoSuchEntryPS", "VS", quadLayout, 2, 48);
+    EXPECT_TRUE(tape(27300, true) == tape(27300, false)) << "the full tape stands in";
+    postProcessor.vhsSteadySet = std::move(steady);
+}
+
 TEST_F(PostTest, ReleaseEmptiesEveryObject) {
     postProcessor.release();
     EXPECT_FALSE(postProcessor.compositeSet);
