@@ -111,13 +111,13 @@ bool ReloadShaders(const char* path) {
     return !sources.empty();
 }
 
-// The picture slot the show loads from path, or null.
-gpu::Ptr<gpu::ShaderResourceView>* PictureSlot(const char* path) {
+// The picture slot the show loads from path, or -1.
+int PictureSlot(const char* path) {
     const std::string narrow = path;
     const std::wstring wide(narrow.begin(), narrow.end());  // the show's paths are ASCII
     for (int slot = 0; slot < showPictureCount; ++slot)
-        if (ShowPicturePath(slot) == wide) return &pictureSlots[slot];
-    return nullptr;
+        if (ShowPicturePath(slot) == wide) return slot;
+    return -1;
 }
 
 bool ReloadPicture(const char* path) {
@@ -125,13 +125,17 @@ bool ReloadPicture(const char* path) {
     if (std::strcmp(path, "Data/PardelGrain5.png") == 0) {
         loaded = postProcessor.loadGrain();
     } else {
-        gpu::Ptr<gpu::ShaderResourceView>* slot = PictureSlot(path);
-        if (!slot) return false;
+        const int slot = PictureSlot(path);
+        if (slot < 0) return false;
         const std::string narrow = path;
         const std::wstring wide(narrow.begin(), narrow.end());
         gpu::Ptr<gpu::ShaderResourceView> fresh;
-        loaded = LoadPictureTexture(wide.c_str(), &fresh) == 0 && fresh;
-        if (loaded) *slot = std::move(fresh);
+        PictureInk ink;
+        loaded = LoadPictureTexture(wide.c_str(), &fresh, &ink) == 0 && fresh;
+        if (loaded) {
+            pictureSlots[slot] = std::move(fresh);
+            pictureInk[slot] = ink;
+        }
     }
     if (loaded) {
         Clear(path);

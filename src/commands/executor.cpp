@@ -26,6 +26,7 @@
 
 ShaderSetPtr backgroundSet;
 gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
+PictureInk pictureInk[pictureSlotCount];
 float renderScale = 1;
 
 namespace {
@@ -42,7 +43,31 @@ bool OnScreen(const Picture& p) {
 void LoadQueued(int slot) {
     const std::wstring path = std::move(queuedPaths[slot]);
     queuedPaths[slot].clear();
-    LoadPictureTexture(path.c_str(), &pictureSlots[slot]);
+    LoadPictureTexture(path.c_str(), &pictureSlots[slot], &pictureInk[slot]);
+}
+
+// A blended picture drawn as the parts of it that hold ink. Pixels beyond
+// them would blend texels of alpha 0, which leave the colour under them as
+// it is (they would only clear the target's alpha, which nothing reads
+// after the film frames and logos). A mirrored texture rectangle is drawn
+// whole.
+void DrawInked(gpu::ShaderResourceView* texture, const Picture& c, const PictureInk& ink) {
+    const float du = c.uRight - c.uLeft, dv = c.vBottom - c.vTop;
+    if (ink.whole || !(du > 0) || !(dv > 0)) {
+        DrawPicture(texture, {c.x, c.y, c.width, c.height}, c.colour, {c.uLeft, c.vTop, c.uRight, c.vBottom});
+        return;
+    }
+    for (int i = 0; i < ink.count; ++i) {
+        const PictureInk::Rect& r = ink.rects[i];
+        const float uLeft = std::max(r.uLeft, c.uLeft), uRight = std::min(r.uRight, c.uRight);
+        const float vTop = std::max(r.vTop, c.vTop), vBottom = std::min(r.vBottom, c.vBottom);
+        if (!(uLeft < uRight) || !(vTop < vBottom)) continue;
+        const float left = c.x + (uLeft - c.uLeft) / du * c.width;
+        const float right = c.x + (uRight - c.uLeft) / du * c.width;
+        const float top = c.y + (vTop - c.vTop) / dv * c.height;
+        const float bottom = c.y + (vBottom - c.vTop) / dv * c.height;
+        DrawPicture(texture, {left, top, right - left, bottom - top}, c.colour, {uLeft, vTop, uRight, vBottom});
+    }
 }
 
 enum class Blend { unknown, opaque, alpha };
@@ -133,6 +158,10 @@ struct Run {
     void operator()(const Picture& c) {
         Bind(c.alphaBlend);
         gpu::ShaderResourceView* texture = c.slot < pictureSlotCount ? pictureSlots[c.slot].get() : nullptr;
+        if (c.alphaBlend && c.slot < pictureSlotCount) {
+            DrawInked(texture, c, pictureInk[c.slot]);
+            return;
+        }
         DrawPicture(texture, {c.x, c.y, c.width, c.height}, c.colour, {c.uLeft, c.vTop, c.uRight, c.vBottom});
     }
     void operator()(const Text& c) {
@@ -201,12 +230,13 @@ void LoadBackground() {
 void LoadPicture(int slot, const wchar_t* path) {
     if (slot < 0 || slot >= pictureSlotCount) return;
     queuedPaths[slot].clear();
-    LoadPictureTexture(path, &pictureSlots[slot]);
+    LoadPictureTexture(path, &pictureSlots[slot], &pictureInk[slot]);
 }
 
 void QueuePicture(int slot, const wchar_t* path) {
     if (slot < 0 || slot >= pictureSlotCount) return;
     pictureSlots[slot].release();
+    pictureInk[slot] = PictureInk{};
     queuedPaths[slot] = path;
 }
 
@@ -222,6 +252,7 @@ bool LoadNextQueuedPicture() {
 void ReleaseShowAssets() {
     backgroundSet.reset();
     for (auto& picture : pictureSlots) picture.release();
+    for (auto& ink : pictureInk) ink = PictureInk{};
     for (auto& path : queuedPaths) path.clear();
 }
 

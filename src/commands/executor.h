@@ -12,12 +12,17 @@
 
 #include "commands/frame_commands.h"
 #include "gfx/frame.h"
+#include "gfx/picture_ink.h"
 #include "gfx/shader_set.h"
 #include "platform/gpu/gpu.h"
 
 // What the commands draw with; empty views draw as transparent black.
 extern ShaderSetPtr backgroundSet;  // "Shaders/Effects.hlsl", "Effect3PS"
 extern gpu::Ptr<gpu::ShaderResourceView> pictureSlots[pictureSlotCount];
+// Where each slot's picture holds ink, loaded with it: a blended picture is
+// drawn as those parts alone, since the rest would leave every colour under
+// it as it is.
+extern PictureInk pictureInk[pictureSlotCount];
 
 void LoadBackground();
 // The picture at path into slot; a file that cannot be loaded leaves it empty.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gfx/picture_ink.h"
 #include "gfx/renderer.h"
 #include "gfx/textures.h"
 #include "platform/os/os.h"
@@ -43,12 +44,18 @@ bool WideToUtf8(const wchar_t* wide, std::string* utf8) {
 
 }  // namespace
 
-int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResourceView>* view) {
+int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResourceView>* view,
+                           PictureInk* ink) {
+    if (ink) *ink = PictureInk{};
     if (!view) return gpu::E_INVALIDARG;
     view->release();
     std::string path;
     if (!fileName || !WideToUtf8(fileName, &path)) return gpu::E_INVALIDARG;
     // A failure is named by the loader (missing, too large, not a picture);
     // the caller knows what becomes of the slot.
-    return picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    if (!ink) return picture::LoadTexture(renderer.device.get(), path.c_str(), view);
+    picture::Image made;
+    const int32_t result = picture::LoadTexture(renderer.device.get(), path.c_str(), view, nullptr, &made);
+    if (*view) *ink = InkOf(made);
+    return result;
 }

@@ -9,6 +9,8 @@
 
 #include "platform/gpu/gpu.h"
 
+struct PictureInk;
+
 // An 8-bit RGBA texture with its render-target and shader-resource views.
 // The owner releases the three itself.
 struct RenderTarget {
@@ -25,5 +27,7 @@ bool CreateTextureFromPng(const uint8_t* bytes, size_t length, gpu::Ptr<gpu::Sha
 
 // Loads a PNG or JPEG file at full size with one mip level; the sRGB form of
 // the format when the file says it is sRGB. *view is emptied first and stays
-// empty on failure. Returns 0 on success or a failure code.
-int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResourceView>* view);
+// empty on failure. Returns 0 on success or a failure code. With `ink`, also
+// where the picture holds ink (InkOf; whole on a failure).
+int32_t LoadPictureTexture(const wchar_t* fileName, gpu::Ptr<gpu::ShaderResourceView>* view,
+                           PictureInk* ink = nullptr);

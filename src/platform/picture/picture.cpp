@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/os/os.h"
 #include "platform/picture/picture.h"
@@ -97,7 +98,8 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 }
 
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem) {
+                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem, Image* made) {
+    if (made) *made = Image{};
     if (!view) return gpu::E_INVALIDARG;
     view->release();
     if (!device || !path) return gpu::E_INVALIDARG;
@@ -153,7 +155,9 @@ gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
         image.height = height;
     }
 
-    return CreateTexture(device, image, view);
+    const gpu::HRESULT created = CreateTexture(device, image, view);
+    if (made && !gpu::Failed(created)) *made = std::move(image);
+    return created;
 }
 
 gpu::HRESULT CreateTexture(gpu::Device* device, const Image& image,

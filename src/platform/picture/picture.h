@@ -62,9 +62,12 @@ void FitSize(uint32_t width, uint32_t height, uint32_t maxSide, uint32_t* fitWid
 // file is marked sRGB; scaled down to the device's largest 2D size when it is
 // larger. *view is emptied first. Returns S_OK, or a failure code with *view
 // empty; a file that cannot be read or decoded puts why into *problem (when
-// given) and prints nothing, so that the caller says it in one line.
+// given) and prints nothing, so that the caller says it in one line. When
+// `made` is given it receives the pixels the texture was made of (emptied
+// on a failure).
 gpu::HRESULT LoadTexture(gpu::Device* device, const char* path,
-                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem = nullptr);
+                         gpu::Ptr<gpu::ShaderResourceView>* view, std::string* problem = nullptr,
+                         Image* made = nullptr);
 
 // An image as a texture of its own size (sRGB form when image.srgb) with one
 // mip level, handed out as its view. *view is emptied first.
