@@ -14,9 +14,10 @@
 namespace {
 
 // One moment of each part of the show: the intro with its fade, logo and
-// titles; the strip under the VHS effect with its captions; the closing
-// texts and fade.
-constexpr uint32_t kMoments[] = {1500, 30000, 69000};
+// titles; the strip's first frame, where the tape tears (its full set);
+// the strip under the steady tape with its captions; the closing texts and
+// fade.
+constexpr uint32_t kMoments[] = {1500, 8000, 30000, 69000};
 
 }  // namespace
 
