@@ -72,33 +72,58 @@ void DrawInked(gpu::ShaderResourceView* texture, const Picture& c, const Picture
 
 enum class Blend { unknown, opaque, alpha };
 
-// The layout's columns that opaque pictures drawn after the effect at
+// The part of the layout that opaque pictures drawn after the effect at
 // `effect`, before anything reads the scene again (the next effect or the
-// composite), cover from the layout's top to its bottom: pictures of one x
-// and width, each starting no lower than the one before it ended. What the
-// effect would write there is overwritten unread. Empty when there are none.
-LayoutSpan HiddenColumn(const CommandList& list, size_t effect) {
+// composite), cover: pictures of the first one's x and width, the longest
+// unbroken run of them on the layout (the strip's column, whole, rising into
+// the screen or leaving it). What the effect would write there is
+// overwritten unread. Empty when there are none.
+LayoutBox HiddenBox(const CommandList& list, size_t effect) {
     const Picture* first = nullptr;
-    float covered = 0;  // the column is whole from the top down to here
+    float top = 0, bottom = 0;  // the run followed
+    LayoutBox longest;
+    const auto keep = [&] {
+        const float shownTop = std::max(0.0f, top), shownBottom = std::min(float(layoutHeight), bottom);
+        if (shownBottom - shownTop > longest.bottom - longest.top) {
+            longest.top = shownTop;
+            longest.bottom = shownBottom;
+        }
+    };
     for (size_t i = effect + 1; i < list.size(); ++i) {
         if (std::holds_alternative<Effect>(list[i]) || std::holds_alternative<Composite>(list[i]) ||
             std::holds_alternative<OpenScene>(list[i]))
             break;
         const Picture* picture = std::get_if<Picture>(&list[i]);
         if (!picture || picture->alphaBlend || picture->width <= 0 || picture->height <= 0) continue;
-        if (!first) first = picture;
+        if (!first) {
+            first = picture;
+            top = picture->y;
+            bottom = picture->y + picture->height;
+            continue;
+        }
         if (picture->x != first->x || picture->width != first->width) continue;
-        if (picture->y <= covered && picture->y + picture->height > covered) covered = picture->y + picture->height;
+        if (picture->y <= bottom && picture->y + picture->height >= top) {
+            top = std::min(top, picture->y);
+            bottom = std::max(bottom, picture->y + picture->height);
+        } else {
+            keep();
+            top = picture->y;
+            bottom = picture->y + picture->height;
+        }
     }
-    if (!first || covered < layoutHeight) return {};
-    return {first->x, first->x + first->width};
+    if (!first) return {};
+    keep();
+    if (longest.bottom <= longest.top) return {};
+    longest.columns = {first->x, first->x + first->width};
+    return longest;
 }
 
 // The layout columns the background may leave undrawn: the middle of the
-// column that opaque pictures cover after the chromatic aberration drawn
-// next, farther in from its edges than the aberration reads beside it (no
-// pixel under the column shows, and the aberration skips it). Empty when
-// another command comes first, that effect ends the frame, or it bursts.
+// column that opaque pictures cover from the layout's top to its bottom
+// after the chromatic aberration drawn next, farther in from its edges than
+// the aberration reads beside it (no pixel under the column shows, and the
+// aberration skips it). Empty when another command comes first, that effect
+// ends the frame, it bursts, or the column is not whole.
 LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fused) {
     size_t next = background + 1;
     while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
@@ -106,8 +131,9 @@ LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fus
     if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || effect->opening ||
         next == fused)
         return {};
-    const LayoutSpan column = HiddenColumn(list, next);
-    const LayoutSpan hole{column.left + aberrationReach, column.right - aberrationReach};
+    const LayoutBox box = HiddenBox(list, next);
+    if (box.top > 0 || box.bottom < layoutHeight) return {};
+    const LayoutSpan hole{box.columns.left + aberrationReach, box.columns.right - aberrationReach};
     return hole.left < hole.right ? hole : LayoutSpan{};
 }
 
@@ -175,7 +201,7 @@ struct Run {
     }
     void operator()(const Effect& c) {
         Bind(false);
-        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutSpan{} : HiddenColumn(list, at),
+        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutBox{} : HiddenBox(list, at),
                             undrawn, c.opening);
         undrawn = {};
     }

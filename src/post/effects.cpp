@@ -113,7 +113,13 @@ PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
             std::min(sceneWidth, int32_t(std::floor(span.right * perLayout)))};
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutSpan hidden,
+PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
+    const float perLayout = float(sceneHeight) / float(layoutHeight);
+    return {std::max(0, int32_t(std::ceil(top * perLayout))),
+            std::min(sceneHeight, int32_t(std::floor(bottom * perLayout)))};
+}
+
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutBox hidden,
                           LayoutSpan undrawn, bool opening) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
@@ -157,15 +163,21 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         WriteConstants(set, &constants);
         if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
         if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
-        // The pixels wholly inside the hidden columns are skipped.
-        const PixelSpan skipped = scenePixels(hidden);
-        const int32_t left = skipped.left, right = skipped.right;
-        if (fused || left >= right) {
+        // The pixels wholly inside the hidden box are skipped: the passes
+        // draw the columns beside it, and above and below it in its columns.
+        const PixelSpan columns = scenePixels(hidden.columns);
+        const PixelSpan rows = scenePixelRows(hidden.top, hidden.bottom);
+        const int32_t left = columns.left, right = columns.right;
+        if (fused || left >= right || rows.left >= rows.right) {
             FullScreenPass(set, current);
         } else {
-            const gpu::Rect sides[] = {{0, 0, left, sceneHeight}, {right, 0, sceneWidth, sceneHeight}};
-            for (const gpu::Rect& side : sides) {
-                gpu::RSSetScissorRects(context, 1, &side);
+            const gpu::Rect around[] = {{0, 0, left, sceneHeight},
+                                        {right, 0, sceneWidth, sceneHeight},
+                                        {left, 0, right, rows.left},
+                                        {left, rows.right, right, sceneHeight}};
+            for (const gpu::Rect& part : around) {
+                if (part.left >= part.right || part.top >= part.bottom) continue;
+                gpu::RSSetScissorRects(context, 1, &part);
                 FullScreenPass(set, current);
             }
             gpu::RSSetScissorRects(context, 0, nullptr);

@@ -47,6 +47,13 @@ struct PixelSpan {
     int32_t left = 0, right = 0;
 };
 
+// Layout columns, and within them the rows top <= y < bottom (0..720):
+// a rectangle; empty when either span is.
+struct LayoutBox {
+    LayoutSpan columns;
+    float top = 0, bottom = 0;
+};
+
 // How far beside a pixel the chromatic aberration reads, in layout units,
 // but in the bursts that open the sections: its taps lie on a segment
 // reaching 0.65 of the fringe's length, which is at most 0.146 of the
@@ -115,17 +122,20 @@ struct PostProcessor {
     // after it: a full-scale scene's effect writes the letterbox itself; a
     // scaled scene's draws its rectangle of the next chain target and one
     // bilinear pass (upscaleSet) stretches that over the letterbox.
-    // A single-pass effect into the chain leaves the layout's columns
-    // hidden.left <= x < hidden.right unwritten, whole pixels only: what the
-    // caller draws next covers them from top to bottom. `undrawn` names the
+    // A single-pass effect into the chain leaves the layout's box `hidden`
+    // unwritten, whole pixels only: what the caller draws next covers it
+    // (the strip's column of screenshots, whole or rising into the screen
+    // or leaving it), drawing as up to four scissored passes around it. `undrawn` names the
     // columns of the scene that hold no picture this frame (scenePixels of
     // it): the chromatic aberration reads beside them, never in them.
     // Without `opening` (the frame is not in a section's opening) the tape
     // draws with vhsSteadySet where that loaded.
     void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
-               LayoutSpan hidden = {}, LayoutSpan undrawn = {}, bool opening = true);
+               LayoutBox hidden = {}, LayoutSpan undrawn = {}, bool opening = true);
     // The scene's pixel columns that lie wholly inside the layout's span.
     PixelSpan scenePixels(LayoutSpan span) const;
+    // The scene's pixel rows that lie wholly inside layout rows top..bottom.
+    PixelSpan scenePixelRows(float top, float bottom) const;
     // Closes the chain and draws its current picture over the back buffer in
     // the letterbox viewport, with the renderer's depth view bound; when an
     // effect already wrote the back buffer, only binds it so.
