@@ -1,15 +1,13 @@
-// InkOf: the alpha channel grown by inkMargin texels, the clear runs of each
-// row, bands of rows alike, and the rectangles between the clear runs.
+// InkOf: the alpha channel grown by inkMargin texels, then blocks of
+// inkBlock texels a side that hold any of it, joined along each row of
+// blocks and down the rows where the same columns are inked.
 
 #include "gfx/picture_ink.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
-
-using Runs = std::vector<std::pair<int, int>>;  // [first, end) texel columns
 
 // For each texel: does any texel within inkMargin of it (a square) have alpha?
 std::vector<uint8_t> GrownInk(const picture::Image& image) {
@@ -36,21 +34,6 @@ std::vector<uint8_t> GrownInk(const picture::Image& image) {
     return grown;
 }
 
-// The row's clear runs of at least inkMinClearRun texels.
-Runs ClearRuns(const uint8_t* grown, int w) {
-    Runs runs;
-    for (int x = 0; x < w;) {
-        if (grown[x]) {
-            ++x;
-            continue;
-        }
-        const int first = x;
-        while (x < w && !grown[x]) ++x;
-        if (x - first >= inkMinClearRun) runs.push_back({first, x});
-    }
-    return runs;
-}
-
 }  // namespace
 
 PictureInk InkOf(const picture::Image& image) {
@@ -66,29 +49,32 @@ PictureInk InkOf(const picture::Image& image) {
     };
     std::vector<TexelRect> rects;
     const std::vector<uint8_t> grown = GrownInk(image);
-    bool anyRun = false;
-    Runs band;
-    for (int top = 0; top < h;) {
-        band = ClearRuns(&grown[size_t(top) * size_t(w)], w);
-        anyRun = anyRun || !band.empty();
-        int bottom = top + 1;
-        while (bottom < h && ClearRuns(&grown[size_t(bottom) * size_t(w)], w) == band) ++bottom;
-        // The band's ink: what lies between its clear runs.
-        int x = 0;
-        band.push_back({w, w});
-        for (const auto& [first, end] : band) {
-            if (first > x) {
-                auto above = std::find_if(rects.begin(), rects.end(), [&](const TexelRect& r) {
-                    return r.left == x && r.right == first && r.bottom == top;
-                });
-                if (above != rects.end()) above->bottom = bottom;
-                else rects.push_back({x, top, first, bottom});
+    const int columns = (w + inkBlock - 1) / inkBlock;
+    std::vector<uint8_t> inked(static_cast<size_t>(columns));
+    bool anyClearBlock = false;
+    for (int top = 0; top < h; top += inkBlock) {
+        const int bottom = std::min(h, top + inkBlock);
+        std::fill(inked.begin(), inked.end(), 0);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < w; ++x) inked[size_t(x / inkBlock)] |= grown[size_t(y) * size_t(w) + size_t(x)];
+        for (int block = 0; block < columns;) {
+            if (!inked[size_t(block)]) {
+                anyClearBlock = true;
+                ++block;
+                continue;
             }
-            x = end;
+            const int first = block;
+            while (block < columns && inked[size_t(block)]) ++block;
+            const int left = first * inkBlock, right = std::min(w, block * inkBlock);
+            // The same columns inked in the blocks above: one rectangle.
+            auto above = std::find_if(rects.begin(), rects.end(), [&](const TexelRect& r) {
+                return r.left == left && r.right == right && r.bottom == top;
+            });
+            if (above != rects.end()) above->bottom = bottom;
+            else rects.push_back({left, top, right, bottom});
         }
-        top = bottom;
     }
-    if (!anyRun || rects.size() > size_t(PictureInk::maxRects)) return ink;
+    if (!anyClearBlock || rects.size() > size_t(PictureInk::maxRects)) return ink;
 
     ink.whole = false;
     for (const TexelRect& r : rects)

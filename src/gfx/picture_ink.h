@@ -21,11 +21,13 @@ struct PictureInk {
 // read outside every rectangle then weighs only transparent texels, whatever
 // the picture's size on screen and a little rounding of where it lands.
 constexpr int inkMargin = 2;
-// Clear runs narrower than this (sprocket holes, the gaps of a glyph) are
-// drawn: a rectangle more costs more than the few pixels it would spare.
-constexpr int inkMinClearRun = 16;
+// Ink is looked for in square blocks of inkBlock texels: a picture's clear
+// windows and its surroundings are left out, its small clear gaps (sprocket
+// holes, the insides of glyphs) are drawn, since a rectangle more costs more
+// than the few pixels it would spare.
+constexpr int inkBlock = 16;
 
-// Rows that leave the same runs clear form one band; the ink of a band is
-// the runs between its clear ones, and a band's rectangle joins the one
-// above it when both span the same texels. The rectangles do not overlap.
+// The rectangles are whole blocks (cut at the picture's edges), joined
+// along each row of blocks and down the rows where the same columns are
+// inked; they do not overlap. A picture with no clear block is drawn whole.
 PictureInk InkOf(const picture::Image& image);

@@ -21,12 +21,12 @@ picture::Image Drawn(const std::vector<std::string>& rows) {
     return image;
 }
 
-// A film frame: borders left and right, a bar across the middle, two clear
-// windows, and a sprocket hole too small to leave out.
+// A film frame of 96 x 96: borders left and right, a bar across the middle,
+// two clear windows, and a sprocket hole too small to leave out.
 std::vector<std::string> Film() {
-    std::vector<std::string> rows(40, "######" + std::string(24, '.') + "####");
-    rows[5] = "##.###" + std::string(24, '.') + "####";
-    rows[20] = rows[21] = std::string(34, '#');
+    std::vector<std::string> rows(96, std::string(16, '#') + std::string(64, '.') + std::string(16, '#'));
+    rows[5][3] = '.';
+    for (int y = 46; y < 50; ++y) rows[size_t(y)] = std::string(96, '#');
     return rows;
 }
 
@@ -46,7 +46,7 @@ TEST(PictureInk, LeavesOutOnlyClearTexelsFarFromInk) {
         int count;
     } cases[] = {
         {"opaque", std::vector<std::string>(8, std::string(32, '#')), true, 0},
-        {"clear runs too narrow to leave out", std::vector<std::string>(8, "####" + std::string(14, '.') + "####"), true, 0},
+        {"no clear block", std::vector<std::string>(20, "####" + std::string(14, '.') + "####"), true, 0},
         {"film frame", Film(), false, 5},
         {"faint ink counts as ink", std::vector<std::string>(8, std::string(40, '+')), true, 0},
         {"wholly clear", std::vector<std::string>(8, std::string(40, '.')), false, 0},
@@ -88,9 +88,9 @@ TEST(PictureInk, RectanglesDoNotOverlapAndSpareTheWindows) {
             EXPECT_LE(hits, 1) << x << ", " << y << ": a texel blended twice";
             covered += hits;
         }
-    // The windows' middles are left out: 20 columns, 18 rows above the bar
-    // (to the picture's edge) and 16 below it, once the margins are drawn.
-    EXPECT_EQ(covered, 34 * 40 - 20 * (18 + 16));
+    // The windows' middles are left out: the two blocks between the
+    // borders' margins, in the two rows of blocks above the bar's and below.
+    EXPECT_EQ(covered, 96 * 96 - 2 * 2 * 2 * inkBlock * inkBlock);
 }
 
 TEST(PictureInk, DamagedImagesAreDrawnWhole) {
