@@ -1,7 +1,7 @@
 // The show's background: a slow, dark flowing field of deep blue, purple and
 // teal over a faint drifting grid, for white text to sit on.
 //
-//   VS          the quad's vertex entry: the frame's section, look, kick and
+//   TimelineVS  the quad's vertex entry: the frame's section, look, kick and
 //               flash, once per vertex
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
@@ -26,7 +26,6 @@ cbuffer FrameConstants : register(b2)
     float4 bands[32];
 };
 
-#define QUAD_OWN_VERTEX_STAGE
 #include "Quad.hlsli"
 #include "Timeline.hlsli"
 
@@ -125,8 +124,8 @@ float EntryFlash(int ms, int section)
 }
 
 // What the field takes from the frame's place on the show's timeline, the
-// same at every pixel: worked out by VS and handed on unchanged.
-struct PSInput
+// same at every pixel: worked out by TimelineVS and handed on unchanged.
+struct TimelineInput
 {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
@@ -139,9 +138,9 @@ struct PSInput
     nointerpolation float4 beat : TEXCOORD7;   // KickEnvelope, EntryFlash, the flow's centre
 };
 
-PSInput VS(VSInput input)
+TimelineInput TimelineVS(VSInput input)
 {
-    PSInput output;
+    TimelineInput output;
     output.position = float4(input.position, 1.0);
     output.uv = input.uv;
     int ms = int(floor(params.x * 5000.0 + 0.5));
@@ -159,7 +158,7 @@ PSInput VS(VSInput input)
     return output;
 }
 
-float4 Effect3PS(PSInput input) : SV_Target
+float4 Effect3PS(TimelineInput input) : SV_Target
 {
     int ms = input.ms;
     float t = ms * 0.001;  // seconds

@@ -11,6 +11,8 @@
 //   b2     the frame constants: the 32 music bands, x components
 //
 //   VS                      the quad's vertex entry (Quad.hlsli)
+//   TimelineVS              the same, with the frame's place on the show's
+//                           timeline for the aberration and the tape
 //   PS                      plain copy (the composite to the back buffer)
 //   ChromaticAberrationPS   spectral lens fringing, split by the section, with
 //                           an RGB burst (a glitch at the drop) opening each
@@ -63,13 +65,13 @@ SamplerState pictureSampler : register(s0);
 Texture2D extra : register(t1);
 SamplerState extraSampler : register(s1);
 
-#define QUAD_OWN_VERTEX_STAGE
 #include "Quad.hlsli"
 #include "Timeline.hlsli"
 
 // The frame's place on the show's timeline, the same at every pixel: worked
-// out by VS (below) from effectTime and handed on unchanged.
-struct PSInput
+// out by TimelineVS (below) from effectTime and handed on unchanged, where a
+// software rasterizer would work it out again for every pixel.
+struct TimelineInput
 {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
@@ -199,9 +201,9 @@ float TrackingWindow(int ms)
     return -1.0;
 }
 
-PSInput VS(VSInput input)
+TimelineInput TimelineVS(VSInput input)
 {
-    PSInput output;
+    TimelineInput output;
     output.position = float4(input.position, 1.0);
     output.uv = input.uv;
     int ms = MsFromSeconds(Seconds());
@@ -215,7 +217,7 @@ PSInput VS(VSInput input)
     return output;
 }
 
-float4 ChromaticAberrationPS(PSInput input) : SV_Target
+float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
 {
     int ms = input.ms;
     int section = input.section;
@@ -515,7 +517,7 @@ float3 FromYiq(float3 c)
 // band that rolls up on section changes and now and then, and a small tear
 // in the last lines. Its grain and snow are as bright as the picture under
 // them, so black stays black.
-float4 Tape(PSInput input, bool opening)
+float4 Tape(TimelineInput input, bool opening)
 {
     float2 size = PictureSize();
     float2 uv = input.uv;
@@ -607,12 +609,12 @@ float4 Tape(PSInput input, bool opening)
     return float4(saturate(colour), here.a);
 }
 
-float4 VHSPS(PSInput input) : SV_Target { return Tape(input, true); }
+float4 VHSPS(TimelineInput input) : SV_Target { return Tape(input, true); }
 
 // Outside a section's opening the accent is nothing, and the tear, the split
 // and the flash add nothing: without them the picture is the same. A software
 // rasterizer runs both ways of a branch, so they are left out, not skipped.
-float4 VHSSteadyPS(PSInput input) : SV_Target { return Tape(input, false); }
+float4 VHSSteadyPS(TimelineInput input) : SV_Target { return Tape(input, false); }
 
 // --- upscale ----------------------------------------------------------------------
 

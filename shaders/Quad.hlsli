@@ -1,11 +1,7 @@
 // The quad every draw is made of (QuadVertex: clip-space position and
 // texture coordinate, (0, 0) at the top left) and the vertex entry that
 // passes it on. Included by every shader source; VS is the vertex entry of
-// every shader set. A source whose pixel stages read values of the whole
-// frame (where the show is on its timeline) defines QUAD_OWN_VERTEX_STAGE
-// first and declares PSInput and VS itself: its VS works those values out
-// once per vertex and hands them on as flat outputs, where a software
-// rasterizer would otherwise work them out again for every pixel.
+// every shader set.
 
 struct VSInput
 {
@@ -13,7 +9,6 @@ struct VSInput
     float2 uv : TEXCOORD0;
 };
 
-#ifndef QUAD_OWN_VERTEX_STAGE
 struct PSInput
 {
     float4 position : SV_Position;
@@ -27,4 +22,3 @@ PSInput VS(VSInput input)
     output.uv = input.uv;
     return output;
 }
-#endif

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     for (const programShaders::SetSource& set : programShaders::kProgramShaders) {
         std::string text;
         if (!ReadPackedText(set.source, &text) ||
-            !AddEntry(text, set.source, programShaders::kVertexEntry, programShaders::kVertexTarget, &pack) ||
+            !AddEntry(text, set.source, set.vertexEntry, programShaders::kVertexTarget, &pack) ||
             !AddEntry(text, set.source, set.pixelEntry, programShaders::kPixelTarget, &pack))
             return 1;
     }

@@ -250,7 +250,7 @@ size_t FusedEffect(const CommandList& list) {
 void LoadBackground() {
     backgroundSet = LoadShaderSet(programShaders::kBackground.source,
                                   programShaders::kBackground.pixelEntry,
-                                  programShaders::kVertexEntry, quadLayout, 2, 16);
+                                  programShaders::kBackground.vertexEntry, quadLayout, 2, 16);
 }
 
 void LoadPicture(int slot, const wchar_t* path) {

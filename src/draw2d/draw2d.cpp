@@ -16,7 +16,7 @@ namespace {
 
 // One of the 2D sets: a pixel entry over the shared quad vertex stage.
 ShaderSetPtr Load2DSet(const programShaders::SetSource& shaders) {
-    return LoadShaderSet(shaders.source, shaders.pixelEntry, programShaders::kVertexEntry,
+    return LoadShaderSet(shaders.source, shaders.pixelEntry, shaders.vertexEntry,
                          quadLayout, 2, 16);
 }
 

@@ -8,15 +8,18 @@
 
 namespace programShaders {
 
-// Every set's vertex stage is this entry of its source; the targets of
-// the two stages.
+// A set's vertex stage is this entry of its source (the quad passed on),
+// or TimelineVS, which also works out the frame's place on the show's
+// timeline for pixel stages that follow it; the targets of the two stages.
 constexpr const char* kVertexEntry = "VS";
+constexpr const char* kTimelineVertexEntry = "TimelineVS";
 constexpr const char* kVertexTarget = "vs_4_0";
 constexpr const char* kPixelTarget = "ps_5_0";
 
 struct SetSource {
     const char* source;  // as LoadShaderSet is given it
     const char* pixelEntry;
+    const char* vertexEntry = kVertexEntry;
 };
 
 // The source names differ in their separator; the os layer's file open
@@ -31,12 +34,12 @@ constexpr SetSource kText{k2DSource, "TTFPS"};
 constexpr SetSource kColor{k2DSource, "ColorPS"};
 constexpr SetSource kTexture{k2DSource, "Texture2DPS"};
 // commands: the background
-constexpr SetSource kBackground{kEffectsSource, "Effect3PS"};
+constexpr SetSource kBackground{kEffectsSource, "Effect3PS", kTimelineVertexEntry};
 // post, in load order
 constexpr SetSource kComposite{kPostSource, "PS"};
 constexpr SetSource kGlitch{kPostSource, "GlitchPS"};
 constexpr SetSource kPixelate{kPostSource, "PixelatePS"};
-constexpr SetSource kChromaticAberration{kPostSource, "ChromaticAberrationPS"};
+constexpr SetSource kChromaticAberration{kPostSource, "ChromaticAberrationPS", kTimelineVertexEntry};
 constexpr SetSource kBokeh{kPostSource, "BokehPS"};
 constexpr SetSource kRgb{kPostSource, "RGBPS"};
 constexpr SetSource kDofBlur{kPostSource, "DOFBlurPS"};
@@ -46,8 +49,8 @@ constexpr SetSource kLensDistort{kPostSource, "LensDistortPS"};
 constexpr SetSource kKaleidoscope{kPostSource, "KaleidoscopePS"};
 constexpr SetSource kHexablur{kPostSource, "HexablurPS"};
 constexpr SetSource kDhDof{kPostSource, "Dh_Dof_PS"};
-constexpr SetSource kVhs{kPostSource, "VHSPS"};
-constexpr SetSource kVhsSteady{kPostSource, "VHSSteadyPS"};
+constexpr SetSource kVhs{kPostSource, "VHSPS", kTimelineVertexEntry};
+constexpr SetSource kVhsSteady{kPostSource, "VHSSteadyPS", kTimelineVertexEntry};
 constexpr SetSource kUpscale{kPostSource, "UpscalePS"};
 constexpr SetSource kDownScale4x4{kBloomSource, "DownScale4x4PS"};
 constexpr SetSource kBrightPass{kBloomSource, "BrightPassPS"};

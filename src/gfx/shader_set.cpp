@@ -3,7 +3,8 @@
 // the vertex shader, input layout, pixel shader and constant buffer of one
 // 2D draw from it. The development build compiles the plain sources instead
 // and is told of every set built (shaderLoading).
-// Nothing is cached: every set reads and inflates its file once per entry.
+// Every set reads and inflates its file once per entry; a compile of a text
+// already compiled for the same entry and target is not run again.
 #include "gfx/shader_set.h"
 
 #include <cstring>
@@ -40,13 +41,36 @@ bool PackedName(const char* sourcePath, char (&path)[kPathCapacity]) {
     return true;
 }
 
+// The last code each entry of each source was compiled to, with the text it
+// came from: the post-processor's sets all compile the same vertex entry of
+// one source, and the same text compiles to the same code. An entry whose
+// text changed (the development build's reload) is compiled again and kept
+// in its place, so this holds one record per entry the program names.
+struct CompiledEntry {
+    std::string sourcePath, entry, target, text;
+    std::vector<uint8_t> code;
+};
+std::vector<CompiledEntry> compiledEntries;
+
 // Compiles one entry of a source text; a compile error goes to a message
 // box and the debug output, as at start-up it always has.
 int32_t CompileText(const char* text, size_t length, const char* sourcePath, const char* entry,
                     const char* target, hlsl::BlobPtr* code) {
+    CompiledEntry* known = nullptr;
+    for (CompiledEntry& e : compiledEntries)
+        if (e.sourcePath == sourcePath && e.entry == entry && e.target == target) known = &e;
+    if (known && known->text.size() == length && std::memcmp(known->text.data(), text, length) == 0) {
+        *code = hlsl::MakeBlob(known->code.data(), known->code.size());
+        return hlsl::S_OK;
+    }
     hlsl::BlobPtr errors;
     const int32_t result = hlsl::Compile(text, length, sourcePath, entry, target,
                                          hlsl::D3DCOMPILE_ENABLE_STRICTNESS, 0, code, &errors);
+    if (result >= 0 && *code) {
+        if (!known) known = &compiledEntries.emplace_back(CompiledEntry{sourcePath, entry, target, {}, {}});
+        known->text.assign(text, length);
+        known->code = (*code)->bytes;
+    }
     if (result < 0 && errors && errors->size() > 0) {
         const std::string message(errors->bytes.begin(), errors->bytes.end());
         os::MessageBox(nullptr, message.c_str(), "Error", os::MB_OK);

@@ -95,7 +95,7 @@ bool CreateChain(PostProcessor& post) {
 void PostProcessor::create() {
     for (const ShaderTableRow& row : kShaderTable)
         this->*row.field =
-            LoadShaderSet(row.shaders.source, row.shaders.pixelEntry, programShaders::kVertexEntry,
+            LoadShaderSet(row.shaders.source, row.shaders.pixelEntry, row.shaders.vertexEntry,
                           quadLayout, 2, row.constantSize);
 
     const ReducedSizes sizes = ReducedSizesFor(renderer.clientWidth, renderer.clientHeight);

@@ -213,12 +213,12 @@ TEST_F(WebPackTest, EveryProgramShaderFromThePackIsTheTranslatorsAndDrawsTheSame
         const std::string what = std::string(set.source) + " " + set.pixelEntry;
         SCOPED_TRACE(what);
         const std::string text = PackedText(set.source);
-        Compiled vs = FromPack(pack_, text, programShaders::kVertexEntry, programShaders::kVertexTarget);
+        Compiled vs = FromPack(pack_, text, set.vertexEntry, programShaders::kVertexTarget);
         Compiled ps = FromPack(pack_, text, set.pixelEntry, programShaders::kPixelTarget);
         ASSERT_EQ(vs.result, hlsl::S_OK) << vs.errors;
         ASSERT_EQ(ps.result, hlsl::S_OK) << ps.errors;
         const hlsl::BlobPtr spirvVs =
-            FromCompiler(text, set.source, programShaders::kVertexEntry, programShaders::kVertexTarget);
+            FromCompiler(text, set.source, set.vertexEntry, programShaders::kVertexTarget);
         const hlsl::BlobPtr spirvPs =
             FromCompiler(text, set.source, set.pixelEntry, programShaders::kPixelTarget);
         ExpectSame(Record(vs.code), Translate(spirvVs, false), "vertex stage");
