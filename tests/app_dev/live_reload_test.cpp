@@ -109,7 +109,7 @@ TEST_F(LiveReload, SavedShaderSourceIsLiveAtTheNextFrame) {
     std::stringstream text;
     text << std::ifstream("Shaders/Effects.hlsl").rdbuf();
     const std::string effects = text.str();
-    const std::string entry = "float4 Effect3PS(PSInput input) : SV_Target\n{\n";
+    const std::string entry = "float4 Effect3PS(TimelineInput input) : SV_Target\n{\n";
     std::string red = effects;
     red.insert(red.find(entry) + entry.size(), "    return float4(1, 0, 0, 1);\n");
     const auto redShare = [&] {

@@ -148,7 +148,7 @@ TEST_F(Workbench, PauseStepAndLiveShaderReload) {
 
     // A red background, saved while the show runs.
     std::string red = effects;
-    const std::string entry = "float4 Effect3PS(PSInput input) : SV_Target\n{\n";
+    const std::string entry = "float4 Effect3PS(TimelineInput input) : SV_Target\n{\n";
     const size_t at = red.find(entry);
     ASSERT_NE(at, std::string::npos);
     red.insert(at + entry.size(), "    return float4(1, 0, 0, 1);\n");

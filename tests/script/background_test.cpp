@@ -12,6 +12,7 @@
 #include "draw2d/primitives.h"
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
+#include "gfx/program_shaders.h"
 #include "gfx/shader_set.h"
 #include "script/sections.h"
 
@@ -22,7 +23,8 @@ protected:
     void SetUp() override {
         FrameAtTime::SetUp();
         if (HasFatalFailure()) return;
-        set = LoadShaderSet("Shaders/Effects.hlsl", "Effect3PS", "VS", quadLayout, 2, 16);
+        set = LoadShaderSet(programShaders::kBackground.source, programShaders::kBackground.pixelEntry,
+                            programShaders::kBackground.vertexEntry, quadLayout, 2, 16);
     }
 
     void TearDown() override {
