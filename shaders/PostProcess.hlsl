@@ -224,7 +224,7 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
     float accent = input.accent;
     float2 uv = input.uv;
     // The drop opens with a glitch: torn slices of the field, for 300 ms.
-    // (a branch on values of the whole frame: most frames skip its cost)
+    // (a branch on values of the whole frame)
     [branch] if (section == kSectionBreakdown && accent > 0.0)
     {
         float tick = floor(float(ms - SectionStartMs(section)) / 50.0);

@@ -129,6 +129,11 @@ TEST_F(Workbench, PauseStepAndLiveShaderReload) {
     const std::string window = StartWorkbench();
     ASSERT_FALSE(window.empty()) << "no window titled \"Morvane - Brevantis\"";
     ASSERT_TRUE(WaitForShow()) << "the show did not start";
+    // Full quality (F, held until a frame sees it), so that the render scale
+    // cannot step while the show is paused.
+    Shell("xdotool windowactivate --sync " + window + " keydown f", display);
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool keyup f", display);
 
     // Paused 1.2 s into the show (two beats on from 0), where the background
     // fills most of the picture. The waits leave room for slow frames.
