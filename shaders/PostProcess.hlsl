@@ -44,8 +44,8 @@ cbuffer EffectConstants : register(b0)
     float4 effectTime;   // x band0, y seconds, z cycle (0..500 every 10 s), w 1.0
     float4 effectExtra;  // x 0.5; yz the scene's share of the picture (1, 1: all of it);
                          // w the target's rows per screen row (1: drawn at full size)
-    float4 effectHole;   // xy: the scene's columns (texture units) that hold no picture this
-                         // frame, x <= u < y; both 9 for none. zw unused
+    float4 effectHole;   // the part of the scene (texture units) that holds no picture this
+                         // frame: x <= u < y, z <= v < w; x and y both 9 for none
 };
 
 cbuffer SampleConstants : register(b0)
@@ -248,12 +248,21 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
     float2 along = dir * strength;
     float2 first = clamp(SceneUV(uv + along * 0.35), bounds.xy, bounds.zw);
     float2 last = clamp(SceneUV(uv - along * 0.65), bounds.xy, bounds.zw);
-    // Beside a column left undrawn (effectHole), the reads stay on the
-    // pixel's side of it. The hole lies farther in than the fringe reaches
-    // outside a section's opening burst, so this only guards.
-    bool leftOfHole = SceneUV(uv).x < effectHole.x;
-    first.x = leftOfHole ? min(first.x, effectHole.x) : max(first.x, effectHole.y);
-    last.x = leftOfHole ? min(last.x, effectHole.x) : max(last.x, effectHole.y);
+    // Beside, above or below a part left undrawn (effectHole), the reads stay
+    // on the pixel's side of it: the side it lies farther out of, in texels.
+    // The hole lies farther in than the fringe reaches outside a section's
+    // opening burst, across and down, so this only guards.
+    float2 at = SceneUV(uv);
+    float2 size = PictureSize();
+    float across = max(max(effectHole.x - at.x, at.x - effectHole.y), 0.0) * size.x;
+    float down = max(max(effectHole.z - at.y, at.y - effectHole.w), 0.0) * size.y;
+    bool beside = across >= down;
+    bool leftOfHole = at.x < effectHole.x;
+    bool aboveHole = at.y < effectHole.z;
+    first = beside ? float2(leftOfHole ? min(first.x, effectHole.x) : max(first.x, effectHole.y), first.y)
+                   : float2(first.x, aboveHole ? min(first.y, effectHole.z) : max(first.y, effectHole.w));
+    last = beside ? float2(leftOfHole ? min(last.x, effectHole.x) : max(last.x, effectHole.y), last.y)
+                  : float2(last.x, aboveHole ? min(last.y, effectHole.z) : max(last.y, effectHole.w));
     float3 sum = 0;
     float3 weight = 0;
     float alpha = 0;

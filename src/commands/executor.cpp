@@ -118,13 +118,13 @@ LayoutBox HiddenBox(const CommandList& list, size_t effect) {
     return longest;
 }
 
-// The layout columns the background may leave undrawn: the middle of the
-// column that opaque pictures cover from the layout's top to its bottom
-// after the chromatic aberration drawn next, farther in from its edges than
-// the aberration reads beside it (no pixel under the column shows, and the
-// aberration skips it). Empty when another command comes first, that effect
-// ends the frame, it bursts, or the column is not whole.
-LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fused) {
+// The part of the layout the background may leave undrawn: the middle of
+// the box that opaque pictures cover after the chromatic aberration drawn
+// next, farther in from its edges than the aberration reads beside, above
+// or below it (no pixel under the box shows, and the aberration skips it);
+// at the layout's top and bottom edges it reaches the edge. Empty when
+// another command comes first, that effect ends the frame or it bursts.
+LayoutBox BackgroundHole(const CommandList& list, size_t background, size_t fused) {
     size_t next = background + 1;
     while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
     const Effect* effect = next < list.size() ? std::get_if<Effect>(&list[next]) : nullptr;
@@ -132,9 +132,11 @@ LayoutSpan BackgroundHole(const CommandList& list, size_t background, size_t fus
         next == fused)
         return {};
     const LayoutBox box = HiddenBox(list, next);
-    if (box.top > 0 || box.bottom < layoutHeight) return {};
-    const LayoutSpan hole{box.columns.left + aberrationReach, box.columns.right - aberrationReach};
-    return hole.left < hole.right ? hole : LayoutSpan{};
+    LayoutBox hole;
+    hole.columns = {box.columns.left + aberrationReach, box.columns.right - aberrationReach};
+    hole.top = box.top > 0 ? box.top + aberrationReach : 0;
+    hole.bottom = box.bottom < layoutHeight ? box.bottom - aberrationReach : layoutHeight;
+    return hole.columns.left < hole.columns.right && hole.top < hole.bottom ? hole : LayoutBox{};
 }
 
 // The run of one list: the frame it draws and the blend state bound.
@@ -145,7 +147,7 @@ struct Run {
     float sceneScale;  // the scene's scale this frame
     size_t at = 0;     // the command running
     Blend blend = Blend::unknown;
-    LayoutSpan undrawn;  // the background's hole, for the effect after it
+    LayoutBox undrawn;  // the background's hole, for the effect after it
 
     void Bind(bool alpha) {
         const Blend wanted = alpha ? Blend::alpha : Blend::opaque;
@@ -166,17 +168,18 @@ struct Run {
         const float constants[4] = {c.parameter, 0, 0, 0};
         WriteConstants(backgroundSet.get(), constants);
         undrawn = BackgroundHole(list, at, fused);
-        const PixelSpan hole = postProcessor.scenePixels(undrawn);
-        if (hole.left >= hole.right) {
+        const PixelSpan columns = postProcessor.scenePixels(undrawn.columns);
+        const PixelSpan rows = postProcessor.scenePixelRows(undrawn.top, undrawn.bottom);
+        if (columns.left >= columns.right || rows.left >= rows.right) {
             undrawn = {};
             DrawFullScreenQuad(backgroundSet.get());
             return;
         }
         gpu::DeviceContext* context = renderer.context.get();
-        const int32_t width = postProcessor.sceneWidth, height = postProcessor.sceneHeight;
-        const gpu::Rect sides[] = {{0, 0, hole.left, height}, {hole.right, 0, width, height}};
-        for (const gpu::Rect& side : sides) {
-            gpu::RSSetScissorRects(context, 1, &side);
+        gpu::Rect around[4];
+        const int parts = PartsAround(columns, rows, postProcessor.sceneWidth, postProcessor.sceneHeight, around);
+        for (int i = 0; i < parts; ++i) {
+            gpu::RSSetScissorRects(context, 1, &around[i]);
             DrawFullScreenQuad(backgroundSet.get());
         }
         gpu::RSSetScissorRects(context, 0, nullptr);

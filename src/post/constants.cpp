@@ -19,7 +19,7 @@ EffectConstants MakeEffectConstants(uint32_t elapsedMs, float band0) {
     c.half = 0.5f;
     c.sceneU = c.sceneV = 1.0f;
     c.outputScale = 1.0f;
-    c.holeLeft = c.holeRight = 9.0f;
+    c.holeLeft = c.holeRight = c.holeTop = c.holeBottom = 9.0f;
     return c;
 }
 

@@ -20,12 +20,12 @@ struct EffectConstants {
     // full size, the scene's share when it draws into a scaled scene's
     // rectangle (a pattern finer than that target's rows is left out).
     float outputScale;
-    // The columns of the scene, in texture units, that hold no picture this
-    // frame (holeLeft <= u < holeRight, left undrawn under a column of opaque
-    // pictures drawn later): the chromatic aberration's reads from either
-    // side stay on that side. Both 9 (beyond any read) when there are none.
-    float holeLeft, holeRight;
-    float unused[2];
+    // The part of the scene, in texture units, that holds no picture this
+    // frame (holeLeft <= u < holeRight, holeTop <= v < holeBottom, left
+    // undrawn under a column of opaque pictures drawn later): the chromatic
+    // aberration's reads from beside it, above it or below it stay there.
+    // holeLeft and holeRight both 9 (beyond any read) when there is none.
+    float holeLeft, holeRight, holeTop, holeBottom;
 };
 static_assert(sizeof(EffectConstants) == 48);
 

@@ -113,6 +113,17 @@ PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
             std::min(sceneWidth, int32_t(std::floor(span.right * perLayout)))};
 }
 
+int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height, gpu::Rect (&around)[4]) {
+    const gpu::Rect parts[] = {{0, 0, columns.left, height},
+                               {columns.right, 0, width, height},
+                               {columns.left, 0, columns.right, rows.left},
+                               {columns.left, rows.right, columns.right, height}};
+    int count = 0;
+    for (const gpu::Rect& part : parts)
+        if (part.left < part.right && part.top < part.bottom) around[count++] = part;
+    return count;
+}
+
 PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
     const float perLayout = float(sceneHeight) / float(layoutHeight);
     return {std::max(0, int32_t(std::ceil(top * perLayout))),
@@ -120,7 +131,7 @@ PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
 }
 
 void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutBox hidden,
-                          LayoutSpan undrawn, bool opening) {
+                          LayoutBox undrawn, bool opening) {
     if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
         chainPosition >= chainLength - 1)
         return;
@@ -150,11 +161,15 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     constants.sceneU = SceneShare(sceneWidth, renderer.clientWidth);
     constants.sceneV = SceneShare(sceneHeight, renderer.clientHeight);
     constants.outputScale = direct ? 1.0f : constants.sceneV;
-    // Reads stay half a texel clear of the undrawn columns: a bilinear tap
+    // Reads stay half a texel clear of the undrawn part: a bilinear tap
     // there would weigh an older frame's texel.
-    if (const PixelSpan hole = scenePixels(undrawn); hole.left < hole.right) {
-        constants.holeLeft = (float(hole.left) - 0.5f) / float(renderer.clientWidth);
-        constants.holeRight = (float(hole.right) + 0.5f) / float(renderer.clientWidth);
+    const PixelSpan holeColumns = scenePixels(undrawn.columns);
+    const PixelSpan holeRows = scenePixelRows(undrawn.top, undrawn.bottom);
+    if (holeColumns.left < holeColumns.right && holeRows.left < holeRows.right) {
+        constants.holeLeft = (float(holeColumns.left) - 0.5f) / float(renderer.clientWidth);
+        constants.holeRight = (float(holeColumns.right) + 0.5f) / float(renderer.clientWidth);
+        constants.holeTop = (float(holeRows.left) - 0.5f) / float(renderer.clientHeight);
+        constants.holeBottom = (float(holeRows.right) + 0.5f) / float(renderer.clientHeight);
     }
     SetDepthTest(false);
 
@@ -167,17 +182,13 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         // draw the columns beside it, and above and below it in its columns.
         const PixelSpan columns = scenePixels(hidden.columns);
         const PixelSpan rows = scenePixelRows(hidden.top, hidden.bottom);
-        const int32_t left = columns.left, right = columns.right;
-        if (fused || left >= right || rows.left >= rows.right) {
+        if (fused || columns.left >= columns.right || rows.left >= rows.right) {
             FullScreenPass(set, current);
         } else {
-            const gpu::Rect around[] = {{0, 0, left, sceneHeight},
-                                        {right, 0, sceneWidth, sceneHeight},
-                                        {left, 0, right, rows.left},
-                                        {left, rows.right, right, sceneHeight}};
-            for (const gpu::Rect& part : around) {
-                if (part.left >= part.right || part.top >= part.bottom) continue;
-                gpu::RSSetScissorRects(context, 1, &part);
+            gpu::Rect around[4];
+            const int parts = PartsAround(columns, rows, sceneWidth, sceneHeight, around);
+            for (int i = 0; i < parts; ++i) {
+                gpu::RSSetScissorRects(context, 1, &around[i]);
                 FullScreenPass(set, current);
             }
             gpu::RSSetScissorRects(context, 0, nullptr);

@@ -54,6 +54,12 @@ struct LayoutBox {
     float top = 0, bottom = 0;
 };
 
+// The parts of a width x height target around the pixel box columns x rows
+// (each span left <= i < right): the columns beside it at full height, then
+// its own columns above it and below it; empty parts are left out. Returns
+// how many of around were filled.
+int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height, gpu::Rect (&around)[4]);
+
 // How far beside a pixel the chromatic aberration reads, in layout units,
 // but in the bursts that open the sections: its taps lie on a segment
 // reaching 0.65 of the fringe's length, which is at most 0.146 of the
@@ -125,13 +131,14 @@ struct PostProcessor {
     // A single-pass effect into the chain leaves the layout's box `hidden`
     // unwritten, whole pixels only: what the caller draws next covers it
     // (the strip's column of screenshots, whole or rising into the screen
-    // or leaving it), drawing as up to four scissored passes around it. `undrawn` names the
-    // columns of the scene that hold no picture this frame (scenePixels of
-    // it): the chromatic aberration reads beside them, never in them.
+    // or leaving it), drawing as up to four scissored passes around it.
+    // `undrawn` names the part of the scene that holds no picture this frame
+    // (scenePixels and scenePixelRows of it): the chromatic aberration reads
+    // beside it, above it or below it, never in it.
     // Without `opening` (the frame is not in a section's opening) the tape
     // draws with vhsSteadySet where that loaded.
     void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
-               LayoutBox hidden = {}, LayoutSpan undrawn = {}, bool opening = true);
+               LayoutBox hidden = {}, LayoutBox undrawn = {}, bool opening = true);
     // The scene's pixel columns that lie wholly inside the layout's span.
     PixelSpan scenePixels(LayoutSpan span) const;
     // The scene's pixel rows that lie wholly inside layout rows top..bottom.
