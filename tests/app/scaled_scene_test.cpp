@@ -52,6 +52,7 @@ TEST_F(ScaledScene, LowerScaleKeepsThePictureAndNothingBeyondItsRectangle) {
         float scale;
         const char* what;
     } moments[] = {{3000, 0.5f, "the intro"},
+                   {9500, 0.5f, "the strip rising in, the background's hole above the screenshots"},
                    {30000, 0.5f, "the strip"},
                    {63000, 0.5f, "the closing"},
                    {30000, 0.75f, "the strip at 3/4, stretched by a fraction"}};
