@@ -81,6 +81,7 @@ struct TimelineInput
     nointerpolation float tracking : TEXCOORD4; // TrackingWindow: the tape's band
     nointerpolation float split : TEXCOORD5;    // SplitOfSection: the lens's split
     nointerpolation float kick : TEXCOORD6;     // KickEnvelope
+    nointerpolation float3 lens : TEXCOORD7;    // the aberration's drift (xy) and swing (z)
 };
 
 static const float PI = 3.14159265;
@@ -214,6 +215,8 @@ TimelineInput TimelineVS(VSInput input)
     output.tracking = TrackingWindow(ms);
     output.split = SplitOfSection(section, ms);
     output.kick = KickEnvelope(ms);
+    output.lens = float3(0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163)),
+                         0.014 + 0.003 * sin(Seconds() * 1.7));
     return output;
 }
 
@@ -235,11 +238,11 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
     float2 c = uv - 0.5;
     // The lens drifts slowly off-axis; every other section opens with an RGB burst.
     float burst = section == kSectionBreakdown ? 0.0 : accent;
-    float2 drift = 0.015 * float2(sin(Cycle() * 0.0126), cos(Cycle() * 0.0163));
+    float2 drift = input.lens.xy;
     float2 dir = c - drift;
     float reach = dot(dir, dir) * 4.0 + 0.15;
     float pulse = input.kick * (0.4 + 0.6 * Bass());
-    float strength = (0.014 + 0.003 * sin(Seconds() * 1.7)) * input.split *
+    float strength = input.lens.z * input.split *
                      (1.0 + 0.8 * pulse + 5.0 * burst) * reach;
 
     // The taps run along one segment, from 0.35 of the reach one way to 0.65
