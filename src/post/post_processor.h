@@ -42,7 +42,7 @@ struct LayoutSpan {
     float left = 0, right = 0;
 };
 
-// The scene's pixel columns left <= x < right; empty when right <= left.
+// The scene's pixel columns (or rows) left <= i < right; empty when right <= left.
 struct PixelSpan {
     int32_t left = 0, right = 0;
 };
@@ -64,7 +64,8 @@ int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height
 // but in the bursts that open the sections: its taps lie on a segment
 // reaching 0.65 of the fringe's length, which is at most 0.146 of the
 // pixel's distance from the lens's centre (at most 0.515 of the width),
-// and a bilinear tap reads one texel more.
+// and a bilinear tap reads one texel more. Above and below a pixel it reads
+// less far (the same share of the shorter height), so the same reach serves.
 constexpr float aberrationReach = 66;
 
 // The post-processor's state. Written by create and release at start-up and
