@@ -15,6 +15,10 @@ constexpr double kLearnWeight = 0.3;   // its share of recentMs, which follows a
 // under 90% of the budget so that nearly every frame fits, and a step up
 // must leave 15% of it.
 constexpr double kDownAbove = 0.9;
+// Two frames in a row this far over the budget step down without waiting
+// for the average; one alone (a stray slow frame) does not.
+constexpr double kFarAbove = 1.25;
+constexpr int kFarFrames = 2;
 constexpr double kUpHeadroom = 0.85;
 
 void Step(ScaleController& c, double scale, double nowMs) {
@@ -23,6 +27,7 @@ void Step(ScaleController& c, double scale, double nowMs) {
     c.scale = scale;
     c.lastChangeMs = nowMs;
     c.frames = 0;
+    c.overruns = 0;
     c.averageMs = 0;
     c.recentMs = 0;
 }
@@ -52,11 +57,13 @@ double NextScale(ScaleController& c, double frameMs, double nowMs) {
     c.averageMs = c.frames == 0 ? frameMs : c.averageMs + kRecentWeight * (frameMs - c.averageMs);
     c.recentMs = c.frames == 0 ? frameMs : c.recentMs + kLearnWeight * (frameMs - c.recentMs);
     ++c.frames;
+    c.overruns = frameMs > frameBudgetMs * kFarAbove ? c.overruns + 1 : 0;
     const double since = nowMs - c.lastChangeMs;
     if (c.frames < kLeastFrames || since < kDownAfterMs) return c.scale;
     if (c.priorScale > 0) LearnFixedPart(c);
 
-    if (c.averageMs > frameBudgetMs * kDownAbove && c.scale > smallestScale) {
+    const bool over = c.averageMs > frameBudgetMs * kDownAbove || c.overruns >= kFarFrames;
+    if (over && c.scale > smallestScale) {
         Step(c, c.scale - scaleStep, nowMs);
     } else if (since >= kUpAfterMs && c.scale < 1) {
         const double larger = c.scale + scaleStep;

@@ -44,6 +44,8 @@ TEST(ScaleController, StepsDownQuicklyUpSlowlyNeverPumping) {
           {70, 999, 0.875}, {70, 1000, 0.75}, {70, 1100, 0.75}, {70, 1200, 0.75}, {70, 1500, 0.625},
           {70, 1600, 0.625}, {70, 1700, 0.625}, {70, 2000, 0.5}, {70, 2100, 0.5}, {70, 2200, 0.5},
           {70, 2500, 0.5}, {70, 5000, 0.5}}},
+        {"two frames far over the budget after cheap ones step down at once",
+         Join({Steady(40, 17, 0, 17, 1), {{48, 700, 1}, {48, 748, 0.875}}})},
         {"a single slow frame among cheap ones moves nothing",
          Join({Steady(30, 20, 0, 20, 1), {{90, 600, 1}}, Steady(30, 20, 620, 20, 1)})},
         {"cheap frames at a lower scale step up only after two seconds",
