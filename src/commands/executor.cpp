@@ -46,11 +46,11 @@ void LoadQueued(int slot) {
     LoadPictureTexture(path.c_str(), &pictureSlots[slot], &pictureInk[slot]);
 }
 
-// A blended picture drawn as the parts of it that hold ink. Pixels beyond
-// them would blend texels of alpha 0, which leave the colour under them as
-// it is (they would only clear the target's alpha, which nothing reads
-// after the film frames and logos). A mirrored texture rectangle is drawn
-// whole.
+// A picture drawn as the parts of it that hold ink, when it is blended:
+// pixels beyond them would blend texels of alpha 0, which leave the colour
+// under them as it is (they would only clear the target's alpha, which
+// nothing reads after the film frames and logos). An opaque picture, one of
+// unknown ink and a mirrored texture rectangle are drawn whole.
 void DrawInked(gpu::ShaderResourceView* texture, const Picture& c, const PictureInk& ink) {
     const float du = c.uRight - c.uLeft, dv = c.vBottom - c.vTop;
     if (ink.whole || !(du > 0) || !(dv > 0)) {
@@ -187,11 +187,8 @@ struct Run {
     void operator()(const Picture& c) {
         Bind(c.alphaBlend);
         gpu::ShaderResourceView* texture = c.slot < pictureSlotCount ? pictureSlots[c.slot].get() : nullptr;
-        if (c.alphaBlend && c.slot < pictureSlotCount) {
-            DrawInked(texture, c, pictureInk[c.slot]);
-            return;
-        }
-        DrawPicture(texture, {c.x, c.y, c.width, c.height}, c.colour, {c.uLeft, c.vTop, c.uRight, c.vBottom});
+        static const PictureInk whole{};
+        DrawInked(texture, c, c.alphaBlend && c.slot < pictureSlotCount ? pictureInk[c.slot] : whole);
     }
     void operator()(const Text& c) {
         DrawText(c.fontSlot, c.text, c.x, c.baseline, c.alpha,

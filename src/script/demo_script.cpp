@@ -18,8 +18,8 @@ constexpr uint32_t kChromaticAberration = 1, kVHS = 13;
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 // The 300 ms that open each section after the intro, where the chromatic
-// aberration bursts and the tape tears. The shader finds the section from seconds rounded to
-// whole milliseconds: a few more cover that rounding.
+// aberration bursts and the tape tears. The shaders find the section from
+// seconds rounded to whole milliseconds: a few more cover that rounding.
 bool SectionOpening(uint32_t ms) {
     const SectionSpan& span = SectionAt(ms);
     return span.section != Section::Intro && ms - span.startMs < 320;
