@@ -7,7 +7,7 @@
 # Levels from the bottom; modules on one level do not include each other.
 set(levels
     "platform/result.h"
-    "platform/os;platform/hlsl;platform/sound"
+    "platform/os;platform/hlsl;platform/sound;platform/inflate"
     "platform/gpu"
     "platform/picture"
     "audio;gfx"

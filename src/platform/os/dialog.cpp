@@ -1,5 +1,5 @@
 // platform/os: modal dialogs from template records (the GTK widgets are in
-// dialog_gtk.cpp, the page's form in web_dialog.cpp), the control messages,
+// gtk/dialog.cpp, the page's form in web/dialog.cpp), the control messages,
 // dialog units, and display modes (the system's on the windowed backend,
 // display_modes.cpp; a test's on the offscreen one).
 

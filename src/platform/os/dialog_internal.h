@@ -1,5 +1,5 @@
 // platform/os internals of modal dialogs: the live dialog record, shared by
-// the common code (dialog.cpp) and the GTK widgets (dialog_gtk.cpp).
+// the common code (dialog.cpp) and the GTK widgets (gtk/dialog.cpp).
 #pragma once
 
 #include <string>

@@ -49,7 +49,7 @@ bool ClassInUse(int classIndex);
 void QueueClose(Window* window);  // WM_DESTROY once per window, as a close gives
 void CloseAllWindows();           // a quit request from the system
 
-// window.cpp (web_window.cpp in the browser)
+// sdl/window.cpp (web/window.cpp in the browser)
 Window* WindowOfSdlId(uint32_t sdlId);
 void DestroyAllWindows();         // silently, at Shutdown
 
@@ -59,7 +59,7 @@ void QueueMessageFirst(Window* window, uint32_t message, WParam wParam, LParam l
 void DropWindowMessages(Window* window);
 void ResetQueue();
 
-// sdl_events.cpp (web_events.cpp in the browser): the window system's
+// sdl/events.cpp (web/events.cpp in the browser): the window system's
 // pending events into the queue.
 void PumpEvents();
 
@@ -75,7 +75,7 @@ void KeyChanged(Window* window, int sidedKey, bool down, bool repeat);
 bool RecordedKeyDown(int key);
 void ResetKeys();
 
-// keys.cpp (web_keys.cpp in the browser): the window system's key codes.
+// sdl/keys.cpp (web/keys.cpp in the browser): the window system's key codes.
 int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
 // Whether a generic or sided key is down, as the window system tells.
 bool WindowedKeyDown(int key);
@@ -87,7 +87,7 @@ void ResetMessageBoxes();
 
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();
-// display_modes.cpp (web_dialog.cpp in the browser): the primary
+// sdl/display_modes.cpp (web/dialog.cpp in the browser): the primary
 // display's mode modeNumber; false past the last.
 bool SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode);
 

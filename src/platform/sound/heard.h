@@ -1,8 +1,8 @@
 // platform/sound internals shared by the analysis (analysis.cpp) and the
 // two ways of playing: the samples being heard, and the FFT under the
 // spectrum. Natively the output's history gives the samples (heard.cpp) and
-// FFTW the transform (fft_fftw.cpp); in the browser the decoded soundtrack
-// at the playback position (web_stream.cpp) and kissfft (web_fft.cpp).
+// FFTW the transform (fftw/fft.cpp); in the browser the decoded soundtrack
+// at the playback position (web/stream.cpp) and kissfft (kissfft/fft.cpp).
 #pragma once
 
 #include <cstdint>

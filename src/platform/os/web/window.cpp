@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/os/internal.h"
-#include "platform/os/web_canvas.h"
+#include "platform/os/web/canvas.h"
 
 namespace os {
 namespace {

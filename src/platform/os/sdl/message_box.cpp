@@ -3,7 +3,7 @@
 // Windowed: SDL's blocking message box, or stderr when it cannot be shown.
 // Offscreen: "caption: text" on stderr, kept in a log the caller can read.
 #include "platform/os/internal.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 
 #include <SDL.h>
 

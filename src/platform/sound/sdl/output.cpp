@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sound/internal.h"
+#include "platform/sound/mpg123/internal.h"
 
 namespace sound::internal {
 

@@ -5,7 +5,7 @@
 // creates its context on it). Callers give Win32 outer sizes; the border below
 // is taken off again so the client area is what AdjustWindowRect started from.
 #include "platform/os/internal.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 
 #include <SDL.h>
 

@@ -10,7 +10,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/os/internal.h"
-#include "platform/os/web_internal.h"
+#include "platform/os/web/internal.h"
 
 namespace os::detail {
 namespace {

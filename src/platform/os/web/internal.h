@@ -6,14 +6,14 @@
 
 namespace os::detail {
 
-// web_keys.cpp: a DOM key event's code ("KeyA", "Escape", "ShiftLeft") and
+// web/keys.cpp: a DOM key event's code ("KeyA", "Escape", "ShiftLeft") and
 // key ("a") as a sided virtual key; 0 when unmapped.
 int SidedKeyOfDom(const char* code, const char* key);
 
-// web_events.cpp: starts listening to the page's keys and full-screen changes.
+// web/events.cpp: starts listening to the page's keys and full-screen changes.
 void ListenToPage();
 
-// web_page.cpp: the address's frame-at-time request (?at=S&size=WxH).
+// web/page.cpp: the address's frame-at-time request (?at=S&size=WxH).
 struct FrameAtRequest {
     bool requested;
     uint32_t ms;             // the moment of the show

@@ -1,4 +1,4 @@
-// The page beyond the window system (web_page.h): its address's request,
+// The page beyond the window system (web/page.h): its address's request,
 // the state it shows and its closing overlay.
 #include <emscripten.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/os/web_internal.h"
-#include "platform/os/web_page.h"
+#include "platform/os/web/internal.h"
+#include "platform/os/web/page.h"
 
 namespace os {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/sound/internal.h"
+#include "platform/sound/mpg123/internal.h"
 
 namespace sound::internal {
 

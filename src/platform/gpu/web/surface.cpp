@@ -9,7 +9,7 @@
 
 #include "platform/gpu/objects.h"
 #include "platform/gpu/surface.h"
-#include "platform/os/web_canvas.h"
+#include "platform/os/web/canvas.h"
 
 namespace gpu::surface {
 namespace {

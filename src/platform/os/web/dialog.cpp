@@ -7,7 +7,7 @@
 // cancels; the call waits, yielding to the browser, until the procedure
 // calls EndDialog.
 //
-// When the page asks for one moment of the show (web_page.h), the form is
+// When the page asks for one moment of the show (web/page.h), the form is
 // not shown: the default button is pressed at once, as the user would.
 //
 // The display's modes: the page scales the canvas to fit, so they are the
@@ -21,7 +21,7 @@
 
 #include "platform/os/dialog_internal.h"
 #include "platform/os/internal.h"
-#include "platform/os/web_internal.h"
+#include "platform/os/web/internal.h"
 
 namespace os {
 namespace {

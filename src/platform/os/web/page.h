@@ -1,5 +1,5 @@
 // platform/os in the browser: what the page offers beyond the window
-// system's calls. Only the browser build has it (web_page.cpp).
+// system's calls. Only the browser build has it (web/page.cpp).
 //
 // The page's address may ask for one moment of the show instead of the
 // show: index.html?at=SECONDS&size=WIDTHxHEIGHT skips the setup form (the

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/os/internal.h"
-#include "platform/os/web_internal.h"
+#include "platform/os/web/internal.h"
 
 struct os::Module {
     int unused;

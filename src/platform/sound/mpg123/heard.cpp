@@ -2,7 +2,7 @@
 // read from the stream's history, and the position itself.
 
 #include "platform/sound/heard.h"
-#include "platform/sound/internal.h"
+#include "platform/sound/mpg123/internal.h"
 
 namespace sound::internal {
 

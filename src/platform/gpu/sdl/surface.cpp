@@ -8,7 +8,7 @@
 
 #include "platform/gpu/objects.h"
 #include "platform/gpu/surface.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 
 namespace gpu::surface {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/os/internal.h"
-#include "platform/os/web_internal.h"
+#include "platform/os/web/internal.h"
 
 namespace os {
 namespace {
