@@ -41,6 +41,18 @@ intptr_t RunScripted(Dialog* dialog, LParam initParam) {
 
 }  // namespace
 
+void detail::Command(Dialog* dialog, int itemId) {
+    if (!dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(itemId), 0);
+}
+
+int detail::DefaultButton(const Dialog* dialog) {
+    for (const DialogItemState& state : dialog->items)
+        if (state.item->kind == DialogItemKind::pushButton &&
+            (state.item->style & 0xF) == BS_DEFPUSHBUTTON)
+            return state.item->id;
+    return IDOK;
+}
+
 void detail::ResetDialogs() {
     offscreenModes.clear();
     offscreenScript = nullptr;

@@ -29,6 +29,10 @@ struct Dialog {
 };
 
 namespace detail {
+// The item's WM_COMMAND to the dialog procedure, unless the dialog has ended.
+void Command(Dialog* dialog, int itemId);
+// The template's default push button (BS_DEFPUSHBUTTON), or IDOK.
+int DefaultButton(const Dialog* dialog);
 // Shows the dialog with GTK and runs its modal loop; -1 when GTK cannot start.
 intptr_t RunModalDialog(Dialog* dialog, LParam initParam);
 // Reads the widget's current state into the item record.

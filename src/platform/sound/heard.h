@@ -1,6 +1,6 @@
-// platform/sound internals shared by the analysis (analysis.cpp) and the
-// two ways of playing: the samples being heard, and the FFT under the
-// spectrum. Natively the output's history gives the samples (heard.cpp) and
+// platform/sound internals shared by the analysis (analysis.cpp), the pull
+// sink's clock (pull_sink.cpp) and the two ways of playing: the samples being
+// heard, the FFT under the spectrum, and the frames pulled. Natively the output's history gives the samples (heard.cpp) and
 // FFTW the transform (fftw/fft.cpp); in the browser the decoded soundtrack
 // at the playback position (web/stream.cpp) and kissfft (kissfft/fft.cpp).
 #pragma once
@@ -24,6 +24,10 @@ bool CopyHeard(Stream stream, uint32_t count, float* samples);
 void StartFft();
 void StopFft();
 void RealFft(const float* input, float (*output)[2]);
+
+// Pull sink only: the frames pulled since Init; -1 on another output or
+// before Init. AdvanceTo (pull_sink.cpp) pulls on from there.
+int64_t PulledFrames();
 
 // The window and the FFT, made by Init, released by Free.
 void StartAnalysis();

@@ -20,18 +20,6 @@
 namespace os {
 namespace {
 
-void Command(Dialog* dialog, int itemId) {
-    if (!dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(itemId), 0);
-}
-
-int DefaultButton(const Dialog* dialog) {
-    for (const DialogItemState& state : dialog->items)
-        if (state.item->kind == DialogItemKind::pushButton &&
-            (state.item->style & 0xF) == BS_DEFPUSHBUTTON)
-            return state.item->id;
-    return IDOK;
-}
-
 // Average character width as the classic dialog-unit rule measures it: the
 // width of the 52 letters, halved with rounding up; the height is the line's.
 DialogUnits MeasureFont(GtkWidget* widget, const PangoFontDescription* font) {
@@ -59,7 +47,7 @@ GtkWidget* MakeWidget(Dialog* dialog, DialogItemState& state) {
                                  auto* s = static_cast<DialogItemState*>(data);
                                  Dialog* d = static_cast<Dialog*>(g_object_get_data(
                                      G_OBJECT(s->widget), "dialog"));
-                                 Command(d, s->item->id);
+                                 detail::Command(d, s->item->id);
                              }),
                              &state);
             g_object_set_data(G_OBJECT(button), "dialog", dialog);
@@ -108,15 +96,15 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     switch (event->keyval) {
         case GDK_KEY_Tab: MoveFocus(dialog, !(event->state & GDK_SHIFT_MASK)); return TRUE;
         case GDK_KEY_ISO_Left_Tab: MoveFocus(dialog, false); return TRUE;
-        case GDK_KEY_Escape: Command(dialog, IDCANCEL); return TRUE;
+        case GDK_KEY_Escape: detail::Command(dialog, IDCANCEL); return TRUE;
         case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter: Command(dialog, DefaultButton(dialog)); return TRUE;
+        case GDK_KEY_KP_Enter: detail::Command(dialog, detail::DefaultButton(dialog)); return TRUE;
         default: return FALSE;
     }
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    Command(static_cast<Dialog*>(data), IDCANCEL);
+    detail::Command(static_cast<Dialog*>(data), IDCANCEL);
     return TRUE;  // the dialog ends through EndDialog, not by destruction
 }
 
@@ -161,7 +149,7 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
         gtk_fixed_put(GTK_FIXED(fixed), widget, DialogUnitsToPixelsX(units, item.x),
                       DialogUnitsToPixelsY(units, item.y));
         gtk_widget_set_no_show_all(widget, !(item.style & WS_VISIBLE));
-        if (item.kind == DialogItemKind::pushButton && item.id == DefaultButton(dialog)) {
+        if (item.kind == DialogItemKind::pushButton && item.id == detail::DefaultButton(dialog)) {
             gtk_widget_set_can_default(widget, TRUE);
             gtk_window_set_default(GTK_WINDOW(window), widget);
         }

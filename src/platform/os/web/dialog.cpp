@@ -158,18 +158,6 @@ int Px(int32_t du, bool horizontal) {
     return horizontal ? DialogUnitsToPixelsX(kUnits, du) : DialogUnitsToPixelsY(kUnits, du);
 }
 
-void Command(Dialog* dialog, int itemId) {
-    if (!dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(itemId), 0);
-}
-
-int DefaultButton(const Dialog* dialog) {
-    for (const DialogItemState& state : dialog->items)
-        if (state.item->kind == DialogItemKind::pushButton &&
-            (state.item->style & 0xF) == BS_DEFPUSHBUTTON)
-            return state.item->id;
-    return IDOK;
-}
-
 }  // namespace
 
 bool detail::SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode) {
@@ -182,8 +170,8 @@ bool detail::SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode) {
 intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     if (PageFrameAt().requested) {
         dialog->proc(dialog, WM_INITDIALOG, 0, initParam);
-        Command(dialog, DefaultButton(dialog));
-        if (!dialog->ended) Command(dialog, IDCANCEL);
+        detail::Command(dialog, detail::DefaultButton(dialog));
+        if (!dialog->ended) detail::Command(dialog, IDCANCEL);
         return dialog->ended ? dialog->result : IDCANCEL;
     }
     const DialogTemplate* t = dialog->dialogTemplate;
@@ -203,7 +191,7 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     FocusFirst();
     while (!dialog->ended) {
         const int pressed = TakePressed();
-        if (pressed >= 0) Command(dialog, pressed);
+        if (pressed >= 0) detail::Command(dialog, pressed);
         else emscripten_sleep(30);
     }
     CloseForm();

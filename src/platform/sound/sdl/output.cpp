@@ -173,11 +173,9 @@ bool PullSamples(float* out, uint32_t frames) {
     return true;
 }
 
-bool AdvanceTo(double seconds) {
-    if (!state.initialised || state.output != Output::pullSink || !(seconds >= 0)) return false;
-    const double target = std::min(std::floor(seconds * sampleRate + 0.5), 1e15);
-    if (target <= double(state.sinkFrames)) return true;
-    return PullSamples(nullptr, uint32_t(std::min(target - double(state.sinkFrames), 4e9)));
+int64_t internal::PulledFrames() {
+    if (!state.initialised || state.output != Output::pullSink) return -1;
+    return int64_t(state.sinkFrames);
 }
 
 }  // namespace sound
