@@ -2,11 +2,9 @@
 // kind the os layer asked SDL for, swaps, swap interval and full screen.
 
 #include <SDL2/SDL.h>
-#include <malloc.h>
-
-#include <cstdlib>
 
 #include "platform/gpu/objects.h"
+#include "platform/gpu/process.h"
 #include "platform/gpu/surface.h"
 #include "platform/os/sdl/window.h"
 
@@ -41,17 +39,6 @@ std::string OfferedVersion(SDL_Window* window) {
     return offered;
 }
 
-// A software rasterizer keeps each frame's draws in 64 KB blocks of the C
-// heap and frees them once the frame is drawn. glibc would hand the freed top
-// of the heap back to the kernel each time and fault it in again on the next
-// frame, page by page: on a virtual machine that is most of the main
-// thread's time. The heap keeps what it has instead, up to a few frames' worth.
-void KeepFreedHeap() {
-    constexpr int kKeptBytes = 64 << 20;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_TOP_PAD, 16 << 20);
-}
-
 }  // namespace
 
 void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
@@ -59,21 +46,14 @@ void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 void* CreateContext(os::Window* osWindow, DriverType driverType, std::string* offered) {
     SDL_Window* window = os::SdlWindowOf(osWindow);
     KeepFreedHeap();
-    // The software rasterizer is Mesa's, chosen through its environment
-    // switch for the time of the context's creation.
-    const char* previous = getenv("LIBGL_ALWAYS_SOFTWARE");
-    std::string saved = previous ? previous : "";
-    if (driverType == DriverType::WARP) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
-        *offered = OfferedVersion(window);
-    }
-    if (driverType == DriverType::WARP) {
-        if (previous) setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
-        else unsetenv("LIBGL_ALWAYS_SOFTWARE");
-    }
-    return context;
+    return WithSoftwareRasterizer(driverType == DriverType::WARP, [&]() -> void* {
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
+            *offered = OfferedVersion(window);
+        }
+        return context;
+    });
 }
 
 void DeleteContext(os::Window* window, void* context) {
