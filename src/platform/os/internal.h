@@ -13,7 +13,7 @@ struct SDL_Window;
 
 namespace os {
 
-// A window as the layer keeps it; records live in a fixed table in window.cpp.
+// A window as the layer keeps it; records live in a fixed table in window_table.cpp.
 struct Window {
     SDL_Window* sdl;
     uint32_t sdlId;       // SDL's window id, to route SDL events
@@ -26,7 +26,7 @@ struct Window {
 
 namespace detail {
 
-// backend.cpp
+// sdl/backend.cpp (web/backend.cpp in the browser)
 bool Running();
 bool Offscreen();  // running on the offscreen backend
 
@@ -80,7 +80,7 @@ int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
 // Whether a generic or sided key is down, as the window system tells.
 bool WindowedKeyDown(int key);
 
-// tick.cpp, cursor.cpp, message_box.cpp
+// sdl/tick.cpp, sdl/cursor.cpp, sdl/message_box.cpp (web/ in the browser)
 void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();

@@ -1,4 +1,4 @@
-// Key state and key messages: what the window system's keys (keys.cpp,
+// Key state and key messages: what the window system's keys (sdl/keys.cpp,
 // web/keys.cpp) and the offscreen backend's injected keys become.
 //
 // The windowed backend asks the window system which keys are down; the
