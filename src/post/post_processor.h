@@ -1,6 +1,6 @@
 // The post-processor: the picture chain of fourteen full-screen float
-// targets and the thirteen effects (the bloom among them), with every GPU
-// object they need.
+// targets and the effects of post/effect_table.h (the bloom among them),
+// with every GPU object they need.
 //
 // Order of calls: PostProcessor::create once at start-up, right after
 // Draw2DState::create. Per frame, as the executor runs the frame's command
@@ -16,23 +16,7 @@
 #include "gfx/shader_set.h"
 #include "gfx/textures.h"
 #include "platform/gpu/gpu.h"
-
-// Effect numbers passed to PostProcessor::apply.
-enum class PostEffect : uint32_t {
-    ChromaticAberration = 1,
-    Bokeh = 2,
-    RGB = 3,
-    Glitch = 4,
-    Pixelate = 5,
-    DepthOfField = 6,
-    MPEGArtifact = 7,
-    LensDistort = 8,
-    Kaleidoscope = 9,
-    Blur = 10,
-    Bloom = 11,
-    DhDof = 12,
-    VHS = 13,
-};
+#include "post/effect_table.h"
 
 constexpr int chainLength = 14;
 constexpr int starRayCount = 5;
@@ -73,18 +57,11 @@ constexpr float aberrationReach = 66;
 // apply and composite). Empty references mean "not created".
 struct PostProcessor {
     ShaderSetPtr compositeSet;                     // "PS": copies a chain picture
-    ShaderSetPtr glitchSet;                        // "GlitchPS"
-    ShaderSetPtr pixelateSet;                      // "PixelatePS"
-    ShaderSetPtr chromaticAberrationSet;           // "ChromaticAberrationPS"
-    ShaderSetPtr bokehSet;                         // "BokehPS"
-    ShaderSetPtr rgbSet;                           // "RGBPS"
-    ShaderSetPtr mpegArtifactSet;                  // "MPEGArtifactPS"
-    ShaderSetPtr lensDistortSet;                   // "LensDistortPS"
-    ShaderSetPtr kaleidoscopeSet;                  // "KaleidoscopePS"
+    // Each effect's own set and its steady one (postEffects::Row), by
+    // effect number; empty where its row names none. Index 0 is unused.
+    ShaderSetPtr effectSets[postEffects::count + 1];
+    ShaderSetPtr steadySets[postEffects::count + 1];
     ShaderSetPtr hexablurSet;                      // "HexablurPS"
-    ShaderSetPtr dhDofSet;                         // "Dh_Dof_PS"
-    ShaderSetPtr vhsSet;                           // "VHSPS"
-    ShaderSetPtr vhsSteadySet;                     // "VHSSteadyPS": the tape outside a section's opening
     ShaderSetPtr upscaleSet;                       // "UpscalePS": a scaled scene's last picture to the screen
     ShaderSetPtr dofSet;                           // "DOFPS"
     ShaderSetPtr dofBlurSet;                       // "DOFBlurPS"
@@ -166,6 +143,6 @@ extern PostProcessor postProcessor;
 // overwrites it anyway.
 void BindSceneTarget(bool clear = true, float scale = 1);
 // True for the effects whose shader reads a scene smaller than its target
-// (the chromatic aberration and the VHS tape): only a scene that no other
-// effect reads may be drawn scaled.
+// (postEffects::Row::readsScaledScene): only a scene that no other effect
+// reads may be drawn scaled. False for a number outside the table.
 bool ReadsScaledScene(uint32_t effect);

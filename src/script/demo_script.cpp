@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw2d/fade.h"
+#include "post/effect_table.h"
 #include "script/release_table.h"
 #include "script/sections.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr float kBlack[4] = {0, 0, 0, 1};
 constexpr float kClear[4] = {0, 0, 0, 0};
 
-// Effect numbers of the post-processor.
-constexpr uint32_t kChromaticAberration = 1, kVHS = 13;
+constexpr uint32_t kChromaticAberration = uint32_t(PostEffect::ChromaticAberration);
+constexpr uint32_t kVHS = uint32_t(PostEffect::VHS);
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
