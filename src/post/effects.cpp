@@ -115,33 +115,21 @@ PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
             std::min(sceneWidth, int32_t(std::floor(span.right * perLayout)))};
 }
 
-int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height, gpu::Rect (&around)[4]) {
-    const gpu::Rect parts[] = {{0, 0, columns.left, height},
-                               {columns.right, 0, width, height},
-                               {columns.left, 0, columns.right, rows.left},
-                               {columns.left, rows.right, columns.right, height}};
-    int count = 0;
-    for (const gpu::Rect& part : parts)
-        if (part.left < part.right && part.top < part.bottom) around[count++] = part;
-    return count;
-}
-
 PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
     const float perLayout = float(sceneHeight) / float(layoutHeight);
     return {std::max(0, int32_t(std::ceil(top * perLayout))),
             std::min(sceneHeight, int32_t(std::floor(bottom * perLayout)))};
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutBox hidden,
-                          LayoutBox undrawn, bool opening) {
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, const EffectPass& pass) {
     const postEffects::Row* row = postEffects::Find(number);
     if (!chainOpen || !row || chainPosition < 0 || chainPosition >= chainLength - 1) return;
     const PostEffect effect = row->id;
     gpu::DeviceContext* context = renderer.context.get();
 
     // Preamble.
-    ShaderSet* single = SinglePassSet(*this, *row, opening);
-    const bool fused = toBackBuffer && single;
+    ShaderSet* single = SinglePassSet(*this, *row, pass.opening);
+    const bool fused = pass.toBackBuffer && single;
     // A scaled scene's last effect, the dearest pass of its frame, draws at
     // the scene's scale too; the stretch to full size is one bilinear tap.
     const bool upscaled = fused && upscaleSet &&
@@ -164,8 +152,8 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     constants.outputScale = direct ? 1.0f : constants.sceneV;
     // Reads stay half a texel clear of the undrawn part: a bilinear tap
     // there would weigh an older frame's texel.
-    const PixelSpan holeColumns = scenePixels(undrawn.columns);
-    const PixelSpan holeRows = scenePixelRows(undrawn.top, undrawn.bottom);
+    const PixelSpan holeColumns = scenePixels(pass.undrawn.columns);
+    const PixelSpan holeRows = scenePixelRows(pass.undrawn.top, pass.undrawn.bottom);
     if (holeColumns.left < holeColumns.right && holeRows.left < holeRows.right) {
         constants.holeLeft = (float(holeColumns.left) - 0.5f) / float(renderer.clientWidth);
         constants.holeRight = (float(holeColumns.right) + 0.5f) / float(renderer.clientWidth);
@@ -180,8 +168,8 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
         if (row->extra != postEffects::Extra::none) BindTextureSlot(1, ExtraView(*this, row->extra));
         // The pixels wholly inside the hidden box are skipped: the passes
         // draw the columns beside it, and above and below it in its columns.
-        const PixelSpan columns = scenePixels(hidden.columns);
-        const PixelSpan rows = scenePixelRows(hidden.top, hidden.bottom);
+        const PixelSpan columns = scenePixels(pass.hidden.columns);
+        const PixelSpan rows = scenePixelRows(pass.hidden.top, pass.hidden.bottom);
         if (fused || columns.left >= columns.right || rows.left >= rows.right) {
             FullScreenPass(set, current);
         } else {

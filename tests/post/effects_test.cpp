@@ -277,7 +277,7 @@ TEST_F(PostTest, TheSteadyTapeDrawsTheTapeOutsideAnOpening) {
         frame = {ms, float(ms) / 1000, {}, 0};
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(uint32_t(PostEffect::VHS), frame, false, {}, {}, opening);
+        postProcessor.apply(uint32_t(PostEffect::VHS), frame, EffectPass{opening});
         return Chain(1);
     };
     const struct {
