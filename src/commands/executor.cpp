@@ -4,7 +4,8 @@
 // composite on the renderer's back buffer, the scene's draws on the 2D
 // primitives and text, effects on the post-processor. The blend state is a
 // property of each draw here: the executor binds opaque or alpha blending
-// before a draw that needs it, and only when the bound one differs.
+// before each draw that needs it (the gpu layer drops a bind of the state
+// already bound), and leaves opaque blending bound after the list.
 
 #include "commands/executor.h"
 
@@ -64,21 +65,11 @@ void DrawInked(gpu::ShaderResourceView* texture, const Picture& c, const Picture
     }
 }
 
-enum class Blend { unknown, opaque, alpha };
-
-// The run of one planned list: the frame it draws and the blend state bound.
+// The run of one planned list: the frame it draws and the scale of its scene.
 struct Run {
     const DemoFrame& frame;
-    float renderScale;        // a scaled scene's scale this frame
-    float sceneScale = 1;     // the scale the last scene opened at
-    Blend blend = Blend::unknown;
-
-    void Bind(bool alpha) {
-        const Blend wanted = alpha ? Blend::alpha : Blend::opaque;
-        if (blend == wanted) return;
-        SetAlphaBlend(alpha);
-        blend = wanted;
-    }
+    float renderScale;     // a scaled scene's scale this frame
+    float sceneScale = 1;  // the scale the last scene opened at
 
     void operator()(const ClearBackBuffer& c) {
         gpu::DeviceContext* context = renderer.context.get();
@@ -91,7 +82,7 @@ struct Run {
         BindSceneTarget(c.clear, sceneScale);
     }
     void operator()(const Background& c) {
-        Bind(false);
+        SetAlphaBlend(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
         WriteConstants(backgroundSet.get(), constants);
         const PixelSpan columns = postProcessor.scenePixels(c.hole.columns);
@@ -110,7 +101,7 @@ struct Run {
         gpu::RSSetScissorRects(context, 0, nullptr);
     }
     void operator()(const Picture& c) {
-        Bind(c.alphaBlend);
+        SetAlphaBlend(c.alphaBlend);
         gpu::ShaderResourceView* texture = c.slot < pictureSlotCount ? pictureSlots[c.slot].get() : nullptr;
         static const PictureInk whole{};
         DrawInked(texture, c, c.alphaBlend && c.slot < pictureSlotCount ? pictureInk[c.slot] : whole);
@@ -118,18 +109,16 @@ struct Run {
     void operator()(const Text& c) {
         DrawText(c.fontSlot, c.text, c.x, c.baseline, c.alpha,
                  c.align == TextAlign::centre ? textAlignCentre : textAlignLeft);
-        if (draw2d.textSet) blend = Blend::opaque;  // text leaves opaque blending bound
     }
     void operator()(const Fade& c) {
         DrawFadeColour(c.colour);
-        if (draw2d.colorSet) blend = Blend::opaque;  // so does the fade
     }
     void operator()(const Effect& c) {
-        Bind(false);
+        SetAlphaBlend(false);
         postProcessor.apply(c.number, frame, EffectPass{c.opening, c.toBackBuffer, c.hidden, c.undrawn});
     }
     void operator()(const Composite&) {
-        Bind(false);
+        SetAlphaBlend(false);
         postProcessor.composite();
     }
     void operator()(const DepthTest& c) { SetDepthTest(c.on); }
@@ -212,6 +201,6 @@ float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<Command
         costs->push_back({list[i], end.wallMs - start.wallMs, end.cpuMs - start.cpuMs});
     }
     // What follows the list (the overlay) finds opaque blending bound, as after every frame.
-    if (run.blend == Blend::alpha) SetAlphaBlend(false);
+    SetAlphaBlend(false);
     return run.sceneScale;
 }
