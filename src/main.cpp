@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "app/settings.h"
 #include "platform/os/os.h"
 
 namespace {

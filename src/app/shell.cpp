@@ -18,6 +18,8 @@
 #include <cstdlib>
 
 #include "app/shell.h"
+#include "app/clock.h"
+#include "app/settings.h"
 #include "app/dev_mode.h"
 #include "app/render_scale.h"
 #include "app/setup_dialog.h"
