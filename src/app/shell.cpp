@@ -174,6 +174,8 @@ int32_t StartUp(os::Module* instance, int showCommand) {
         return exitFailed;
     }
     postProcessor.create();
+    // The makers' build says once when the script names an effect the table lacks.
+    postProcessor.reportUnknownEffect = enableDevKeys || showHud || testMode;
 
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);

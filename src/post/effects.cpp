@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
@@ -16,6 +17,7 @@
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
+#include "platform/os/os.h"
 #include "post/constants.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
@@ -123,6 +125,10 @@ PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
 
 void PostProcessor::apply(uint32_t number, const DemoFrame& frame, const EffectPass& pass) {
     const postEffects::Row* row = postEffects::Find(number);
+    if (!row && reportUnknownEffect && !reportedUnknownEffect) {
+        reportedUnknownEffect = true;
+        os::OutputDebugString(("post: no effect " + std::to_string(number) + "; it is left out\n").c_str());
+    }
     if (!chainOpen || !row || chainPosition < 0 || chainPosition >= chainLength - 1) return;
     const PostEffect effect = row->id;
     gpu::DeviceContext* context = renderer.context.get();

@@ -159,4 +159,5 @@ void PostProcessor::release() {
     chainOpen = false;
     sceneWidth = sceneHeight = 0;
     wroteBackBuffer = false;
+    reportUnknownEffect = reportedUnknownEffect = false;
 }

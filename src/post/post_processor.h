@@ -33,9 +33,9 @@ struct EffectPass {
     bool toBackBuffer = false;
     // The layout box that what is drawn next covers opaquely: a single-pass
     // effect into the chain leaves it unwritten.
-    LayoutBox hidden;
+    LayoutBox hidden = {};
     // The part of the scene that holds no picture this frame.
-    LayoutBox undrawn;
+    LayoutBox undrawn = {};
 };
 
 // How far beside a pixel the chromatic aberration reads, in layout units,
@@ -87,6 +87,10 @@ struct PostProcessor {
     // targets hold whatever an earlier frame left there.
     int32_t sceneWidth = 0, sceneHeight = 0;
     bool wroteBackBuffer = false;  // the last effect drew the frame into the back buffer
+    // apply ignores an effect number outside the table; with this set it
+    // also says so in the debug output, the first time only.
+    bool reportUnknownEffect = false;
+    bool reportedUnknownEffect = false;
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     // (Re)loads the grain picture; on failure the view keeps what it had.

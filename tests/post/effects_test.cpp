@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "draw2d/draw2d.h"
@@ -68,6 +69,25 @@ TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
         EXPECT_EQ(postProcessor.chainPosition, 0) << c.why;
         EXPECT_EQ(Chain(1)[0], 0.25f) << c.why;
     }
+}
+
+TEST_F(PostTest, AnUnknownEffectIsReportedOnceAndOnlyWhenAsked) {
+    BindSceneTarget();
+    const std::string line = "post: no effect " + std::to_string(postEffects::count + 1) + "; it is left out\n";
+    const struct {
+        bool report;
+        std::string expected;
+    } cases[] = {{false, ""}, {true, line}};
+    for (const auto& c : cases) {
+        postProcessor.reportUnknownEffect = c.report;
+        postProcessor.reportedUnknownEffect = false;
+        testing::internal::CaptureStderr();
+        for (uint32_t number : {postEffects::count + 1, 0u, postEffects::count + 1, 1u})
+            postProcessor.apply(number, frame);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected) << c.report;
+        BindSceneTarget();
+    }
+    postProcessor.reportUnknownEffect = postProcessor.reportedUnknownEffect = false;
 }
 
 TEST_F(PostTest, AFourteenthEffectIsIgnored) {
