@@ -106,19 +106,21 @@ size_t FusedEffect(const CommandList& list) {
 void PlanFrame(CommandList& list, const Capabilities& can) {
     SkipHiddenWork(list, can);
     const size_t fused = FusedEffect(list);
+    const Background* lastBackground = nullptr;  // the draw just before, depth switches aside
     for (size_t i = 0; i < list.size(); ++i) {
+        if (auto* open = std::get_if<OpenScene>(&list[i])) open->scaled = false;
         if (auto* picture = std::get_if<Picture>(&list[i]))
             picture->loadFirst = picture->slot < pictureSlotCount && can.queued[picture->slot] && OnScreen(*picture);
         if (auto* effect = std::get_if<Effect>(&list[i])) {
             effect->toBackBuffer = i == fused;
             effect->hidden = i == fused ? LayoutBox{} : HiddenBox(list, i);
+            effect->undrawn = lastBackground ? lastBackground->hole : LayoutBox{};
         }
         if (auto* background = std::get_if<Background>(&list[i])) {
             background->hole = BackgroundHole(list, i, fused);
-            size_t next = i + 1;
-            while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
-            if (next < list.size())
-                if (auto* effect = std::get_if<Effect>(&list[next])) effect->undrawn = background->hole;
+            lastBackground = background;
+        } else if (!std::holds_alternative<DepthTest>(list[i])) {
+            lastBackground = nullptr;
         }
     }
     if (fused == list.size()) return;
