@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/clock.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/os.h"
 #include "platform/os/web/page.h"

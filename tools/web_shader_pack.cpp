@@ -2,7 +2,8 @@
 //
 // Writes OUT (Shaders/web.pack) as the pack of precompiled shaders that a
 // build without an HLSL compiler compiles from (platform/hlsl/shader_pack.h):
-// for every shader set the program loads (gfx/program_shaders.h), its vertex
+// for every shader set the program loads (gfx/program_shaders.h and
+// post/effect_table.h), its vertex
 // and pixel entry compiled from the packed source ("Shaders/x.shader", as the
 // program reads it) with the program's own compiler, translated for the
 // browser's context (GLSL ES 3.00, clip-space y flipped) and stored under
@@ -17,6 +18,7 @@
 
 #include "gfx/packed_shader.h"
 #include "gfx/program_shaders.h"
+#include "post/effect_table.h"
 #include "platform/gpu/translate.h"
 #include "platform/hlsl/hlsl.h"
 #include "platform/hlsl/shader_pack.h"
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<hlsl::PackEntry> pack;
-    for (const programShaders::SetSource& set : programShaders::kProgramShaders) {
+    for (const programShaders::SetSource& set : postEffects::ProgramShaders()) {
         std::string text;
         if (!ReadPackedText(set.source, &text) ||
             !AddEntry(text, set.source, set.vertexEntry, programShaders::kVertexTarget, &pack) ||

@@ -18,6 +18,8 @@
 #include <cstdlib>
 
 #include "app/shell.h"
+#include "app/clock.h"
+#include "app/settings.h"
 #include "app/dev_mode.h"
 #include "app/render_scale.h"
 #include "app/setup_dialog.h"
@@ -172,6 +174,8 @@ int32_t StartUp(os::Module* instance, int showCommand) {
         return exitFailed;
     }
     postProcessor.create();
+    // The makers' build says once when the script names an effect the table lacks.
+    postProcessor.reportUnknownEffect = enableDevKeys || showHud || testMode;
 
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);

@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/clock.h"
 #include "checked_output.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"

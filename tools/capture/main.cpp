@@ -47,7 +47,7 @@
 
 #include "app/command_line.h"
 #include "app/offscreen_session.h"
-#include "app/shell.h"
+#include "app/clock.h"
 #include "audio/soundtrack.h"
 #include "checked_output.h"
 #include "encoder_arguments.h"
