@@ -3,7 +3,8 @@
 //   1996-1999  software 3D at 320 x 160 (a 320 x 200 mode with its letterbox),
 //              each pixel 3 x 3 in the picture; no shadows, one ray a pixel,
 //              unfiltered textures; 1996-97 flat-shaded polygons in a
-//              dithered 256-colour palette, 1998-99 Gouraud in dithered 16-bit
+//              256-colour palette of the picture's own, 1998-99 Gouraud in
+//              dithered 16-bit
 //   2000-2005  early hardware 3D at the picture's size, one ray a pixel (the
 //              edges alias): vertex lighting with broad highlights, polygons
 //              that show, hard shadows, lens flares, colours that clip
@@ -15,6 +16,7 @@
 // The two last are the modern look; both are anti-aliased.
 
 #include <algorithm>
+#include <vector>
 
 #include "tracer.h"
 
@@ -69,6 +71,67 @@ void AddFlares(const Scene& s, Frame& f) {
         ++flares;
     }
     for (Rgb& p : f.pixels) p = {Clamp01(p.r), Clamp01(p.g), Clamp01(p.b)};
+}
+
+// A 256-colour mode's picture: a palette made for it by median cut (the box
+// of colours with the widest spread of one channel is split at its median,
+// until there are 256; each colour is its box's mean), then every pixel the
+// nearest palette colour after a light 4 x 4 ordered dither.
+void Palettise(Frame& f) {
+    constexpr int kColours = 256;
+    auto channel = [](const Rgb& c, int k) { return k == 0 ? c.r : (k == 1 ? c.g : c.b); };
+    std::vector<Rgb> colours = f.pixels;
+    struct Box {
+        size_t first, last;  // [first, last) of colours
+        int widest;
+        float spread;
+    };
+    auto measure = [&](size_t first, size_t last) {
+        Box box{first, last, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            float low = 1e9f, high = -1e9f;
+            for (size_t i = first; i < last; ++i) {
+                low = std::min(low, channel(colours[i], k));
+                high = std::max(high, channel(colours[i], k));
+            }
+            if (high - low > box.spread) box = {first, last, k, high - low};
+        }
+        return box;
+    };
+    std::vector<Box> boxes{measure(0, colours.size())};
+    while (int(boxes.size()) < kColours) {
+        size_t pick = 0;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            if (boxes[i].spread > boxes[pick].spread) pick = i;
+        const Box box = boxes[pick];
+        if (box.spread <= 0 || box.last - box.first < 2) break;
+        const size_t middle = (box.first + box.last) / 2;
+        std::nth_element(colours.begin() + long(box.first), colours.begin() + long(middle), colours.begin() + long(box.last),
+                         [&](const Rgb& a, const Rgb& b) { return channel(a, box.widest) < channel(b, box.widest); });
+        boxes[pick] = measure(box.first, middle);
+        boxes.push_back(measure(middle, box.last));
+    }
+    std::vector<Rgb> palette;
+    for (const Box& box : boxes) {
+        Rgb sum;
+        for (size_t i = box.first; i < box.last; ++i) sum = sum + colours[i];
+        palette.push_back(sum * (1.0f / float(box.last - box.first)));
+    }
+    static const float kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const float dither = ((kBayer[(y & 3) * 4 + (x & 3)] + 0.5f) / 16 - 0.5f) * 0.05f;
+            const Rgb want = f.at(x, y) + Grey(dither);
+            float best = 1e9f;
+            for (const Rgb& c : palette) {
+                const float dr = c.r - want.r, dg = c.g - want.g, db = c.b - want.b;
+                const float d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    f.at(x, y) = c;
+                }
+            }
+        }
 }
 
 }  // namespace
@@ -133,6 +196,7 @@ EraStyle StyleOfYear(int year) {
 Frame TraceShot(const Scene& scene, int year, uint64_t seed) {
     const EraStyle style = StyleOfYear(year);
     Frame f = RenderScene(scene, style, seed);
+    if (style.palette) Palettise(f);
     if (style.lensFlare) AddFlares(scene, f);
     return f;
 }

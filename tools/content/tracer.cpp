@@ -606,14 +606,13 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
                 p = p * (1 - style.vignette * (dx * dx + dy * dy));
             }
             p = {std::pow(Clamp01(p.r), 1 / 2.2f), std::pow(Clamp01(p.g), 1 / 2.2f), std::pow(Clamp01(p.b), 1 / 2.2f)};
-            if (style.highColour || style.palette) {
-                // 5-6-5 bits, or a palette of 6 x 7 x 6 levels, with a 4 x 4 ordered dither
+            if (style.highColour) {
+                // 5-6-5 bits with a 4 x 4 ordered dither
                 static const float kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
                 const float dither = (kBayer[(y & 3) * 4 + (x & 3)] + 0.5f) / 16 - 0.5f;
-                const float red = style.palette ? 5.0f : 31.0f, green = style.palette ? 6.0f : 63.0f, blue = red;
-                p.r = std::floor(Clamp01(p.r) * red + 0.5f + dither) / red;
-                p.g = std::floor(Clamp01(p.g) * green + 0.5f + dither) / green;
-                p.b = std::floor(Clamp01(p.b) * blue + 0.5f + dither) / blue;
+                p.r = std::floor(Clamp01(p.r) * 31 + 0.5f + dither) / 31;
+                p.g = std::floor(Clamp01(p.g) * 63 + 0.5f + dither) / 63;
+                p.b = std::floor(Clamp01(p.b) * 31 + 0.5f + dither) / 31;
             }
         }
     return f;

@@ -122,7 +122,7 @@ struct EraStyle {
     int lightSamples = 1;      // shadow rays per soft light where a camera ray lands (stratified over the disc)
     int occlusionSamples = 1;  // occlusion rays there (stratified over the hemisphere)
     bool highColour = false;  // 16-bit colour with ordered dithering, the late nineties
-    bool palette = false;     // 256 colours (6 x 7 x 6 levels) with ordered dithering
+    bool palette = false;     // 256 colours chosen for the picture, lightly dithered (periods.cpp)
     int facets = 0;           // flat shading: curved surfaces as polygons, this many around
     int texels = 0;           // unfiltered textures: this many texels per repeat
     float highlightLimit = 0; // vertex lighting: broad, dull highlights (shininess at most this)
