@@ -95,11 +95,12 @@ var Brevantis = {
 
   // The page stops: "failed", with what happened over the page (the first
   // reason only) and on the console. Nothing after the show's end fails it.
-  fail: function (detail) {
+  // Without a text, it says whether the program had started.
+  fail: function (detail, text) {
     var page = Brevantis.page;
     if (page.state === 'failed' || page.state === 'ended') return;
-    var text = page.state === 'loading' ? "The show's files could not be loaded."
-                                        : 'The show stopped because of an error.';
+    text = text || (Module.calledRun ? 'The show stopped because of an error.'
+                                     : "The show's files could not be loaded.");
     page.state = 'failed';
     console.error('brevantis: ' + text + ' ' + detail);
     var status = document.getElementById('status');
@@ -162,6 +163,8 @@ Module.onRuntimeInitialized = function () {
   Brevantis.packageFolders.forEach(function (folder) {
     if (FS.analyzePath(folder).exists) held += Brevantis.bytesUnder(folder);
   });
-  if (held !== expected)
-    abort('brevantis.data is cut short: it holds ' + held + ' of its ' + expected + ' bytes');
+  if (held === expected) return;
+  var detail = 'brevantis.data is cut short: it holds ' + held + ' of its ' + expected + ' bytes';
+  Brevantis.fail(detail, "The show's files are incomplete.");
+  abort(detail);  // the program does not start
 };
