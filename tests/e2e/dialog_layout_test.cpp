@@ -95,14 +95,16 @@ protected:
         Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
         std::string text;
         char buffer[512];
-        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(n));
         close(pipeEnds[0]);
         const int status = WaitFor(program, 10s);
         program = -1;
         EXPECT_EQ(status, 0) << "the dialog did not end with Run";
         std::vector<Shown> shown;
         std::istringstream in(text);
-        for (Shown s{}; in >> s.index >> s.rect.left >> s.rect.top >> s.rect.right >> s.rect.bottom;)
+        Shown s{};
+        while (in >> s.index >> s.rect.left >> s.rect.top >> s.rect.right >> s.rect.bottom)
             shown.push_back(s);
         return shown;
     }
