@@ -14,12 +14,17 @@
 #include "checked_output.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"
+#include "finish_video.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// What went wrong; after a stop signal nothing is said here, the stop
+// is what the tool reports.
 void Say(const std::string& message) {
+    if (StopSignal()) return;
     std::fprintf(stderr, "brevantis-capture: %s\n", message.c_str());
 }
 
@@ -136,8 +141,9 @@ bool FinishPart(const PartPlan& plan, const Manifest& manifest, std::string* why
     // The old manifest goes first: a new part never stands beside an old
     // manifest that it might seem to match.
     fs::remove(plan.manifest, error);
-    bool ok = HoldsWhatItSays(video, wav, manifest, why) && Commit(video, plan.file, why) &&
-              Commit(wav, plan.wav, why);
+    bool ok = HoldsWhatItSays(video, wav, manifest, why) &&
+              CommitUnlessStopped(video, plan.file, 0, why) &&
+              CommitUnlessStopped(wav, plan.wav, 0, why);
     if (ok && !WriteManifest(plan.manifest, manifest)) {
         *why = "its manifest cannot be written";
         ok = false;
@@ -162,7 +168,7 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
     std::vector<fs::path> videos, wavs;
     std::vector<int64_t> lengthsUs;  // of each part's video
     int64_t frames = 0, samples = 0;
-    for (int64_t i = 1; i <= count; ++i) {
+    for (int64_t i = 1; i <= count && !StopSignal(); ++i) {
         const std::string name = PartName(i, count);
         const fs::path file = dir / (Stem(i, count) + ".nut");
         const fs::path wav = dir / (Stem(i, count) + ".wav");
@@ -208,25 +214,14 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
         samples += wantedSamples;
     }
 
-    std::error_code error;
-    const fs::path work = dir / (".join-" + std::to_string(getpid()));
-    fs::create_directories(work, error);
-    const fs::path videoList = work / "video.txt", wavList = work / "sound.txt";
-    const fs::path video = work / "video.mp4", wav = work / "sound.wav";
-    Arguments encode = ConcatInput(videoList);
-    const Arguments output = H264Output(options, video);
-    encode.insert(encode.end(), output.begin(), output.end());
-    const fs::path writing = WritingName(out);
-    why = "ffmpeg could not join the parts";
-    bool ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
-              RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-              RunFfmpeg(MuxArguments(options, video, wav, writing));
-    ok = ok && CheckMedia(writing, frames, samples, &why) && Commit(writing, out, &why);
-    fs::remove_all(work, error);
-    if (!ok) {
-        fs::remove(writing, error);
-        Say("the video could not be written to " + out.string() + " (" + why + "); " +
-            (fs::exists(out, error) ? "the file there is unchanged" : "nothing was written"));
-    }
-    return ok;
+    if (StopSignal()) return false;
+    VideoPieces pieces;
+    pieces.videos = videos;
+    pieces.lengthsUs = lengthsUs;
+    pieces.wavs = wavs;
+    pieces.frames = frames;
+    pieces.samples = samples;
+    return !FinishVideo(options, pieces, dir / (".join-" + std::to_string(getpid())), out,
+                        OnStop::nothing)
+                .empty();
 }
