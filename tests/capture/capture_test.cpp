@@ -109,6 +109,18 @@ TEST_F(Capturing, BadOptionsAreRefused) {
                             "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
                             "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
+    // Below one frame a second a frame's sound would outgrow the show's: the
+    // rate is refused before the start-up (and memory is capped, in case
+    // it is not).
+    for (const char* slow : {"--fps 1/50000", "--fps 1/2", "--fps 999/1000"}) {
+        const std::string log = dir + "/log.txt";
+        const int status = std::system(("ulimit -v 4000000; timeout 60 " + std::string(BREVANTIS_CAPTURE) +
+                                        " --size 160x90 --to 0.1 " + slow + " --out " + dir +
+                                        "/slow.mp4 >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << slow;
+        EXPECT_NE(FileBytes(log).find("below 1 frame a second"), std::string::npos) << FileBytes(log);
+        EXPECT_EQ(Output("ls -A " + dir), "log.txt\n") << slow;
+    }
 }
 
 TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {

@@ -116,7 +116,7 @@ TEST_F(Stopping, SignalInAnyStepKeepsTheTargetAndLeavesNothingHidden) {
         const int status = StatusOf(tool);
         const std::string said = FileBytes(log);
         EXPECT_EQ(status, c.status) << said;
-        EXPECT_EQ(FileBytes(out), kEarlier) << "the target is replaced; " << said;
+        EXPECT_TRUE(FileBytes(out) == kEarlier) << "the target is replaced; " << said;
         EXPECT_EQ(said.find("holds the frames drawn") != std::string::npos, c.partial) << said;
         if (c.partial) {
             EXPECT_GT(std::atoi(Output("ffprobe -v error -count_packets -select_streams v:0 -show_entries "

@@ -277,10 +277,10 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     // The frames before the range are not drawn (the show keeps no state
     // between frames), but its volume follows them as the loop would set it.
     for (int64_t n = 0; n < first; ++n) {
-        PullSoundTo(FrameSample(rate, n), nullptr);
+        PullSoundTo(ShowSample(rate, n, showLengthMs), nullptr);
         SetSoundtrackVolume(ClosingVolume(uint32_t(FrameMs(rate, n))));
     }
-    PullSoundTo(FrameSample(rate, first), nullptr);
+    PullSoundTo(ShowSample(rate, first, showLengthMs), nullptr);
 
     FrameReadback readback;
     const bool readbackMade = CreateFrameReadback(&readback);
@@ -299,7 +299,7 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     int64_t n = first;
     for (; n < end && !StopSignal() && !failed; ++n) {
         sound.clear();
-        PullSoundTo(FrameSample(rate, n), &sound);
+        PullSoundTo(ShowSample(rate, n, showLengthMs), &sound);
         AppendWav(&wav, sound.data(), sound.size() / 2);
         if (shutter.subframes > 1) {
             const Drawn drawn = DrawBlurredFrame(rate, n, shutter, &sum, &picture);
@@ -333,7 +333,7 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     ReleaseFrameReadback(&readback);
     // The sound of the last frame, up to the moment the next would be shown.
     sound.clear();
-    PullSoundTo(FrameSample(rate, n), &sound);
+    PullSoundTo(ShowSample(rate, n, showLengthMs), &sound);
     AppendWav(&wav, sound.data(), sound.size() / 2);
     FinishProgress(&progress);
     if (StopSignal())
@@ -366,7 +366,7 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     pieces.wavs = {wavPath};
     pieces.encoded = true;
     pieces.frames = drawn;
-    pieces.samples = FrameSample(rate, n) - FrameSample(rate, first);
+    pieces.samples = ShowSample(rate, n, showLengthMs) - ShowSample(rate, first, showLengthMs);
     if (!wavOk) Fail("the video could not be written to " + out.string() +
                      " (cannot write the sound); " +
                      (fs::exists(out, error) ? "the file there is unchanged" : "nothing was written"));

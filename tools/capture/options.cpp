@@ -135,8 +135,15 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         const std::string value = argv[++i];
         bool ok = true;
         if (name == "--size") ok = ParseSize(value, &options->width, &options->height);
-        else if (name == "--fps")
+        else if (name == "--fps") {
             ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
+            // A frame's sound reaches up to the next frame: below one frame
+            // a second, a frame would hold more than the show's sound.
+            if (ok && options->rateNumerator < options->rateDenominator) {
+                *error = "--fps " + value + " is below 1 frame a second";
+                return false;
+            }
+        }
         else if (name == "--jobs")
             ok = ParseInteger(value, 1, 100000, &options->jobs);  // capped by the machine at the run
         else if (name == "--part")
@@ -228,7 +235,8 @@ Usage: brevantis-capture [options]
 
   --size WxH        picture size in pixels (default 1280x720; even for a
                     video). Other shapes than 16:9 are letterboxed.
-  --fps N or N/D    frames per second as a fraction (default 60).
+  --fps N or N/D    frames per second as a fraction (default 60; 1 to
+                    1000).
                     Frame n shows the moment n*D/N s; the program's clock
                     counts whole milliseconds, so frame n is drawn at
                     floor(n*1000*D/N) ms. Its sound is pulled up to sample
