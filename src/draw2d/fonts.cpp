@@ -93,7 +93,7 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags) {
     if (!fileName || slotNumber >= uint32_t(fontSlotCount) || pixelHeight <= 0) return;
 
     char path[kPathCapacity];
-    const char* directory = (flags & fontFromSystemDirectory) ? kSystemFontDirectory : "Data\\";
+    const char* directory = (flags & fontFromSystemDirectory) ? kSystemFontDirectory : "Data/";
     const int written = std::snprintf(path, sizeof path, "%s%s", directory, fileName);
     if (written < 0 || size_t(written) >= sizeof path) return;  // would not fit: refused
 

@@ -63,6 +63,7 @@
 #include "parts.h"
 #include "platform/gpu/gl.h"
 #include "progress.h"
+#include "show_files.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;
@@ -500,9 +501,19 @@ int main(int argc, char** argv) {
     // A copy of --jobs keeps the flag, so that its parent reads the stop
     // from its status as from any other copy's.
     if (options.jobsPart.empty() && !StopSignal()) EndAtOnceOnStopSignals();
+    WatchShowFiles();
     if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty(), false}, &error)) {
         Fail(error);
         return 1;
+    }
+    // Frames without a set, a font or a picture of the show are not the show.
+    if (writeVideo || !options.atMs.empty()) {
+        const std::vector<std::string> missing = MissingShowFiles();
+        for (const std::string& line : missing) Fail("cannot draw the show: " + line);
+        if (!missing.empty()) {
+            EndSession();
+            return 1;
+        }
     }
     if (options.jobsPart.empty()) TakeStopSignals();
     bool ok = true;
