@@ -14,6 +14,7 @@
 #include "checked_output.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"
+#include "file_hash.h"
 #include "finish_video.h"
 #include "stop_signals.h"
 
@@ -51,6 +52,29 @@ bool HoldsWhatItSays(const fs::path& video, const fs::path& wav, const Manifest&
                        : "its sound is " + std::to_string(samples) + " samples long, not " +
                              std::to_string(wanted);
     return false;
+}
+
+// Why the part's files are not those its manifest names by their hashes;
+// empty when they are.
+std::string HashMismatch(const fs::path& video, const fs::path& wav, const Manifest& manifest) {
+    const auto hash = [&manifest](const char* key) {
+        const auto found = manifest.find(key);
+        return found == manifest.end() ? std::string() : found->second;
+    };
+    if (hash(kVideoHashKey).empty() || hash(kSoundHashKey).empty())
+        return "its manifest holds no checksum of its files";
+    if (FileHash(video) != hash(kVideoHashKey))
+        return "its video " + video.filename().string() + " is not the one drawn (its checksum differs)";
+    if (FileHash(wav) != hash(kSoundHashKey))
+        return "its sound " + wav.filename().string() + " is not the one drawn (its checksum differs)";
+    return "";
+}
+
+// The manifest without its hashes.
+Manifest WithoutHashes(Manifest manifest) {
+    manifest.erase(kVideoHashKey);
+    manifest.erase(kSoundHashKey);
+    return manifest;
 }
 
 // The capture options a manifest was made with (size, rate, range), over
@@ -126,7 +150,8 @@ bool PartIsDone(const PartPlan& plan, const Manifest& expected) {
     std::string why;
     std::error_code error;
     return fs::exists(plan.file, error) && ReadManifest(plan.manifest, &found) &&
-           found == expected && HoldsWhatItSays(plan.file, plan.wav, found, &why);
+           WithoutHashes(found) == expected && HashMismatch(plan.file, plan.wav, found).empty() &&
+           HoldsWhatItSays(plan.file, plan.wav, found, &why);
 }
 
 void RemoveDrawing(const PartPlan& plan) {
@@ -141,10 +166,17 @@ bool FinishPart(const PartPlan& plan, const Manifest& manifest, std::string* why
     // The old manifest goes first: a new part never stands beside an old
     // manifest that it might seem to match.
     fs::remove(plan.manifest, error);
-    bool ok = HoldsWhatItSays(video, wav, manifest, why) &&
-              CommitUnlessStopped(video, plan.file, 0, why) &&
-              CommitUnlessStopped(wav, plan.wav, 0, why);
-    if (ok && !WriteManifest(plan.manifest, manifest)) {
+    Manifest hashed = manifest;
+    hashed[kVideoHashKey] = FileHash(video);
+    hashed[kSoundHashKey] = FileHash(wav);
+    bool ok = HoldsWhatItSays(video, wav, manifest, why);
+    if (ok && (hashed[kVideoHashKey].empty() || hashed[kSoundHashKey].empty())) {
+        *why = "its files cannot be read back";
+        ok = false;
+    }
+    ok = ok && CommitUnlessStopped(video, plan.file, 0, why) &&
+         CommitUnlessStopped(wav, plan.wav, 0, why);
+    if (ok && !WriteManifest(plan.manifest, hashed)) {
         *why = "its manifest cannot be written";
         ok = false;
     }
@@ -175,11 +207,23 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
         const fs::path manifestFile = dir / (Stem(i, count) + ".manifest");
         Manifest manifest;
         std::error_code error;
+        if (fs::exists(file, error) && fs::exists(wav, error) && fs::exists(manifestFile, error) &&
+            !ReadManifest(manifestFile, &manifest)) {
+            Say("cannot join: the manifest of " + name + " (" + manifestFile.string() +
+                ") is not a manifest: a line is not key=value, or it cannot be read; draw the "
+                "part again with --part " + std::to_string(i) + "/" + std::to_string(count));
+            return false;
+        }
         if (!fs::exists(file, error) || !fs::exists(wav, error) ||
             !ReadManifest(manifestFile, &manifest)) {
             Say("cannot join: " + name + " is missing (" + file.string() +
                 " with its .wav and .manifest); draw it with --part " + std::to_string(i) + "/" +
                 std::to_string(count));
+            return false;
+        }
+        if (manifest["version"] != BREVANTIS_VERSION) {
+            Say("cannot join: " + name + " was made by version '" + manifest["version"] +
+                "', not by this tool's (" + BREVANTIS_VERSION + "); draw it again");
             return false;
         }
         if (i == 1 && !CaptureOf(manifest, &options)) {
@@ -205,6 +249,12 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
         }
         if (!HoldsWhatItSays(file, wav, manifest, &why)) {
             Say("cannot join: " + name + " is not whole: " + why);
+            return false;
+        }
+        const std::string mismatch = HashMismatch(file, wav, manifest);
+        if (!mismatch.empty()) {
+            Say("cannot join: " + name + " does not match its manifest: " + mismatch +
+                "; draw it again with --part " + std::to_string(i) + "/" + std::to_string(count));
             return false;
         }
         videos.push_back(file);
