@@ -109,6 +109,23 @@ TEST_F(Capturing, BadOptionsAreRefused) {
                             "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
                             "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
+    // What was wrong, said as it was.
+    const std::string longName = dir + "/" + std::string(250, 'n') + ".mp4";
+    const struct {
+        std::string options;
+        const char* said;
+    } messages[] = {
+        {"--size 160x90 --bogus", "unknown option --bogus"},
+        {"--out " + longName, "its file name is 254 characters long; at most 230 are taken"},
+        {"--size", "--size needs a value"},
+    };
+    for (const auto& m : messages) {
+        const std::string log = dir + "/log.txt";
+        const int status = std::system((std::string(BREVANTIS_CAPTURE) + " " + m.options + " >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << m.options;
+        EXPECT_NE(FileBytes(log).find(m.said), std::string::npos) << FileBytes(log);
+    }
+    std::remove((dir + "/log.txt").c_str());
     // Below one frame a second a frame's sound would outgrow the show's: the
     // rate is refused before the start-up (and memory is capped, in case
     // it is not).

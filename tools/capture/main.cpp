@@ -426,6 +426,15 @@ bool CheckVideoTarget(const fs::path& out, std::string* error) {
         *error = "--out " + out.string() + ": the video is written as MP4; give a name ending in .mp4";
         return false;
     }
+    // The hidden files beside it are named after it: the longest,
+    // .STEM.partial.writing-PID.EXT, is 25 characters longer.
+    constexpr size_t kLongestName = 255 - 25;
+    if (out.filename().string().size() > kLongestName) {
+        *error = "--out " + out.string() + ": its file name is " +
+                 std::to_string(out.filename().string().size()) + " characters long; at most " +
+                 std::to_string(kLongestName) + " are taken (the hidden files beside it add to it)";
+        return false;
+    }
     const fs::path dir = out.parent_path();
     fs::create_directories(dir, failed);
     if (!fs::is_directory(dir, failed)) {

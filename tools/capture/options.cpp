@@ -100,6 +100,15 @@ void ApplyReleasePreset(CaptureOptions* options, const std::vector<std::string>&
     options->audioBitrate = "320k";
 }
 
+// The options that take a value.
+bool TakesValue(const std::string& name) {
+    static const char* const kNames[] = {"--size", "--fps",  "--jobs",      "--part",      "--out",
+                                         "--png",  "--loading", "--jobs-part", "--join",   "--from",
+                                         "--to",   "--at",   "--subframes", "--shutter",   "--crf",
+                                         "--preset", "--quality"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 bool IsEncoderPreset(const std::string& name) {
     static const char* const kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",
                                            "fast",      "medium",    "slow",     "slower",
@@ -128,8 +137,12 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             continue;
         }
         given.push_back(name);
+        if (!TakesValue(name)) {
+            *error = (name.rfind("--", 0) == 0 ? "unknown option " : "unknown argument ") + name;
+            return false;
+        }
         if (i + 1 >= argc) {
-            *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+            *error = name + " needs a value";
             return false;
         }
         const std::string value = argv[++i];
@@ -179,9 +192,6 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         } else if (name == "--quality") {
             ok = value == "standard" || value == "release";
             quality = value;
-        } else {
-            *error = "unknown option " + name;
-            return false;
         }
         if (!ok) {
             *error = "bad value for " + name + ": '" + value + "'";
