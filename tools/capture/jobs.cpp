@@ -127,8 +127,9 @@ int64_t CheckedPartFrames(const Part& part, const FrameRate& rate, std::string* 
 }
 
 // Copies at once: what was asked, at most one a core and as many as the
-// free memory holds at about 250 MB plus 100 MB per 1280x720 of picture a
-// copy (350 MB at 1280x720, measured).
+// free memory holds at about 300 MB plus 100 MB per 1280x720 of picture a
+// copy (each loads every picture of the show at its start: 306 MB at
+// 160x90 and 357 MB at 1280x720, measured).
 int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
     const int64_t cores = std::max<int64_t>(1, sysconf(_SC_NPROCESSORS_ONLN));
     int64_t freeMb = 0;
@@ -141,7 +142,7 @@ int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
     }
     // With motion blur, the float sum of the renders takes 12 bytes a pixel more.
     const int64_t pixels = int64_t(options.width) * options.height;
-    const int64_t perCopyMb = 250 + 100 * pixels / (1280 * 720) +
+    const int64_t perCopyMb = 300 + 100 * pixels / (1280 * 720) +
                               (options.subframes > 1 ? 12 * pixels / (1024 * 1024) : 0);
     const int64_t byMemory = freeMb > 0 ? std::max<int64_t>(1, freeMb / perCopyMb) : cores;
     const int64_t copies = std::min({options.jobs, cores, byMemory, frames});
