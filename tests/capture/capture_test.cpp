@@ -318,19 +318,6 @@ TEST_F(Capturing, BadTargetsAreRefusedBeforeTheStartUp) {
     EXPECT_EQ(Listing(dir), "file\n");
 }
 
-// Runs the tool in the background with a process id to signal; its
-// standard error goes to log.
-pid_t StartCapture(const std::string& arguments, const std::string& log) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string command = std::string("exec ") + BREVANTIS_CAPTURE + " " + arguments +
-                                    " >/dev/null 2>" + log;
-        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    return child;
-}
-
 // The process ids of pid's children, one a line (pgrep), or empty.
 std::string ChildrenOf(pid_t pid) { return Output("pgrep -P " + std::to_string(pid)); }
 

@@ -48,17 +48,6 @@ int StatusOf(pid_t tool) {
     return -1;
 }
 
-pid_t Start(const std::string& arguments, const std::string& log) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string command = std::string("exec ") + BREVANTIS_CAPTURE + " " + arguments +
-                                    " >/dev/null 2>" + log;
-        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    return child;
-}
-
 class Stopping : public ToolFolder {};
 
 TEST_F(Stopping, SignalInAnyStepKeepsTheTargetAndLeavesNothingHidden) {
@@ -102,7 +91,7 @@ TEST_F(Stopping, SignalInAnyStepKeepsTheTargetAndLeavesNothingHidden) {
             if (tool > 0) StatusOf(tool);
             std::system(("rm -f " + dir + "/o.partial.mp4").c_str());
             std::ofstream(out) << kEarlier;
-            tool = Start(c.options + " --out " + out, log);
+            tool = StartCapture(c.options + " --out " + out, log);
             step = WaitForCommand(c.step, tool);
         }
         ASSERT_GT(step, 0) << "the step was never caught: " << FileBytes(log);

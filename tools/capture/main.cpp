@@ -160,6 +160,7 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
             }
             AveragePicture(sum, &rgba);
         }
+        if (StopSignal()) break;  // from the stop on, nothing is written
         if (!read || !WritePng(path, rgba, session.width, session.height, &why)) {
             Fail("cannot write " + path.string() + ": " + why);
             ok = false;
@@ -340,7 +341,8 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     if (StopSignal())
         Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) + " after " +
              std::to_string(n - first) + " of " + std::to_string(end - first) +
-             " frames: finishing the file with the frames drawn");
+             (part && options.partIndex > 0 ? " frames: the part is not kept"
+                                            : " frames: finishing the file with the frames drawn"));
 
     const bool wavOk = CloseWav(&wav);
     if (!useFfmpeg) {
