@@ -180,10 +180,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);
     DrawLoadingScreen(10);
-    LoadFont("segoeui.ttf", 32, 3);
-    LoadFont("seguibli.ttf", 64, 8);
-    LoadFont("seguili.ttf", 64, 10);
-    LoadFont("saira-regular.ttf", 64, 4);
+    for (const ShowFont& font : kShowFonts) LoadFont(font.file, font.pixelHeight, font.flags);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
     LoadBackground();

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/setup_dialog.h"
+#include "app/settings.h"
 #include "app/shell.h"
 #include "e2e/real_window.h"
 #include "platform/os/dialog.h"
