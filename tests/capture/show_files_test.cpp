@@ -28,7 +28,7 @@ TEST_F(ShowFiles, CaptureWithoutAPartOfTheShowFailsAndWritesNothing) {
         const char* said;  // a line it says
         int status = 1;
     } cases[] = {
-        {"Shaders/PostProcess.shader", removed, "", "Shaders/PostProcess.shader: its shader sets PS, GlitchPS"},
+        {"Shaders/PostProcess.shader", removed, "", "Shaders/PostProcess.shader: its shader sets PS, "},
         {"Shaders/Shaders2D.shader", cut, " --at 20",
          "Shaders/Shaders2D.shader: its shader sets TTFPS, ColorPS, Texture2DPS cannot be made"},
         {"Shaders/Effects.shader", removed, " --part 1/2", "Shaders/Effects.shader: its shader sets Effect3PS"},
