@@ -6,13 +6,14 @@
 // without the chords and drums around it. The arrangement is in
 // soundtrack_score.cpp, the instruments in soundtrack_voices.cpp.
 //
-// The mix: every instrument bus loses its DC first; an echo and a reverb take
-// sends from the lead, keys, pads and drums; everything but the drums is
-// widened (its side raised, its mono sum untouched) and ducks under each kick
-// (the pump); the sum loses its DC again, passes the lowpass sweeps of the
-// variation's start and the breakdown, then a gentle symmetric saturation,
-// the sections' gain arc (quieter theme, louder climax), the mix's own fade
-// (69 s to silence at 70.3 s, under the final chord's ring) and the master, which sets the
+// The mix: every instrument bus loses its DC first; the music bus (all but
+// the drums) its top above 12 kHz; an echo and a reverb take sends from the
+// lead, keys, pads and drums, and the drums stand in a small room of their
+// own; the music bus is widened (its side raised, its mono sum untouched)
+// and ducks under each kick (the pump); the sum loses its DC again, passes the lowpass sweeps of the variation's start and
+// the breakdown, then a gentle symmetric saturation, the sections' gain arc
+// (quieter theme, louder climax), the mix's own fade (69 s to silence at
+// 70.3 s, under the coda's last chord) and the master, which sets the
 // loudness to −14 LUFS under a true-peak ceiling. Deterministic: the same
 // bytes on every run.
 
@@ -60,15 +61,25 @@ Bus MixDown(Tracks& t) {
         echoSend[i] = t.lead[i] * 0.25f + t.keys[i] * 0.5f;
         reverbSend[i] = t.lead[i] * 0.4f + t.keys[i] * 0.5f + t.pads[i] * 0.4f + t.drums[i] * 0.3f;
     }
+    // Over 12 kHz the synths hold little but their oscillators' edges, which
+    // would meet the hats' as steps from one sample to the next: the top is
+    // the cymbals' alone.
+    SweepLowpass(music, 0, 0, kLength, 12000, 12000);
     AddEcho(echoSend, music, 0.75 * kBeat, 0.35f, 0.6f);
     AddReverb(reverbSend, music, 0.75f, 0.5f, 0.5f);
     Widen(music, 1.6f);
+    // The drums stand in a room of their own: claps, snares and toms, a
+    // little of the hats and the kick's knock.
+    Bus room(frames * 2, 0.0f), roomSend(frames * 2, 0.0f);
+    for (size_t i = 0; i < roomSend.size(); ++i)
+        roomSend[i] = t.drums[i] * 1.5f + t.cymbals[i] * 0.4f + t.kick[i] * 0.08f;
+    AddRoom(roomSend, room, 0.55f);
     Bus master(frames * 2, 0.0f);
     for (size_t n = 0; n < frames; ++n) {
         const float pump = float(Pump(n / kRate));
         for (size_t i = n * 2; i < n * 2 + 2; ++i)
             master[i] = music[i] * pump + t.kick[i] * 0.6f + t.drums[i] * 1.5f +
-                        t.cymbals[i] * 2.4f + t.fx[i] * 0.8f;
+                        t.cymbals[i] * 2.4f + t.fx[i] * 0.8f + room[i];
     }
     BlockDc(master);
     // The variation opens out of a lowpass over its first two bars; the
