@@ -169,8 +169,8 @@ void Plucks(Tracks& t, int bar, const Chord& chord, float gain) {
 // on, and a soft last kick after it.
 float KickGain(int beat) {
     const float accent = beat % 4 == 0 ? 0.05f : beat % 2 ? -0.03f : 0;
+    if (beat == kCodaBeat) return 0.95f;
     if (beat == kLastKickBeat) return 0.6f;
-    if (beat == kLastKickBeat - 1) return 0.95f;
     switch (SectionAt(uint32_t(BeatTime(beat) * 1000 + 0.5)).section) {
     case Section::Climax: return 0.9f + accent;
     case Section::Fill:
@@ -363,7 +363,6 @@ void Climax(Tracks& t) {
     Play(t, kClimax, 21 * 4, climax);
     for (const Note& note : kHookHead)
         AddBell(t.keys, BeatTime(21 * 4 + note.beat), note.midi + 12, 0.1f, 0.4f);
-
 }
 
 // The fill, bar 25 over E (60.8-63.2 s): one whole bar across the map's
