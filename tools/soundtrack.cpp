@@ -10,11 +10,12 @@
 // the drums) its top above 12 kHz; an echo and a reverb take sends from the
 // lead, keys, pads and drums, and the drums stand in a small room of their
 // own; the music bus is widened (its side raised, its mono sum untouched)
-// and ducks under each kick (the pump); the sum loses its DC again, passes the lowpass sweeps of the variation's start and
-// the breakdown, then a gentle symmetric saturation, the sections' gain arc
-// (quieter theme, louder climax), the mix's own fade (69 s to silence at
-// 70.3 s, under the coda's last chord) and the master, which sets the
-// loudness to −14 LUFS under a true-peak ceiling. Deterministic: the same
+// and ducks under each kick (the pump); the sum loses its DC again, passes
+// the lowpass sweeps of the variation's start and the breakdown, then a
+// gentle symmetric saturation, the sections' gain arc (quieter theme,
+// louder climax), the mix's own fade (69 s to silence at 70.3 s, under the
+// coda's last chord) and the master, which sets the loudness to −14 LUFS
+// under a true-peak ceiling. Deterministic: the same
 // bytes on every run.
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The soundtrack's mixing effects, each run over a whole stereo bus (see
 // soundtrack_voices.h): a DC blocker, a lowpass sweep, a stereo widener, a
-// rhythmic gate, a ping-pong echo, a plate-like reverb and a small room. Deterministic, no
-// state kept between calls.
+// rhythmic gate, a ping-pong echo, a plate-like reverb and a small room.
+// Deterministic, no state kept between calls.
 #pragma once
 
 #include "soundtrack_voices.h"
