@@ -15,8 +15,7 @@
 // gentle symmetric saturation, the sections' gain arc (quieter theme,
 // louder climax), the mix's own fade (69 s to silence at 70.3 s, under the
 // coda's last chord) and the master, which sets the loudness to −14 LUFS
-// under a true-peak ceiling. Deterministic: the same
-// bytes on every run.
+// under a true-peak ceiling. Deterministic: the same bytes on every run.
 
 #include <algorithm>
 #include <cmath>
