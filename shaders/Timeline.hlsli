@@ -52,3 +52,40 @@ float KickEnvelope(int ms)
     int since = MsSinceKick(ms);
     return since < 0 ? 0.0 : exp(-float(since) / 140.0);
 }
+
+// Where a beat falls in the music's phrasing, counted from the theme's first
+// beat (the strip's downbeat): 2 on the first beat of a four-bar phrase, 1 on
+// the first beat of another bar, 0 on the other three. A section's first
+// beat counts 0: the section's own accent marks it.
+int BeatAccent(int beat)
+{
+    int anchor = BeatAt(SectionStartMs(kSectionTheme));
+    int inPhrase = ((beat - anchor) % 16 + 16) % 16;
+    int ms = BeatStartMs(beat);
+    if (SectionStartMs(SectionAt(ms)) == ms)
+        return 0;
+    return inPhrase == 0 ? 2 : inPhrase % 4 == 0 ? 1 : 0;
+}
+
+// How hard the kick of the beat that holds ms lands, by its place in the
+// phrase: a bar's first beat over half again as hard as the other beats, a
+// phrase's first beat near twice as hard as a bar's.
+float KickWeight(int ms)
+{
+    int accent = BeatAccent(max(BeatAt(ms), 0));
+    return accent == 2 ? 3.5 : accent == 1 ? 1.75 : 1.05;
+}
+
+// The stable threshold of an 8 x 8 ordered dither at a pixel, -0.5..0.5 of
+// one 8-bit step: added before the target rounds to 8 bits, it breaks a
+// smooth dark gradient's bands into a fine, still pattern (the same at every
+// frame, which an encoder keeps as it is), and leaves black black.
+float OrderedDither(float2 pixel)
+{
+    uint2 p = uint2(pixel) & 7u;
+    uint x = p.x ^ p.y;
+    // the bit-interleaved Bayer index of (x ^ y, y), reversed
+    uint index = ((x & 1u) << 5) | ((p.y & 1u) << 4) | ((x & 2u) << 2) | ((p.y & 2u) << 1) |
+                 ((x & 4u) >> 1) | ((p.y & 4u) >> 2);
+    return (float(index) + 0.5) / 64.0 - 0.5;
+}
