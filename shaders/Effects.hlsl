@@ -243,8 +243,8 @@ float4 Effect3PS(TimelineInput input) : SV_Target
     // triangle sweeps the field, and the field swells with it
     float2 sweep = input.drive.yz;
     float front = p.x - 0.35 * p.y - sweep.x;
-    float band = exp(-front * front * 10.0) + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
-    colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.08, 0.11, 0.2);
+    float band = exp(-front * front * 14.0) + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
+    colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.11, 0.15, 0.27);
 
     // the break's last bar: the light climbs into the climax, and streaks on
     // sparse rays from the centre rush outward, faster as the riser climbs
@@ -265,5 +265,5 @@ float4 Effect3PS(TimelineInput input) : SV_Target
     colour = colour * (1.0 + 1.5 * flash) + flash * float3(0.08, 0.07, 0.12);
 
     colour *= 1.0 - 0.4 * dot(p, p);
-    return float4(colour + OrderedDither(input.position.xy) / 255.0, 1.0);
+    return float4(max(colour + OrderedDither(input.position.xy) / 255.0, 0.0), 1.0);
 }

@@ -283,7 +283,7 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
     // average the background's dither away where the fringe is wide: it is
     // dithered again as it is rounded to 8 bits.
     colour *= Vignette(uv, 0.4);
-    return float4(colour + OrderedDither(input.position.xy) / 255.0, alpha / 7.0);
+    return float4(max(colour + OrderedDither(input.position.xy) / 255.0, 0.0), alpha / 7.0);
 }
 
 // --- bokeh ------------------------------------------------------------------------

@@ -79,7 +79,8 @@ float KickWeight(int ms)
 // The stable threshold of an 8 x 8 ordered dither at a pixel, -0.5..0.5 of
 // one 8-bit step: added before the target rounds to 8 bits, it breaks a
 // smooth dark gradient's bands into a fine, still pattern (the same at every
-// frame, which an encoder keeps as it is), and leaves black black.
+// frame, which an encoder keeps as it is), and leaves black black (the
+// caller keeps the sum at 0 or above, for a float target).
 float OrderedDither(float2 pixel)
 {
     uint2 p = uint2(pixel) & 7u;
