@@ -185,7 +185,7 @@ TimelineInput TimelineVS(VSInput input)
                          float2(sin(t * 0.13), cos(t * 0.11)) * 0.6);
     // the flow runs faster through the intro, so that the field moves under
     // the held logo, and at its own pace after it
-    float flow = t + 1.5 * min(t, float(SectionEndMs(kSectionIntro)) * 0.001);
+    float flow = t + 3.0 * min(t, float(SectionEndMs(kSectionIntro)) * 0.001);
     output.drive = float4(Rise(ms, section), Sweep(ms, section), flow);
     return output;
 }

@@ -69,11 +69,11 @@ int BeatAccent(int beat)
 
 // How hard the kick of the beat that holds ms lands, by its place in the
 // phrase: a bar's first beat over half again as hard as the other beats, a
-// phrase's first beat near twice as hard as a bar's.
+// phrase's first beat twice as hard as a bar's.
 float KickWeight(int ms)
 {
     int accent = BeatAccent(max(BeatAt(ms), 0));
-    return accent == 2 ? 3.5 : accent == 1 ? 1.75 : 1.05;
+    return accent == 2 ? 3.5 : accent == 1 ? 1.75 : 1.1;
 }
 
 // The stable threshold of an 8 x 8 ordered dither at a pixel, -0.5..0.5 of
