@@ -166,12 +166,15 @@ float2 Sweep(int ms, int section)
     return float2(-1.2 + 2.8 * since / 1600.0, saturate(since / 150.0) * fade * fade);
 }
 
+// The demo clock of this frame, whole ms, from the constants.
+int FrameMs() { return int(floor(params.x * 5000.0 + 0.5)); }
+
 TimelineInput TimelineVS(VSInput input)
 {
     TimelineInput output;
     output.position = float4(input.position, 1.0);
     output.uv = input.uv;
-    int ms = int(floor(params.x * 5000.0 + 0.5));
+    int ms = FrameMs();
     float t = ms * 0.001;  // seconds
     int section = SectionAt(ms);
     Look look = SectionLook(section, ms);
@@ -241,29 +244,43 @@ float4 Effect3PS(TimelineInput input) : SV_Target
 
     // the intro's chord changes: a soft band of light leaning with the logo's
     // triangle sweeps the field, and the field swells with it
-    float2 sweep = input.drive.yz;
-    float front = p.x - 0.35 * p.y - sweep.x;
-    float band = exp(-front * front * 14.0) + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
-    colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.11, 0.15, 0.27);
+    // (branches on the constants, which a software rasterizer takes for the
+    // whole draw, where it would run both ways of one on the vertex stage's
+    // flat outputs)
+    int frameMs = FrameMs();
+    [branch] if (frameMs < SectionEndMs(kSectionIntro))
+    {
+        float2 sweep = input.drive.yz;
+        float front = p.x - 0.35 * p.y - sweep.x;
+        float crest = saturate(1.0 - front * front * 5.0);
+        float band = crest * crest + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
+        colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.11, 0.15, 0.27);
+    }
 
     // the break's last bar: the light climbs into the climax, and streaks on
     // sparse rays from the centre rush outward, faster as the riser climbs
-    float r = length(p) + 1e-3;
-    float2 dir = p / r;
-    float turn = dir.y >= 0.0 ? 1.0 - dir.x : 3.0 + dir.x;  // 0..4 around the centre, no atan2
-    float ray = floor(turn * 40.0);
-    float hr = frac(sin(ray * 91.7 + 3.1) * 43758.5453);
-    float across = abs(frac(turn * 40.0) - 0.5);
-    float along = frac(0.25 / r - rise * (2.0 + 6.0 * rise) + hr * 5.0);
-    float streak = step(0.8, hr) * saturate(1.0 - across * 5.0) * saturate(1.0 - along * 4.0) * saturate(r * 2.0 - 0.1);
-    float climb = 0.8 * rise + 0.2 * rise * rise;
-    colour = colour * (1.0 + 1.2 * climb) + climb * float3(0.06, 0.07, 0.13)
-           + streak * rise * float3(0.3, 0.35, 0.55);
+    [branch] if (frameMs >= SectionEndMs(kSectionBreakdown) - 4 * kBeatMs && frameMs < SectionEndMs(kSectionBreakdown))
+    {
+        float near = rsqrt(dot(p, p) + 1e-6);  // 1 / the distance from the centre
+        float2 dir = p * near;
+        float turn = (dir.y >= 0.0 ? 1.0 - dir.x : 3.0 + dir.x) * 40.0;  // 0..160 around the centre, no atan2
+        float ray = floor(turn);
+        float hr = frac(ray * 0.7548777 + frac(ray * 0.5698403) * 3.7);  // the ray's own number, 0..1
+        float across = abs(turn - ray - 0.5);
+        float along = frac(0.25 * near - rise * (2.0 + 6.0 * rise) + hr * 5.0);
+        float streak = step(0.8, hr) * saturate(1.0 - across * 5.0) * saturate(1.0 - along * 4.0) *
+                       saturate(2.0 / near - 0.1);
+        float climb = 0.9 * rise + 0.1 * rise * rise;
+        colour = colour * (1.0 + 1.6 * climb) + climb * float3(0.08, 0.095, 0.17)
+               + streak * rise * float3(0.3, 0.35, 0.55);
+    }
 
     // the section's opening flash, a wash of light over the whole field
     float flash = input.beat.y;
     colour = colour * (1.0 + 1.5 * flash) + flash * float3(0.08, 0.07, 0.12);
 
     colour *= 1.0 - 0.4 * dot(p, p);
-    return float4(max(colour + OrderedDither(input.position.xy) / 255.0, 0.0), 1.0);
+    // (dithered where the picture chain ends in the aberration, the pass that
+    // would otherwise average a dither here away)
+    return float4(colour, 1.0);
 }

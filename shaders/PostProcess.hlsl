@@ -279,11 +279,11 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
         alpha += s.a;
     }
     float3 colour = sum / weight;
-    // A soft glass edge: slight darkening towards the corners. The taps
-    // average the background's dither away where the fringe is wide: it is
-    // dithered again as it is rounded to 8 bits.
+    // A soft glass edge: slight darkening towards the corners. Dithered, so
+    // that the background's dark gradients do not break into bands where
+    // the picture is rounded to 8 bits (the chain's targets hold floats).
     colour *= Vignette(uv, 0.4);
-    return float4(max(colour + OrderedDither(input.position.xy) / 255.0, 0.0), alpha / 7.0);
+    return float4(max(colour + PixelDither(input.position.xy) / 255.0, 0.0), alpha / 7.0);
 }
 
 // --- bokeh ------------------------------------------------------------------------

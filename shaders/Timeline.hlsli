@@ -76,17 +76,13 @@ float KickWeight(int ms)
     return accent == 2 ? 3.5 : accent == 1 ? 1.75 : 1.1;
 }
 
-// The stable threshold of an 8 x 8 ordered dither at a pixel, -0.5..0.5 of
-// one 8-bit step: added before the target rounds to 8 bits, it breaks a
-// smooth dark gradient's bands into a fine, still pattern (the same at every
-// frame, which an encoder keeps as it is), and leaves black black (the
-// caller keeps the sum at 0 or above, for a float target).
-float OrderedDither(float2 pixel)
+// A stable dither threshold at a pixel, -0.5..0.5 of one 8-bit step (an
+// interleaved gradient: neighbouring pixels far apart, no visible pattern,
+// a handful of operations): added to a colour before it is rounded to 8
+// bits, it breaks a smooth dark gradient's bands into a fine, still grain
+// (the same at every frame, which an encoder keeps as it is), and leaves
+// black black (the caller keeps the sum at 0 or above, for a float target).
+float PixelDither(float2 pixel)
 {
-    uint2 p = uint2(pixel) & 7u;
-    uint x = p.x ^ p.y;
-    // the bit-interleaved Bayer index of (x ^ y, y), reversed
-    uint index = ((x & 1u) << 5) | ((p.y & 1u) << 4) | ((x & 2u) << 2) | ((p.y & 2u) << 1) |
-                 ((x & 4u) >> 1) | ((p.y & 4u) >> 2);
-    return (float(index) + 0.5) / 64.0 - 0.5;
+    return frac(52.9829189 * frac(dot(floor(pixel), float2(0.06711056, 0.00583715)))) - 0.5;
 }

@@ -188,9 +188,10 @@ TEST_F(Background, KicksLandByTheirPlaceInThePhrase) {
 }
 
 // The intro answers its chord changes at 3.2 and 5.6 s: the field swells
-// and a band of light sweeps it; and its dark gradients do not break into
-// bands of one colour (the background is dithered): along a row, runs of
-// equal pixels stay short.
+// and a band of light sweeps it; and in the show's frame its dark gradients
+// do not break into bands of one colour (the aberration, the intro's last
+// pass, dithers them as they are rounded to 8 bits): along a row left of the
+// logo, runs of equal pixels stay short.
 TEST_F(Background, TheIntroAnswersItsChordsWithoutBanding) {
     float bands[spectrumBandCount];
     Between(bands);
@@ -199,10 +200,12 @@ TEST_F(Background, TheIntroAnswersItsChordsWithoutBanding) {
         const double after = MeanLuminance(DrawBands(change + 250, bands));
         EXPECT_GT(after, 1.25 * before) << "the chord change at " << change << " ms";
     }
-    const std::vector<uint8_t> p = DrawBands(1500, bands);
+    ASSERT_TRUE(PassAt(1500));
+    const std::vector<uint8_t> p = Presented();
+    ASSERT_EQ(p.size(), size_t(1280) * 720 * 4);
     size_t runs = 0, pixels = 0;
     for (int y = 0; y < 720; y += 8) {
-        for (int x = 1; x < 1280; ++x, ++pixels) {
+        for (int x = 1; x < 240; ++x, ++pixels) {
             const uint8_t* a = &p[(size_t(y) * 1280 + x) * 4];
             runs += !std::equal(a, a + 3, a - 4);
         }
