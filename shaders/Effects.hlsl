@@ -242,25 +242,24 @@ float4 Effect3PS(TimelineInput input) : SV_Target
 
     colour *= look.tint;
 
-    // the intro's chord changes: a soft band of light leaning with the logo's
-    // triangle sweeps the field, and the field swells with it
-    // (branches on the constants, which a software rasterizer takes for the
-    // whole draw, where it would run both ways of one on the vertex stage's
-    // flat outputs)
+    // The intro's chord changes and the break's last bar, in one branch on
+    // the constants, which a software rasterizer takes for the whole draw
+    // (one on the vertex stage's flat outputs would run both ways for every
+    // pixel); outside them sweep and rise are 0 and add nothing.
     int frameMs = FrameMs();
-    [branch] if (frameMs < SectionEndMs(kSectionIntro))
+    int breakEnd = SectionEndMs(kSectionBreakdown);
+    [branch] if (frameMs < SectionEndMs(kSectionIntro) || (frameMs >= breakEnd - 4 * kBeatMs && frameMs < breakEnd))
     {
+        // the chord changes: a soft band of light leaning with the logo's
+        // triangle sweeps the field, and the field swells with it
         float2 sweep = input.drive.yz;
         float front = p.x - 0.35 * p.y - sweep.x;
         float crest = saturate(1.0 - front * front * 5.0);
         float band = crest * crest + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
         colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.11, 0.15, 0.27);
-    }
 
-    // the break's last bar: the light climbs into the climax, and streaks on
-    // sparse rays from the centre rush outward, faster as the riser climbs
-    [branch] if (frameMs >= SectionEndMs(kSectionBreakdown) - 4 * kBeatMs && frameMs < SectionEndMs(kSectionBreakdown))
-    {
+        // the break: the light climbs into the climax, and streaks on sparse
+        // rays from the centre rush outward, faster as the riser climbs
         float near = rsqrt(dot(p, p) + 1e-6);  // 1 / the distance from the centre
         float2 dir = p * near;
         float turn = (dir.y >= 0.0 ? 1.0 - dir.x : 3.0 + dir.x) * 40.0;  // 0..160 around the centre, no atan2
