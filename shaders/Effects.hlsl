@@ -6,11 +6,15 @@
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
 // It follows the show's section map (Timeline.hlsli): the intro builds its
-// light toward the downbeat at 8 s, the variation turns its palette and its
-// grid, the breakdown falls dark, cold and soft, the climax burns brighter
-// and warmer, and each section opens with a short flash. Each kick of the
-// map lights it with an envelope that rises at once and dies within 400 ms,
-// as strong as the bass of the frame; the drop's empty beats leave it still.
+// light toward the downbeat at 8 s and answers each chord change with a
+// sweep of light, the variation turns its palette and its grid, the
+// breakdown falls dark, cold and soft and over its last bar climbs into the
+// climax with streaks rushing outward, the climax burns brighter and warmer,
+// and each section opens with a short flash. Each kick of the map lights it
+// with an envelope that rises at once and dies within 400 ms, as strong as
+// the bass of the frame and weighted by its place in the phrase (a bar's
+// first beat harder, a four-bar phrase's harder still); the drop's empty
+// beats leave it still.
 // The hats and cymbals lift the top bands above the upper mids and light
 // the glints. Kept cheap for software rasterizers: a few sines per pixel,
 // no loops but the short ones over the section table.
