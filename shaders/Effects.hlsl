@@ -6,11 +6,15 @@
 //   Effect3PS   the background; params.x is the demo time in ms / 5000
 //
 // It follows the show's section map (Timeline.hlsli): the intro builds its
-// light toward the downbeat at 8 s, the variation turns its palette and its
-// grid, the breakdown falls dark, cold and soft, the climax burns brighter
-// and warmer, and each section opens with a short flash. Each kick of the
-// map lights it with an envelope that rises at once and dies within 400 ms,
-// as strong as the bass of the frame; the drop's empty beats leave it still.
+// light toward the downbeat at 8 s and answers each chord change with a
+// sweep of light, the variation turns its palette and its grid, the
+// breakdown falls dark, cold and soft and over its last bar climbs into the
+// climax with streaks rushing outward, the climax burns brighter and warmer,
+// and each section opens with a short flash. Each kick of the map lights it
+// with an envelope that rises at once and dies within 400 ms, as strong as
+// the bass of the frame and weighted by its place in the phrase (a bar's
+// first beat harder, a four-bar phrase's harder still); the drop's empty
+// beats leave it still.
 // The hats and cymbals lift the top bands above the upper mids and light
 // the glints. Kept cheap for software rasterizers: a few sines per pixel,
 // no loops but the short ones over the section table.
@@ -117,9 +121,10 @@ float EntryFlash(int ms, int section)
     if (section == kSectionIntro || since >= 300)
         return 0.0;
     float k = 1.0 - float(since) / 300.0;
-    float strength = section == kSectionTheme || section == kSectionClimax ? 1.0
+    float strength = section == kSectionTheme ? 0.14
+                   : section == kSectionClimax ? 0.9
                    : section == kSectionBreakdown ? 0.0   // the drop glitches instead (ChromaticAberrationPS)
-                   : 0.55;
+                   : 0.4;
     return strength * k * k;
 }
 
@@ -135,15 +140,45 @@ struct TimelineInput
     nointerpolation float3 purple : TEXCOORD4;
     nointerpolation float3 teal : TEXCOORD5;
     nointerpolation float3 tint : TEXCOORD6;
-    nointerpolation float4 beat : TEXCOORD7;   // KickEnvelope, EntryFlash, the flow's centre
+    nointerpolation float4 beat : TEXCOORD7;   // KickEnvelope by KickWeight, EntryFlash, the flow's centre
+    nointerpolation float4 drive : TEXCOORD8;  // Rise; the intro's Sweep: where, how bright; the flow's clock
 };
+
+// The break's last bar, 0 to 1 into the climax's downbeat (0 elsewhere): the
+// roll and the riser, which the field follows with a climbing light and
+// streaks rushing toward the viewer.
+float Rise(int ms, int section)
+{
+    int end = SectionEndMs(kSectionBreakdown);
+    int bar = 4 * kBeatMs;
+    return section == kSectionBreakdown ? saturate(float(ms - (end - bar)) / float(bar)) : 0.0;
+}
+
+// The light that sweeps the intro's field from left to right at each chord
+// change (the bars from beat 0 on): where its front is, in the field's x
+// (-1.2 to 1.6 over 1.6 s), and how bright it is, 0 to 1, rising over 150 ms
+// and dying away over the bar.
+float2 Sweep(int ms, int section)
+{
+    int beat = BeatAt(ms);
+    int barBeat = beat - beat % 4;
+    if (section != kSectionIntro || beat < 0)
+        return float2(0.0, 0.0);
+    float since = float(ms - BeatStartMs(barBeat));
+    float bar = float(4 * kBeatMs);
+    float fade = 1.0 - since / bar;
+    return float2(-1.2 + 2.8 * since / 1600.0, saturate(since / 150.0) * fade * fade);
+}
+
+// The demo clock of this frame, whole ms, from the constants.
+int FrameMs() { return int(floor(params.x * 5000.0 + 0.5)); }
 
 TimelineInput TimelineVS(VSInput input)
 {
     TimelineInput output;
     output.position = float4(input.position, 1.0);
     output.uv = input.uv;
-    int ms = int(floor(params.x * 5000.0 + 0.5));
+    int ms = FrameMs();
     float t = ms * 0.001;  // seconds
     int section = SectionAt(ms);
     Look look = SectionLook(section, ms);
@@ -153,8 +188,12 @@ TimelineInput TimelineVS(VSInput input)
     output.purple = look.purple;
     output.teal = look.teal;
     output.tint = look.tint;
-    output.beat = float4(KickEnvelope(ms), EntryFlash(ms, section),
+    output.beat = float4(KickEnvelope(ms) * KickWeight(ms), EntryFlash(ms, section),
                          float2(sin(t * 0.13), cos(t * 0.11)) * 0.6);
+    // the flow runs faster through the intro, so that the field moves under
+    // the held logo, and at its own pace after it
+    float flow = t + 3.0 * min(t, float(SectionEndMs(kSectionIntro)) * 0.001);
+    output.drive = float4(Rise(ms, section), Sweep(ms, section), flow);
     return output;
 }
 
@@ -173,24 +212,26 @@ float4 Effect3PS(TimelineInput input) : SV_Target
     look.tint = input.tint;
     float2 p = (input.uv - 0.5) * float2(1.7778, 1.0);
     float highs = Highs();
+    float rise = input.drive.x;
+    float ft = input.drive.w;  // the flow's clock, seconds
     // the beat: the kick's envelope from the map, as loud as the bass
     float pulse = input.beat.x * (0.4 + 0.6 * Low());
 
     // the flow: four slow sine layers
     float2 q = p * (section == kSectionBreakdown ? 1.7 : 2.4);
     float2 centre = input.beat.zw;
-    float v = sin(q.x * 3.1 + t * 0.35) + sin(q.y * 4.3 - t * 0.27)
-            + sin((q.x + q.y) * 2.6 + t * 0.22) + sin(length(q - centre) * 5.0 - t * 0.5);
+    float v = sin(q.x * 3.1 + ft * 0.35) + sin(q.y * 4.3 - ft * 0.27)
+            + sin((q.x + q.y) * 2.6 + ft * 0.22) + sin(length(q - centre) * 5.0 - ft * 0.5);
     v *= 0.25;
 
     float3 deep = float3(0.015, 0.02, 0.07);
     float3 colour = lerp(deep, look.purple, saturate(v * 0.6 + 0.45));
-    colour = lerp(colour, look.teal, saturate(sin(v * 3.0 + t * 0.2) * 0.5 + 0.2) * 0.7);
+    colour = lerp(colour, look.teal, saturate(sin(v * 3.0 + ft * 0.2) * 0.5 + 0.2) * 0.7);
 
     // a faint grid drifting upwards; the variation's runs on the diagonal
     float2 gp = section == kSectionVariation ? float2(p.x + p.y, p.x - p.y) * 0.7071 : p;
     float2 g = abs(frac(gp * 7.0 + float2(0.0, t * 0.04)) - 0.5);
-    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * look.grid * (1.0 + 2.0 * pulse);
+    colour += saturate(1.0 - min(g.x, g.y) * 25.0) * float3(0.02, 0.04, 0.07) * look.grid * (1.0 + 2.0 * min(pulse, 1.2));
 
     colour = lerp(colour, dot(colour, float3(0.333, 0.333, 0.334)) * 0.6 + float3(0.02, 0.025, 0.05), look.softness);
     colour *= 0.95 * look.gain;
@@ -204,10 +245,45 @@ float4 Effect3PS(TimelineInput input) : SV_Target
     colour += glint * float3(0.35, 0.45, 0.6) * look.glints;
 
     colour *= look.tint;
+
+    // The intro's chord changes and the break's last bar, in one branch on
+    // the constants, which a software rasterizer takes for the whole draw
+    // (one on the vertex stage's flat outputs would run both ways for every
+    // pixel); outside them sweep and rise are 0 and add nothing.
+    int frameMs = FrameMs();
+    int breakEnd = SectionEndMs(kSectionBreakdown);
+    [branch] if (frameMs < SectionEndMs(kSectionIntro) || (frameMs >= breakEnd - 4 * kBeatMs && frameMs < breakEnd))
+    {
+        // the chord changes: a soft band of light leaning with the logo's
+        // triangle sweeps the field, and the field swells with it
+        float2 sweep = input.drive.yz;
+        float front = p.x - 0.35 * p.y - sweep.x;
+        float crest = saturate(1.0 - front * front * 5.0);
+        float band = crest * crest + 0.35 * saturate(-front * 1.5) * saturate(1.5 + front);
+        colour = colour * (1.0 + 0.35 * sweep.y) + band * sweep.y * float3(0.11, 0.15, 0.27);
+
+        // the break: the light climbs into the climax, and streaks on sparse
+        // rays from the centre rush outward, faster as the riser climbs
+        float near = rsqrt(dot(p, p) + 1e-6);  // 1 / the distance from the centre
+        float2 dir = p * near;
+        float turn = (dir.y >= 0.0 ? 1.0 - dir.x : 3.0 + dir.x) * 40.0;  // 0..160 around the centre, no atan2
+        float ray = floor(turn);
+        float hr = frac(ray * 0.7548777 + frac(ray * 0.5698403) * 3.7);  // the ray's own number, 0..1
+        float across = abs(turn - ray - 0.5);
+        float along = frac(0.25 * near - rise * (2.0 + 6.0 * rise) + hr * 5.0);
+        float streak = step(0.8, hr) * saturate(1.0 - across * 5.0) * saturate(1.0 - along * 4.0) *
+                       saturate(2.0 / near - 0.1);
+        float climb = 0.9 * rise + 0.1 * rise * rise;
+        colour = colour * (1.0 + 1.6 * climb) + climb * float3(0.08, 0.095, 0.17)
+               + streak * rise * float3(0.3, 0.35, 0.55);
+    }
+
     // the section's opening flash, a wash of light over the whole field
     float flash = input.beat.y;
     colour = colour * (1.0 + 1.5 * flash) + flash * float3(0.08, 0.07, 0.12);
 
     colour *= 1.0 - 0.4 * dot(p, p);
+    // (dithered where the picture chain ends in the aberration, the pass that
+    // would otherwise average a dither here away)
     return float4(colour, 1.0);
 }

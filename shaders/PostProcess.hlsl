@@ -279,9 +279,11 @@ float4 ChromaticAberrationPS(TimelineInput input) : SV_Target
         alpha += s.a;
     }
     float3 colour = sum / weight;
-    // A soft glass edge: slight darkening towards the corners.
+    // A soft glass edge: slight darkening towards the corners. Dithered, so
+    // that the background's dark gradients do not break into bands where
+    // the picture is rounded to 8 bits (the chain's targets hold floats).
     colour *= Vignette(uv, 0.4);
-    return float4(colour, alpha / 7.0);
+    return float4(max(colour + PixelDither(input.position.xy) / 255.0, 0.0), alpha / 7.0);
 }
 
 // --- bokeh ------------------------------------------------------------------------
@@ -616,7 +618,7 @@ float4 Tape(TimelineInput input, bool opening)
     colour += band * 0.03 * lit;
     // the strip's first frame and the climax open with a flash
     if (section == kSectionTheme || section == kSectionClimax)
-        colour += accent * 0.18 * float3(0.9, 0.95, 1.0);
+        colour += accent * (section == kSectionTheme ? 0.02 : 0.06) * float3(0.9, 0.95, 1.0);
     colour *= Vignette(uv, 0.3);
     return float4(saturate(colour), here.a);
 }

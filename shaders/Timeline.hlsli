@@ -52,3 +52,37 @@ float KickEnvelope(int ms)
     int since = MsSinceKick(ms);
     return since < 0 ? 0.0 : exp(-float(since) / 140.0);
 }
+
+// Where a beat falls in the music's phrasing, counted from the theme's first
+// beat (the strip's downbeat): 2 on the first beat of a four-bar phrase, 1 on
+// the first beat of another bar, 0 on the other three. A section's first
+// beat counts 0: the section's own accent marks it.
+int BeatAccent(int beat)
+{
+    int anchor = BeatAt(SectionStartMs(kSectionTheme));
+    int inPhrase = ((beat - anchor) % 16 + 16) % 16;
+    int ms = BeatStartMs(beat);
+    if (SectionStartMs(SectionAt(ms)) == ms)
+        return 0;
+    return inPhrase == 0 ? 2 : inPhrase % 4 == 0 ? 1 : 0;
+}
+
+// How hard the kick of the beat that holds ms lands, by its place in the
+// phrase: a bar's first beat over half again as hard as the other beats, a
+// phrase's first beat twice as hard as a bar's.
+float KickWeight(int ms)
+{
+    int accent = BeatAccent(max(BeatAt(ms), 0));
+    return accent == 2 ? 3.5 : accent == 1 ? 1.75 : 1.1;
+}
+
+// A stable dither threshold at a pixel, -0.5..0.5 of one 8-bit step (an
+// interleaved gradient: neighbouring pixels far apart, no visible pattern,
+// a handful of operations): added to a colour before it is rounded to 8
+// bits, it breaks a smooth dark gradient's bands into a fine, still grain
+// (the same at every frame, which an encoder keeps as it is), and leaves
+// black black (the caller keeps the sum at 0 or above, for a float target).
+float PixelDither(float2 pixel)
+{
+    return frac(52.9829189 * frac(dot(floor(pixel), float2(0.06711056, 0.00583715)))) - 0.5;
+}

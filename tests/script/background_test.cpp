@@ -118,7 +118,8 @@ TEST_F(Background, TheKickLightsAnEnvelopeThatDiesWithinFourHundredMilliseconds)
 }
 
 // The sections' light against the theme's, every 400 ms over each section
-// but its opening flash, with the same spectrum throughout.
+// but its opening flash (and the breakdown's last bar, which builds into the
+// climax), with the same spectrum throughout.
 TEST_F(Background, SectionsSetItsLight) {
     float bands[spectrumBandCount];
     Between(bands);
@@ -138,11 +139,79 @@ TEST_F(Background, SectionsSetItsLight) {
     };
     double themeBlue, breakdownBlue, climaxBlue;
     const double theme = mean(kSections[int(Section::Theme)], &themeBlue);
-    const double breakdown = mean(kSections[int(Section::Breakdown)], &breakdownBlue);
+    SectionSpan drop = kSections[int(Section::Breakdown)];
+    drop.endMs -= 4 * kBeatMs;
+    const double breakdown = mean(drop, &breakdownBlue);
     const double climax = mean(kSections[int(Section::Climax)], &climaxBlue);
     EXPECT_LE(breakdown, 0.75 * theme) << "the breakdown is darker";
     EXPECT_GT(breakdownBlue, themeBlue) << "and cooler";
     EXPECT_GE(climax, 1.15 * theme) << "the climax is brighter";
+}
+
+// The breakdown's last bar builds into the climax: its light climbs at every
+// step of 200 ms, to at least twice its level a bar's first beat later.
+TEST_F(Background, TheBreakBuildsIntoTheClimax) {
+    float bands[spectrumBandCount];
+    Between(bands);
+    const uint32_t barStart = kSections[int(Section::Breakdown)].endMs - 4 * kBeatMs;
+    std::vector<double> light;
+    for (uint32_t ms = barStart; ms < kSections[int(Section::Breakdown)].endMs; ms += 200)
+        light.push_back(MeanLuminance(DrawBands(ms, bands)));
+    for (size_t i = 1; i < light.size(); ++i) EXPECT_GT(light[i], light[i - 1]) << "step " << i;
+    EXPECT_GE(light.back(), 2.0 * light[1]) << "51.0 s against 49.0 s";
+}
+
+// The kick's light follows the phrasing: a bar's first beat lands harder than
+// the other three, a four-bar phrase's first beat harder still. The pulse is
+// the light 17 ms after the kick less its light 50 ms before.
+TEST_F(Background, KicksLandByTheirPlaceInThePhrase) {
+    float bands[spectrumBandCount];
+    Between(bands);
+    const auto pulse = [&](uint32_t kickMs) {
+        return MeanLuminance(DrawBands(kickMs + 17, bands)) - MeanLuminance(DrawBands(kickMs - 50, bands));
+    };
+    const struct {
+        uint32_t strongMs, weakMs;
+        double ratio;
+        const char* what;
+    } pairs[] = {
+        {15200, 14600, 1.5, "a bar's first beat against the beat before it"},
+        {36800, 34400, 1.25, "a phrase's first beat against the bar's before it"},
+        {56000, 53600, 1.25, "a phrase's first beat in the climax"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.what);
+        const double strong = pulse(p.strongMs), weak = pulse(p.weakMs);
+        EXPECT_GT(weak, 1.0);
+        EXPECT_GE(strong, p.ratio * weak);
+    }
+}
+
+// The intro answers its chord changes at 3.2 and 5.6 s: the field swells
+// and a band of light sweeps it; and in the show's frame its dark gradients
+// do not break into bands of one colour (the aberration, the intro's last
+// pass, dithers them as they are rounded to 8 bits): along a row left of the
+// logo, runs of equal pixels stay short.
+TEST_F(Background, TheIntroAnswersItsChordsWithoutBanding) {
+    float bands[spectrumBandCount];
+    Between(bands);
+    for (uint32_t change : {3200u, 5600u}) {
+        const double before = MeanLuminance(DrawBands(change - 50, bands));
+        const double after = MeanLuminance(DrawBands(change + 250, bands));
+        EXPECT_GT(after, 1.25 * before) << "the chord change at " << change << " ms";
+    }
+    ASSERT_TRUE(PassAt(1500));
+    const std::vector<uint8_t> p = Presented();
+    ASSERT_EQ(p.size(), size_t(1280) * 720 * 4);
+    size_t runs = 0, pixels = 0;
+    for (int y = 0; y < 720; y += 8) {
+        for (int x = 1; x < 240; ++x, ++pixels) {
+            const uint8_t* a = &p[(size_t(y) * 1280 + x) * 4];
+            runs += !std::equal(a, a + 3, a - 4);
+        }
+        ++runs;
+    }
+    EXPECT_LT(double(pixels) / double(runs), 3.0) << "mean run of equal pixels along a row";
 }
 
 }  // namespace
