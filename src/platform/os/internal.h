@@ -22,11 +22,19 @@ struct Window {
     bool live;
     bool destroying;      // inside DestroyWindow: WM_DESTROY is being sent
     bool closeQueued;     // a close already queued its WM_DESTROY
+    bool shownOffscreen = false;  // hidden offscreen windows: shown as the program sees it
 };
 
 namespace detail {
 
 // sdl/backend.cpp (web/backend.cpp in the browser)
+// Where SDL's offscreen driver has no GL (Windows: no EGL), the offscreen
+// backend's windows are the display driver's, kept hidden.
+#ifdef _WIN32
+constexpr bool kHiddenOffscreenWindows = true;
+#else
+constexpr bool kHiddenOffscreenWindows = false;
+#endif
 bool Running();
 bool Offscreen();  // running on the offscreen backend
 
@@ -84,6 +92,11 @@ bool WindowedKeyDown(int key);
 void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
+
+// sdl/system_message_box.cpp (win32/system_message_box.cpp on Windows):
+// the system's blocking box of the given MB_ type over the window; false
+// when it cannot be shown.
+bool ShowSystemMessageBox(Window* owner, const char* caption, const char* text, uint32_t type);
 
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();

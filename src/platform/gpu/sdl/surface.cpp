@@ -6,6 +6,7 @@
 #include "platform/gpu/objects.h"
 #include "platform/gpu/process.h"
 #include "platform/gpu/surface.h"
+#include "platform/os/os.h"
 #include "platform/os/sdl/window.h"
 
 namespace gpu::surface {
@@ -28,6 +29,13 @@ std::string OfferedVersion(SDL_Window* window) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t[2]);
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) continue;
+#ifdef _WIN32
+        const char* missing = nullptr;
+        if (!gl::LoadGlCalls(&missing)) {
+            SDL_GL_DeleteContext(context);
+            continue;
+        }
+#endif
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (version) offered = version;
         SDL_GL_DeleteContext(context);
@@ -52,6 +60,16 @@ void* CreateContext(os::Window* osWindow, DriverType driverType, std::string* of
             Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
             *offered = OfferedVersion(window);
         }
+#ifdef _WIN32
+        // Windows' GL library has only 1.1's calls: the rest come from the driver.
+        const char* missing = nullptr;
+        if (context && !gl::LoadGlCalls(&missing)) {
+            Warn("the GL 3.3 core context lacks %s", missing);
+            SDL_GL_DeleteContext(context);
+            *offered = OfferedVersion(window);
+            return nullptr;
+        }
+#endif
         return context;
     });
 }
@@ -71,6 +89,11 @@ void Swap(os::Window* window) { SDL_GL_SwapWindow(os::SdlWindowOf(window)); }
 
 HRESULT SetFullscreen(os::Window* osWindow, bool fullscreen, const SwapChainDesc& desc) {
     SDL_Window* window = os::SdlWindowOf(osWindow);
+#ifdef _WIN32
+    // The offscreen backend's windows are hidden ones on the display there:
+    // full screen would change the real display's mode.
+    if (os::ActiveBackend() == os::Backend::offscreen) return window ? S_OK : E_FAIL;
+#endif
     if (!fullscreen) return SDL_SetWindowFullscreen(window, 0) == 0 ? S_OK : E_FAIL;
     SDL_DisplayMode wanted{};
     wanted.w = int(desc.width);
