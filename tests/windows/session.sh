@@ -10,6 +10,9 @@
 #   session.sh run STATE PROGRAM [ARGS]   PROGRAM under wine in the session
 #                             (the tests' emulator; a stopped session is
 #                             left out, wine alone is warmed up)
+#   session.sh with STATE COMMAND [ARGS]  a native COMMAND in the session's
+#                             environment, wine warmed up (tests that drive
+#                             wine themselves)
 #
 # The warm-up matters: the first wine process of a prefix starts wine's
 # services, and they keep its standard output. Were that a test's output,
@@ -137,15 +140,15 @@ stop)
     stop_pid xvfb
     rm -f "$state/environment" "$state/display"
     ;;
-run)
+run | with)
     shift 2
     if [ -f "$state/environment" ] && ! alive xvfb; then rm -f "$state/environment"; fi
     wine_environment
     warm_up_wine
-    exec wine "$@"
+    if [ "$command" = run ]; then exec wine "$@"; else exec "$@"; fi
     ;;
 *)
-    echo "session.sh: unknown command $command (start, stop, run)" >&2
+    echo "session.sh: unknown command $command (start, stop, run, with)" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,59 @@
+#!/bin/sh
+# check_session.sh PROBE: the session that the Windows tests run in, checked
+# with a real Windows program under wine (run by session.sh with, which sets
+# DISPLAY, PULSE_SERVER and WINEPREFIX):
+# - the display is 1280x720 at depth 24, and openbox manages it;
+# - the probe's message box appears there and Return presses its OK;
+# - wine is warm: a run whose output goes through a pipe takes well under a
+#   second (the services of a cold prefix would hold the pipe for 2.5 s);
+# - a tone of 2 s played through waveOut reaches the null sink's monitor and
+#   lasts 2 s there: the sink plays in real time.
+set -eu
+probe=$1
+fail() { echo "check_session: $*" >&2; exit 1; }
+
+xdpyinfo | grep -q 'dimensions:[[:space:]]*1280x720 pixels' || fail "the display is not 1280x720"
+xdpyinfo | grep -q 'depth of root window:[[:space:]]*24 planes' || fail "the display's depth is not 24"
+wm=$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{print $NF}')
+xprop -id "$wm" _NET_WM_NAME | grep -q '"Openbox"' || fail "openbox does not manage the display"
+
+wine "$probe" box </dev/null >/dev/null 2>&1 &
+box=$!
+i=0
+until id=$(xwininfo -root -tree | grep -F '"Session probe": (' | awk '{print $1}' | head -1) && [ -n "$id" ]; do
+    i=$((i + 1))
+    [ $i -lt 200 ] || { kill $box; fail "no message box titled \"Session probe\""; }
+    sleep 0.05
+done
+sleep 0.3
+xdotool windowactivate --sync "$id" key Return
+status=0
+wait $box || status=$?
+[ "$status" = 41 ] || fail "the box ended with $status, not 41 (OK)"
+
+begin=$(date +%s%N)
+out=$(wine "$probe" | tr -d '\r')
+took=$((($(date +%s%N) - begin) / 1000000))
+[ "$out" = ready ] || fail "the probe printed \"$out\""
+echo "a run through a pipe: $took ms"
+[ $took -lt 1000 ] || fail "a run through a pipe took $took ms: wine is not warm"
+
+recording=$(mktemp)
+parec --raw --format=float32le --rate=44100 --channels=2 --latency-msec=10 -d @DEFAULT_MONITOR@ \
+    >"$recording" &
+recorder=$!
+sleep 0.3
+status=0
+wine "$probe" tone 2 </dev/null >/dev/null 2>&1 || status=$?
+sleep 0.3
+kill $recorder
+wait $recorder || true
+[ "$status" = 0 ] || { rm -f "$recording"; fail "the tone did not play (status $status)"; }
+heard=$(python3 -c '
+import array, sys
+a = array.array("f"); a.frombytes(open(sys.argv[1], "rb").read())
+loud = [i for i in range(0, len(a), 2) if abs(a[i]) > 0.05]
+print("%.3f" % ((loud[-1] - loud[0]) / 2 / 44100 if loud else 0))' "$recording")
+rm -f "$recording"
+echo "the 2 s tone lasted $heard s on the monitor"
+python3 -c "import sys; sys.exit(abs($heard - 2) > 0.05)" || fail "the tone lasted $heard s, not 2 s"
