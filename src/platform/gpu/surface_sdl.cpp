@@ -2,7 +2,9 @@
 // kind the os layer asked SDL for, swaps, swap interval and full screen.
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <cstdlib>
 
@@ -30,6 +32,13 @@ std::string OfferedVersion(SDL_Window* window) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t[2]);
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) continue;
+#ifdef _WIN32
+        const char* missing = nullptr;
+        if (!gl::LoadGlCalls(&missing)) {
+            SDL_GL_DeleteContext(context);
+            continue;
+        }
+#endif
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (version) offered = version;
         SDL_GL_DeleteContext(context);
@@ -47,10 +56,23 @@ std::string OfferedVersion(SDL_Window* window) {
 // frame, page by page: on a virtual machine that is most of the main
 // thread's time. The heap keeps what it has instead, up to a few frames' worth.
 void KeepFreedHeap() {
+#ifdef __GLIBC__
     constexpr int kKeptBytes = 64 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
     mallopt(M_TOP_PAD, 16 << 20);
+#endif
 }
+
+// Mesa's software rasterizer is chosen through its environment switch;
+// Windows has no such switch (the WARP request gets the driver's context).
+#ifdef _WIN32
+void SetSoftwareSwitch(const char*) {}
+#else
+void SetSoftwareSwitch(const char* value) {
+    if (value) setenv("LIBGL_ALWAYS_SOFTWARE", value, 1);
+    else unsetenv("LIBGL_ALWAYS_SOFTWARE");
+}
+#endif
 
 }  // namespace
 
@@ -63,16 +85,22 @@ void* CreateContext(os::Window* osWindow, DriverType driverType, std::string* of
     // switch for the time of the context's creation.
     const char* previous = getenv("LIBGL_ALWAYS_SOFTWARE");
     std::string saved = previous ? previous : "";
-    if (driverType == DriverType::WARP) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (driverType == DriverType::WARP) SetSoftwareSwitch("1");
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
         *offered = OfferedVersion(window);
     }
-    if (driverType == DriverType::WARP) {
-        if (previous) setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
-        else unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    if (driverType == DriverType::WARP) SetSoftwareSwitch(previous ? saved.c_str() : nullptr);
+#ifdef _WIN32
+    const char* missing = nullptr;
+    if (context && !gl::LoadGlCalls(&missing)) {
+        Warn("the GL 3.3 core context lacks %s", missing);
+        SDL_GL_DeleteContext(context);
+        *offered = OfferedVersion(window);
+        return nullptr;
     }
+#endif
     return context;
 }
 

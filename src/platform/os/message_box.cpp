@@ -1,11 +1,10 @@
 // Message boxes and debug output.
 //
-// Windowed: SDL's blocking message box, or stderr when it cannot be shown.
-// Offscreen: "caption: text" on stderr, kept in a log the caller can read.
+// Windowed: the system's blocking message box (SDL's, message_box_sdl.cpp;
+// Win32's MessageBox, win32/message_box.cpp), or stderr when it cannot be
+// shown. Offscreen: "caption: text" on stderr, kept in a log the caller can
+// read.
 #include "platform/os/internal.h"
-#include "platform/os/sdl_window.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +12,6 @@
 
 namespace os {
 namespace {
-
-constexpr uint32_t MB_ICONMASK = 0xF0, MB_ICONERROR = 0x10, MB_ICONWARNING = 0x30;
 
 MessageBoxLog offscreenLog{};
 
@@ -50,14 +47,6 @@ std::string CappedText(const char* caption, const char* text) {
     return shown;
 }
 
-Uint32 SdlBoxFlags(uint32_t type) {
-    switch (type & MB_ICONMASK) {
-        case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
-        case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
-        default: return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
 }  // namespace
 
 void detail::ResetMessageBoxes() { offscreenLog = MessageBoxLog{}; }
@@ -75,8 +64,7 @@ int MessageBox(Window* owner, const char* text, const char* caption, uint32_t ty
         std::snprintf(offscreenLog.text, sizeof offscreenLog.text, "%s", text);
         return IDOK;
     }
-    if (SDL_ShowSimpleMessageBox(SdlBoxFlags(type), caption, text, SdlWindowOf(owner)) != 0)
-        WriteToStderr(caption, text);
+    if (!detail::ShowSystemMessageBox(owner, caption, text, type)) WriteToStderr(caption, text);
     return IDOK;
 }
 
