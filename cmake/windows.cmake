@@ -89,3 +89,9 @@ add_custom_target(stage_windows ALL
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${deps}/bin/libmpg123-0.dll ${CMAKE_BINARY_DIR}
     COMMENT "Staging Data/, Shaders/ and libmpg123-0.dll beside brevantis.exe"
     VERBATIM)
+
+# Its tests, under wine (tests/windows).
+include(CTest)
+if(BUILD_TESTING)
+    add_subdirectory(tests/windows)
+endif()

@@ -24,13 +24,11 @@ if(NOT TARGET GTest::gtest)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
 # The session itself: a real Windows program's message box on its display,
 # driven with keys, and its tone heard on the null sink's monitor in real time.
-add_executable(session-probe probe/session_probe.c)
+add_executable(session-probe ${CMAKE_CURRENT_LIST_DIR}/probe/session_probe.c)
 target_link_libraries(session-probe PRIVATE winmm)
 target_link_options(session-probe PRIVATE -static)
 windows_session_test(windows_session.check sh ${CMAKE_CURRENT_LIST_DIR}/probe/check_session.sh

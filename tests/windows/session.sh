@@ -130,7 +130,11 @@ export DISPLAY=:$(cat "$state/display")
 export PULSE_SERVER=unix:$state/pulse/socket
 EOF
     wine_environment
+    # A wine started before the display (a test discovery) has its desktop
+    # on no display: it ends, and wine starts again on the session's.
+    if [ ! -f "$state/warm" ]; then wineserver -k </dev/null >/dev/null 2>&1 || true; fi
     warm_up_wine
+    touch "$state/warm"
     ;;
 stop)
     wine_environment
@@ -138,7 +142,7 @@ stop)
     stop_pid pulseaudio
     stop_pid openbox
     stop_pid xvfb
-    rm -f "$state/environment" "$state/display"
+    rm -f "$state/environment" "$state/display" "$state/warm"
     ;;
 run | with)
     shift 2

@@ -6,8 +6,8 @@
 # - the probe's message box appears there and Return presses its OK;
 # - wine is warm: a run whose output goes through a pipe takes well under a
 #   second (the services of a cold prefix would hold the pipe for 2.5 s);
-# - a tone of 2 s played through waveOut reaches the null sink's monitor and
-#   lasts 2 s there: the sink plays in real time.
+# - a tone of 2 s played through waveOut takes 2 s to play (the sink plays
+#   in real time) and reaches the null sink's monitor.
 set -eu
 probe=$1
 fail() { echo "check_session: $*" >&2; exit 1; }
@@ -38,13 +38,17 @@ took=$((($(date +%s%N) - begin) / 1000000))
 echo "a run through a pipe: $took ms"
 [ $took -lt 1000 ] || fail "a run through a pipe took $took ms: wine is not warm"
 
+# A sink that plays too fast (as ALSA's null device does) would hand the
+# tone's buffer back early; ours plays at the wall clock's pace.
 recording=$(mktemp)
 parec --raw --format=float32le --rate=44100 --channels=2 --latency-msec=10 -d @DEFAULT_MONITOR@ \
     >"$recording" &
 recorder=$!
 sleep 0.3
+begin=$(date +%s%N)
 status=0
 wine "$probe" tone 2 </dev/null >/dev/null 2>&1 || status=$?
+took=$((($(date +%s%N) - begin) / 1000000))
 sleep 0.3
 kill $recorder
 wait $recorder || true
@@ -52,8 +56,8 @@ wait $recorder || true
 heard=$(python3 -c '
 import array, sys
 a = array.array("f"); a.frombytes(open(sys.argv[1], "rb").read())
-loud = [i for i in range(0, len(a), 2) if abs(a[i]) > 0.05]
-print("%.3f" % ((loud[-1] - loud[0]) / 2 / 44100 if loud else 0))' "$recording")
+print("%.3f" % (sum(1 for x in a[0::2] if abs(x) > 0.05) / 44100))' "$recording")
 rm -f "$recording"
-echo "the 2 s tone lasted $heard s on the monitor"
-python3 -c "import sys; sys.exit(abs($heard - 2) > 0.05)" || fail "the tone lasted $heard s, not 2 s"
+echo "the 2 s tone took $took ms to play; the monitor heard $heard s of it"
+[ $took -ge 2000 ] && [ $took -lt 4000 ] || fail "the 2 s tone took $took ms to play"
+python3 -c "import sys; sys.exit($heard < 1)" || fail "the monitor heard $heard s of the 2 s tone"

@@ -29,6 +29,7 @@ static int PlayTone(double seconds) {
     waveOutPrepareHeader(out, &header, sizeof header);
     waveOutWrite(out, &header, sizeof header);
     while (!(header.dwFlags & WHDR_DONE)) Sleep(5);
+    Sleep(300);  /* done means handed on: what is still queued plays out */
     waveOutUnprepareHeader(out, &header, sizeof header);
     waveOutClose(out);
     free(samples);
