@@ -32,7 +32,7 @@ TEST_F(Show, EscapeAltF4AndClosingTheWindowEndTheShow) {
         const char* how;
         int status;
         std::chrono::milliseconds within;
-    } cases[] = {{"Escape", 0, 500ms}, {"alt+F4", 0, 2s}, {"close", 0, 2s}};
+    } cases[] = {{"Escape", 0, 500ms}, {"alt+F4", 0, 500ms}, {"close", 0, 500ms}};
     for (const auto& c : cases) {
         const std::string window = StartShowIn(folder);
         ASSERT_FALSE(window.empty()) << c.how;
