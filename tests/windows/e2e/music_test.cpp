@@ -1,15 +1,16 @@
 // The whole show under wine, left to run to its end, its sound recorded
 // from the monitor of the session's PulseAudio null sink with parec. The
-// monitor gives what the sink plays: the program's stream from the moment
-// its audio device opens (just after its window, before the loading) to the
-// moment it closes (just after the show's last frame), silence included,
-// and nothing while no stream plays. So, as the native test reads SDL's
-// disk file:
-// - the recording lasts as long as the run, from Enter to the exit, within
-//   0.3 s: the sound kept pace with the clock, no more and no less;
-// - the music, from its first sound, runs through the show, is at full
-//   volume until 68 s and has fallen to nothing by 70 s, and the show ends
-//   71 s after it began.
+// monitor gives what the sink plays: the program's stream while it is open
+// (it starts with the music, and closes as the program ends), and nothing
+// while no stream plays. The test watches the recording grow, to know when
+// the music's first sound arrived by the wall clock. Then:
+// - the music lasts as long as the run, within 0.3 s: from its first sound
+//   to the program's end, the recording holds as many seconds as passed on
+//   the wall clock (music played too fast or too slow, or with gaps, would
+//   not);
+// - the show ends by itself just after its 71 s;
+// - the music runs through the show, is at full volume until 68 s and has
+//   fallen to nothing by 70 s, counted from its first sound.
 // The run takes about 75 s.
 
 #include "e2e/music_analysis.h"
@@ -45,38 +46,68 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     const std::string dialog = StartIn(folder);
     ASSERT_FALSE(dialog.empty()) << "no setup dialog titled \"Morvane\"";
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
-    const Clock::time_point entered = Clock::now();
     ASSERT_FALSE(WaitForWindow("Morvane - Brevantis").empty()) << "no window titled \"Morvane - Brevantis\"";
-    Clock::time_point ended;
-    const int status = WaitForEnd(program, 150s, &ended);
+    // The recording is read as it grows: when its first sound came, and when
+    // its last bytes did. Both arrive through the same sink and source, so
+    // their delay cancels out.
+    Clock::time_point heard, grew = Clock::now();
+    bool sounded = false;
+    int status = -1;
+    FILE* growing = std::fopen(recording.c_str(), "rb");
+    ASSERT_TRUE(growing);
+    const auto readNew = [&] {
+        float samples[1024];
+        size_t n;
+        while ((n = std::fread(samples, sizeof(float), 1024, growing)) > 0) {
+            grew = Clock::now();
+            for (size_t i = 0; i < n && !sounded; ++i)
+                if (std::fabs(samples[i]) > 1e-5f) sounded = true, heard = grew;
+        }
+        std::clearerr(growing);
+    };
+    for (const auto limit = Clock::now() + 150s; Clock::now() < limit && status < 0;) {
+        readNew();
+        int raw = 0;
+        if (waitpid(program, &raw, WNOHANG) == program)
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        std::this_thread::sleep_for(5ms);
+    }
+    if (status < 0) kill(program, SIGKILL), waitpid(program, nullptr, 0);
     program = -1;
-    ASSERT_EQ(status, 0) << "-1: the show did not end by itself within 150 s";
-    std::this_thread::sleep_for(500ms);  // what the server still holds reaches parec
+    // What the server still holds reaches parec; then nothing more comes.
+    for (const auto limit = Clock::now() + 5s; Clock::now() < limit && Clock::now() - grew < 500ms;) {
+        readNew();
+        std::this_thread::sleep_for(5ms);
+    }
+    std::fclose(growing);
     kill(recorder, SIGTERM);
     waitpid(recorder, nullptr, 0);
     recorder = -1;
+    ASSERT_EQ(status, 0) << "-1: the show did not end by itself within 150 s";
+    ASSERT_TRUE(sounded) << "the monitor heard nothing";
 
     const std::vector<float> stereo = music::ReadFloats(recording);
     const double fileSeconds = double(stereo.size() / 2) / music::kRate;
-    const double run = std::chrono::duration<double>(ended - entered).count();
     const double start = music::FirstSound(stereo, 1e-5f);
-    ASSERT_GE(start, 0) << "the monitor heard nothing in " << fileSeconds << " s";
+    const double recorded = fileSeconds - start;
+    const double run = std::chrono::duration<double>(grew - heard).count();
     const auto at = [&](double from, double to) { return music::Rms(stereo, start + from, start + to); };
     double quietest = 1;
     int quietestSecond = 0;
     for (int s = 1; s < 68; ++s)
         if (at(s, s + 1) < quietest) quietest = at(s, s + 1), quietestSecond = s;
     const double beforeFade = at(66, 68), fading = at(69.5, 70), afterFade = at(70.3, 71);
-    std::printf("run %.3f s, recording %.3f s, music from %.3f s to its end: %.3f s; quietest "
-                "second %d (RMS %.4f); RMS 66-68 s %.4f, 69.5-70 s %.4f, 70.3-71 s %.5f\n",
-                run, fileSeconds, start, fileSeconds - start, quietestSecond, quietest, beforeFade,
-                fading, afterFade);
-    EXPECT_NEAR(fileSeconds, run, 0.3) << "the sound lasts as long as the run";
+    std::printf("from the music's first sound to the stream's end: %.3f s on the wall clock, "
+                "%.3f s recorded; quietest second %d (RMS %.4f); RMS 66-68 s %.4f, 69.5-70 s %.4f, "
+                "70.3-71 s %.5f\n",
+                run, recorded, quietestSecond, quietest, beforeFade, fading, afterFade);
+    EXPECT_NEAR(recorded, run, 0.3) << "the music lasts as long as the run";
+    EXPECT_GE(recorded, music::kShowSeconds) << "the show ran its length";
+    EXPECT_LT(recorded, music::kShowSeconds + 1) << "and ended by itself just after";
     EXPECT_GT(quietest, 0.02) << "the music plays through the show, second " << quietestSecond;
     EXPECT_GT(beforeFade, 0.05) << "at full volume until 68 s";
     EXPECT_LT(fading, beforeFade) << "fading by 70 s";
     EXPECT_LT(afterFade, beforeFade / 50) << "the volume has fallen to nothing by 70 s";
-    EXPECT_NEAR(fileSeconds - start, music::kShowSeconds, 0.3) << "the show ends 71 s after its music began";
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ TEST_F(Show, EnterRunsTheShowFullScreenAtTheDisplaysSizeWithoutChangingItsMode) 
     program = -1;
 }
 
-// Each way of ending the show, with its status and how soon it must end.
+// Each way of ending the show ends it at once (within half a second) with
+// the last message's wParam: 0.
 TEST_F(Show, EscapeAltF4AndClosingTheWindowEndTheShow) {
     const struct {
         const char* how;
         int status;
-        std::chrono::milliseconds within;
-    } cases[] = {{"Escape", 0, 500ms}, {"alt+F4", 0, 500ms}, {"close", 0, 500ms}};
+    } cases[] = {{"Escape", 0}, {"alt+F4", 0}, {"close", 0}};
     for (const auto& c : cases) {
         const std::string window = StartShowIn(folder);
         ASSERT_FALSE(window.empty()) << c.how;
@@ -50,7 +50,7 @@ TEST_F(Show, EscapeAltF4AndClosingTheWindowEndTheShow) {
         if (status >= 0) {
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked);
             std::printf("%s: ended after %lld ms\n", c.how, (long long)took.count());
-            EXPECT_LE(took, c.within) << c.how;
+            EXPECT_LE(took, 500ms) << c.how;
         }
     }
 }
