@@ -1,8 +1,8 @@
 # The browser build: the player, brevantis, as WebAssembly for a page
 # (emcmake; scripts/web builds it into out/web/). The same layers above the
-# platform line; under it the browser's files (web_*.cpp) in place of those
-# on SDL, GTK, libmpg123, FFTW and zlib: the page's canvas and WebGL2, its
-# form and overlays, Web Audio and kissfft. The program waits (the setup
+# platform line; under it the browser's back-end folders in place of those
+# on SDL, GTK, inotify, libmpg123 and zlib: the page's canvas and
+# WebGL2, its form and overlays, Web Audio, kissfft and stb's inflater. The program waits (the setup
 # form, a message box, every present) by yielding to the browser, which
 # ASYNCIFY makes possible without turning the program inside out.
 #
@@ -13,30 +13,20 @@
 set(BREVANTIS_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "a native build folder whose Data/ and Shaders/ the page preloads")
 
-# The native platform files the browser's replace, and the HLSL compiler and
-# SPIR-V translator, for which the page has the native build's translated
-# shaders (Shaders/web.pack, BREVANTIS_PRECOMPILED_SHADERS).
-set(web_replaced
-    src/platform/os/backend.cpp src/platform/os/cursor.cpp src/platform/os/dialog_gtk.cpp
-    src/platform/os/display_modes.cpp src/platform/os/keys.cpp src/platform/os/message_box.cpp
-    src/platform/os/sdl_events.cpp src/platform/os/tick.cpp src/platform/os/window.cpp
-    src/platform/os/file_watch.cpp
-    src/platform/gpu/surface_sdl.cpp src/platform/gpu/translate.cpp
-    src/platform/hlsl/hlsl.cpp
-    src/platform/sound/fft_fftw.cpp src/platform/sound/heard.cpp src/platform/sound/output.cpp
-    src/platform/sound/stream.cpp
-    src/gfx/packed_shader.cpp
-    src/main.cpp)
-
+# Under the platform line the browser's back-end folders (web/, and those of
+# the libraries it shares: POSIX file reading, kissfft, stb's inflater); no
+# HLSL compiler or SPIR-V translator, for which the page has the native
+# build's translated shaders (Shaders/web.pack, BREVANTIS_PRECOMPILED_SHADERS).
 set(web_sources)
-foreach(dir src/platform/os src/platform/hlsl src/platform/gpu src/platform/picture
-        src/platform/sound src/audio src/gfx src/draw2d src/post src/commands src/script
-        src/app)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+foreach(module "os web posix" hlsl "gpu web" picture "sound web kissfft" "inflate stb")
+    separate_arguments(module)
+    list(POP_FRONT module dir)
+    brevantis_sources(found src/platform/${dir} ${module})
     list(APPEND web_sources ${found})
 endforeach()
-foreach(file ${web_replaced})
-    list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/${file})
+foreach(dir audio gfx draw2d post commands script app)
+    brevantis_sources(found src/${dir})
+    list(APPEND web_sources ${found})
 endforeach()
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.

@@ -1,12 +1,13 @@
 # The Windows build: the player, brevantis.exe, cross-built with mingw-w64
 # (cmake/mingw-w64.cmake; scripts/windows makes the archive). The same
 # layers above the platform line; under it SDL2 for the window, the WGL
-# context and WASAPI sound, as natively, with the Win32 files of
-# platform/os/win32 in place of GTK's dialog, SDL's message box and the
-# POSIX file reader; libmpg123 as a DLL of its own; kissfft for the
-# spectrum; zlib. There is no HLSL compiler or SPIR-V translator: shaders
-# come from the native build's Shaders/desktop.pack, GLSL 330 translated as
-# the desktop context with clip control translates it at run time.
+# context and WASAPI sound, as natively, with the Win32 back ends in
+# os/win32 (the setup dialog, message boxes, file reading and watching)
+# and gpu/win32 (the GL call loader); libmpg123 as a DLL of its own;
+# kissfft for the spectrum; zlib. There is no HLSL compiler or SPIR-V
+# translator: shaders come from the native build's Shaders/desktop.pack,
+# GLSL 330 translated as the desktop context with clip control translates
+# it at run time.
 #
 # The generated files (Data/, Shaders/) come from a native build, given as
 # BREVANTIS_NATIVE_BUILD, and are copied beside the program.
@@ -19,27 +20,16 @@ if(NOT EXISTS ${deps}/lib/libSDL2.a OR NOT EXISTS ${deps}/lib/libmpg123.dll.a)
 endif()
 enable_language(RC)
 
-# What the Windows files replace, and what the player has no use for there:
-# the GTK dialog, the compiler and the translator, FFTW, and the browser's
-# files (but its kissfft spectrum).
-set(windows_replaced
-    src/platform/os/dialog_gtk.cpp src/platform/os/file_read.cpp src/platform/os/file_watch.cpp
-    src/platform/os/message_box_sdl.cpp
-    src/platform/gpu/translate.cpp src/platform/gpu/web_surface.cpp
-    src/platform/hlsl/hlsl.cpp
-    src/platform/sound/fft_fftw.cpp)
-
 set(windows_sources)
-foreach(dir src/platform/os src/platform/os/win32 src/platform/hlsl src/platform/gpu
-        src/platform/picture src/platform/sound src/audio src/gfx src/draw2d src/post
-        src/commands src/script src/app)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+foreach(module "os sdl win32" hlsl "gpu sdl win32" picture "sound sdl mpg123 kissfft" "inflate zlib")
+    separate_arguments(module)
+    list(POP_FRONT module dir)
+    brevantis_sources(found src/platform/${dir} ${module})
     list(APPEND windows_sources ${found})
 endforeach()
-list(FILTER windows_sources EXCLUDE REGEX "/web_[^/]*\\.cpp$")
-list(APPEND windows_sources ${CMAKE_SOURCE_DIR}/src/platform/sound/web_fft.cpp)
-foreach(file ${windows_replaced})
-    list(REMOVE_ITEM windows_sources ${CMAKE_SOURCE_DIR}/${file})
+foreach(dir audio gfx draw2d post commands script app)
+    brevantis_sources(found src/${dir})
+    list(APPEND windows_sources ${found})
 endforeach()
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.
@@ -65,8 +55,8 @@ target_link_libraries(mpg123_dll INTERFACE ${deps}/lib/libmpg123.dll.a)
 # reaches is linked (the development build's parts stay out).
 add_library(brevantis_windows STATIC ${windows_sources})
 target_include_directories(brevantis_windows PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(brevantis_windows PUBLIC -ffunction-sections -fdata-sections)
 target_include_directories(brevantis_windows SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
+target_compile_options(brevantis_windows PUBLIC -ffunction-sections -fdata-sections)
 target_compile_definitions(brevantis_windows PUBLIC
     BREVANTIS_PRECOMPILED_SHADERS=1 BREVANTIS_DESKTOP_SHADER_PACK=1 BREVANTIS_DEV_KEYS=0
     BREVANTIS_SHOW_HUD=0 BREVANTIS_TEST_MODE=0 BREVANTIS_VERSION="${PROJECT_VERSION}")

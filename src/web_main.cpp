@@ -12,7 +12,7 @@
 #include "app/shell.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/os.h"
-#include "platform/os/web_page.h"
+#include "platform/os/web/page.h"
 #include "platform/sound/sound.h"
 
 namespace {

@@ -32,7 +32,8 @@
 #define GL_VERSION_4_6 1
 #ifdef _WIN32
 // Windows' opengl32.dll exports OpenGL 1.1 alone: every call is a pointer,
-// loaded by LoadGlCalls once a context is current (gl_calls.h lists them).
+// loaded by LoadGlCalls (win32/gl_loader.cpp) once a context is current
+// (gl_calls.h lists them).
 // APIENTRY given first keeps the header from including windows.h, whose
 // macros would clash with this layer's names.
 #define APIENTRY __stdcall

@@ -1,7 +1,7 @@
 // The OpenGL 3.3 calls platform/gpu and the tools make, as one list:
 // BREVANTIS_GL_CALL(name, pointer type). Where the system's GL library
 // exports only OpenGL 1.1 (Windows' opengl32.dll), each goes through a
-// pointer loaded once a context is current (gl_loader.cpp); elsewhere the
+// pointer loaded once a context is current (win32/gl_loader.cpp); elsewhere the
 // list is unused. A call missing here does not link on Windows.
 BREVANTIS_GL_CALL(glActiveTexture, PFNGLACTIVETEXTUREPROC)
 BREVANTIS_GL_CALL(glAttachShader, PFNGLATTACHSHADERPROC)

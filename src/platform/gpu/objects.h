@@ -265,6 +265,18 @@ void RestoreTargets(DeviceContext* context);
 void RefreshFromWindow(DeviceContext* context, Texture2D* texture);
 void ForgetFramebuffers(Device* device, GLuint texture);
 
+// The context's own calls, shared by its bindings and draws (context.cpp)
+// and its transfers (transfers.cpp).
+// Whether calls on the context reach GL: it is the live device's.
+bool Usable(DeviceContext* context);
+// Whether the texture is the one the window stands in for.
+bool IsWindow(const Texture2D* texture);
+// The framebuffer bound for drawing, through the context's cache.
+void BindFramebuffer(DeviceContext* context, GLuint name);
+// The bound depth-stencil and blend states (or Direct3D's defaults) into GL.
+void ApplyDepthStencil(const DeviceContext* context);
+void ApplyBlend(const DeviceContext* context);
+
 // Called when an object is destroyed: removes it from every binding.
 void UnbindEverywhere(DeviceContext* context, const void* object);
 

@@ -1,7 +1,7 @@
 // Vertex and pixel shaders and input layouts of platform/gpu.
 //
 // A shader's code is platform/hlsl's blob: a header and SPIR-V, which
-// translate.cpp (SPIRV-Cross) turns into GLSL 330, or GLSL ES 3.00 with
+// spirv_cross/translate.cpp (SPIRV-Cross) turns into GLSL 330, or GLSL ES 3.00 with
 // every float, int and sampler highp on an ES context; or a header and a
 // shader translated at build time for the browser's context (a build with
 // BREVANTIS_PRECOMPILED_SHADERS has no translator and takes only those).

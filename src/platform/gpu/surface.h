@@ -1,6 +1,6 @@
 // Layer-internal: the window system under the gpu layer's GL context. SDL's
-// GL surfaces on the program's windows natively (surface_sdl.cpp); the
-// page's canvas and its WebGL2 context in the browser (web_surface.cpp).
+// GL surfaces on the program's windows natively (sdl/surface.cpp); the
+// page's canvas and its WebGL2 context in the browser (web/surface.cpp).
 // The device and the swap chain reach the window system only through here.
 #pragma once
 

@@ -1,7 +1,7 @@
 // platform/os: modal dialogs from template records (the GTK widgets are in
-// dialog_gtk.cpp, the page's form in web_dialog.cpp), the control messages,
+// gtk/dialog.cpp, the page's form in web/dialog.cpp), the control messages,
 // dialog units, and display modes (the system's on the windowed backend,
-// display_modes.cpp; a test's on the offscreen one).
+// sdl/display_modes.cpp; a test's on the offscreen one).
 
 #include <cmath>
 #include <cstring>
@@ -40,6 +40,18 @@ intptr_t RunScripted(Dialog* dialog, LParam initParam) {
 }
 
 }  // namespace
+
+void detail::Command(Dialog* dialog, int itemId) {
+    if (!dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(itemId), 0);
+}
+
+int detail::DefaultButton(const Dialog* dialog) {
+    for (const DialogItemState& state : dialog->items)
+        if (state.item->kind == DialogItemKind::pushButton &&
+            (state.item->style & 0xF) == BS_DEFPUSHBUTTON)
+            return state.item->id;
+    return IDOK;
+}
 
 void detail::ResetDialogs() {
     offscreenModes.clear();

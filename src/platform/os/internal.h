@@ -13,7 +13,7 @@ struct SDL_Window;
 
 namespace os {
 
-// A window as the layer keeps it; records live in a fixed table in window.cpp.
+// A window as the layer keeps it; records live in a fixed table in window_table.cpp.
 struct Window {
     SDL_Window* sdl;
     uint32_t sdlId;       // SDL's window id, to route SDL events
@@ -22,11 +22,19 @@ struct Window {
     bool live;
     bool destroying;      // inside DestroyWindow: WM_DESTROY is being sent
     bool closeQueued;     // a close already queued its WM_DESTROY
+    bool shownOffscreen = false;  // hidden offscreen windows: shown as the program sees it
 };
 
 namespace detail {
 
-// backend.cpp
+// sdl/backend.cpp (web/backend.cpp in the browser)
+// Where SDL's offscreen driver has no GL (Windows: no EGL), the offscreen
+// backend's windows are the display driver's, kept hidden.
+#ifdef _WIN32
+constexpr bool kHiddenOffscreenWindows = true;
+#else
+constexpr bool kHiddenOffscreenWindows = false;
+#endif
 bool Running();
 bool Offscreen();  // running on the offscreen backend
 
@@ -49,7 +57,7 @@ bool ClassInUse(int classIndex);
 void QueueClose(Window* window);  // WM_DESTROY once per window, as a close gives
 void CloseAllWindows();           // a quit request from the system
 
-// window.cpp (web_window.cpp in the browser)
+// sdl/window.cpp (web/window.cpp in the browser)
 Window* WindowOfSdlId(uint32_t sdlId);
 void DestroyAllWindows();         // silently, at Shutdown
 
@@ -59,7 +67,7 @@ void QueueMessageFirst(Window* window, uint32_t message, WParam wParam, LParam l
 void DropWindowMessages(Window* window);
 void ResetQueue();
 
-// sdl_events.cpp (web_events.cpp in the browser): the window system's
+// sdl/events.cpp (web/events.cpp in the browser): the window system's
 // pending events into the queue.
 void PumpEvents();
 
@@ -75,24 +83,24 @@ void KeyChanged(Window* window, int sidedKey, bool down, bool repeat);
 bool RecordedKeyDown(int key);
 void ResetKeys();
 
-// keys.cpp (web_keys.cpp in the browser): the window system's key codes.
+// sdl/keys.cpp (web/keys.cpp in the browser): the window system's key codes.
 int SidedKeyOfSdl(int32_t sdlKeycode, int sdlScancode);  // 0 when unmapped
 // Whether a generic or sided key is down, as the window system tells.
 bool WindowedKeyDown(int key);
 
-// tick.cpp, cursor.cpp, message_box.cpp
+// sdl/tick.cpp, sdl/cursor.cpp, sdl/message_box.cpp (web/ in the browser)
 void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
 
-// message_box_sdl.cpp (win32/message_box.cpp on Windows): the system's
+// sdl/message_box.cpp (win32/message_box.cpp on Windows): the system's
 // blocking box of the given MB_ type over the window; false when it cannot
 // be shown.
 bool ShowSystemMessageBox(Window* owner, const char* caption, const char* text, uint32_t type);
 
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();
-// display_modes.cpp (web_dialog.cpp in the browser): the primary
+// sdl/display_modes.cpp (web/dialog.cpp in the browser): the primary
 // display's mode modeNumber; false past the last.
 bool SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode);
 

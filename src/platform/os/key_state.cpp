@@ -1,5 +1,5 @@
-// Key state and key messages: what the window system's keys (keys.cpp,
-// web_keys.cpp) and the offscreen backend's injected keys become.
+// Key state and key messages: what the window system's keys (sdl/keys.cpp,
+// web/keys.cpp) and the offscreen backend's injected keys become.
 //
 // The windowed backend asks the window system which keys are down; the
 // offscreen one keeps the state of the keys it was given.

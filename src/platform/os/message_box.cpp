@@ -1,6 +1,6 @@
 // Message boxes and debug output.
 //
-// Windowed: the system's blocking message box (SDL's, message_box_sdl.cpp;
+// Windowed: the system's blocking message box (SDL's, sdl/message_box.cpp;
 // Win32's MessageBox, win32/message_box.cpp), or stderr when it cannot be
 // shown. Offscreen: "caption: text" on stderr, kept in a log the caller can
 // read.

@@ -1,5 +1,5 @@
-// The window table both window systems keep (window.cpp on SDL,
-// web_window.cpp in the browser): the slots, the lookups over them, the
+// The window table both window systems keep (sdl/window.cpp on SDL,
+// web/window.cpp in the browser): the slots, the lookups over them, the
 // closes they queue, and the Win32 border metrics that tie AdjustWindowRect
 // to CreateWindow.
 #include "platform/os/internal.h"

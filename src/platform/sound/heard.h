@@ -1,8 +1,9 @@
-// platform/sound internals shared by the analysis (analysis.cpp) and the
-// two ways of playing: the samples being heard, and the FFT under the
-// spectrum. Natively the output's history gives the samples (heard.cpp) and
-// FFTW the transform (fft_fftw.cpp); in the browser the decoded soundtrack
-// at the playback position (web_stream.cpp) and kissfft (web_fft.cpp).
+// platform/sound internals shared by the analysis (analysis.cpp), the pull
+// sink's clock (pull_sink.cpp) and the two ways of playing: the samples being
+// heard, the FFT under the spectrum, and the frames pulled. Natively the
+// output's history gives the samples (mpg123/heard.cpp); in the browser the
+// decoded soundtrack at the playback position (web/stream.cpp). The
+// transform is kissfft's in every build (kissfft/fft.cpp).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ bool CopyHeard(Stream stream, uint32_t count, float* samples);
 void StartFft();
 void StopFft();
 void RealFft(const float* input, float (*output)[2]);
+
+// Pull sink only: the frames pulled since Init; -1 on another output or
+// before Init. AdvanceTo (pull_sink.cpp) pulls on from there.
+int64_t PulledFrames();
 
 // The window and the FFT, made by Init, released by Free.
 void StartAnalysis();

@@ -1,7 +1,7 @@
 // SDL events as the window system delivers them, pushed into SDL's queue on
 // the offscreen backend: key codes to virtual keys, auto-repeat, and closing.
 #include "offscreen_fixture.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 // Window classes and windows: registration, sizes through AdjustWindowRect,
 // destruction, and one run on a real display when there is one.
 #include "offscreen_fixture.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 
 #include <SDL2/SDL.h>
 

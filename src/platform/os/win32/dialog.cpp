@@ -27,16 +27,16 @@ struct Session {
     LParam initParam;
 };
 
-bool Initialize(void* context, void* const* handles) {
+bool OnInitialize(void* context, void* const* handles) {
     auto* session = static_cast<Session*>(context);
     Dialog* dialog = session->dialog;
     for (size_t i = 0; i < dialog->items.size(); ++i) dialog->items[i].widget = handles[i];
     return dialog->proc(dialog, WM_INITDIALOG, 0, session->initParam) != 0;
 }
 
-bool Command(void* context, int id, intptr_t* result) {
+bool OnCommand(void* context, int id, intptr_t* result) {
     Dialog* dialog = static_cast<Session*>(context)->dialog;
-    if (!dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(id), 0);
+    detail::Command(dialog, id);
     *result = dialog->result;
     return dialog->ended;
 }
@@ -54,7 +54,7 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     const win32::DialogLayout layout{t->style, t->width, t->height, t->caption, t->fontName,
                                      t->fontPoints, controls.data(), int(controls.size())};
     Session session{dialog, initParam};
-    const intptr_t result = win32::RunDialog(layout, {&session, Initialize, Command});
+    const intptr_t result = win32::RunDialog(layout, {&session, OnInitialize, OnCommand});
     for (DialogItemState& state : dialog->items) state.widget = nullptr;
     return dialog->ended ? dialog->result : result;
 }

@@ -1,7 +1,7 @@
 // The system's message box on Windows: MessageBox over the window (its type
 // passed on as the program gave it).
 #include "platform/os/internal.h"
-#include "platform/os/sdl_window.h"
+#include "platform/os/sdl/window.h"
 #include "platform/os/win32/win32.h"
 
 namespace os {

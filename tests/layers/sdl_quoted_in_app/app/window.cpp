@@ -1,0 +1,2 @@
+// Planted: a library header in quotes above the platform line.
+#include "SDL.h"

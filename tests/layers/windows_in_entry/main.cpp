@@ -1,0 +1,2 @@
+// Planted: the Windows API in an entry, which sits above every module.
+#include <Windows.h>

@@ -1,0 +1,2 @@
+// Planted: a library header in angle brackets above the platform line.
+#include <zlib.h>
