@@ -35,7 +35,10 @@ wine_environment() {
     return 0
 }
 
-alive() { [ -f "$state/$1.pid" ] && kill -0 "$(cat "$state/$1.pid")" 2>/dev/null; }
+# A process that has ended but is not reaped yet (its parent, the shell
+# that started it, is gone) counts as ended.
+running() { [ -n "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+alive() { [ -f "$state/$1.pid" ] && running "$(cat "$state/$1.pid")"; }
 
 # The wineserver of the prefix kept running (-p), then one wine process with
 # its streams elsewhere, so that the services it starts hold none of ours.
@@ -112,7 +115,7 @@ stop_pid() {
         pid=$(cat "$state/$1.pid")
         kill "$pid" 2>/dev/null || true
         i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 40 ]; do
+        while running "$pid" && [ $i -lt 40 ]; do
             i=$((i + 1))
             sleep 0.05
         done

@@ -50,7 +50,7 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     // The recording is read as it grows: when its first sound came, and when
     // its last bytes did. Both arrive through the same sink and source, so
     // their delay cancels out.
-    Clock::time_point heard, grew = Clock::now();
+    Clock::time_point heard, grew = Clock::now(), ended;
     bool sounded = false;
     int status = -1;
     FILE* growing = std::fopen(recording.c_str(), "rb");
@@ -68,8 +68,10 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     for (const auto limit = Clock::now() + 150s; Clock::now() < limit && status < 0;) {
         readNew();
         int raw = 0;
-        if (waitpid(program, &raw, WNOHANG) == program)
+        if (waitpid(program, &raw, WNOHANG) == program) {
+            ended = Clock::now();
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
         std::this_thread::sleep_for(5ms);
     }
     if (status < 0) kill(program, SIGKILL), waitpid(program, nullptr, 0);
@@ -98,9 +100,10 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
         if (at(s, s + 1) < quietest) quietest = at(s, s + 1), quietestSecond = s;
     const double beforeFade = at(66, 68), fading = at(69.5, 70), afterFade = at(70.3, 71);
     std::printf("from the music's first sound to the stream's end: %.3f s on the wall clock, "
-                "%.3f s recorded; quietest second %d (RMS %.4f); RMS 66-68 s %.4f, 69.5-70 s %.4f, "
-                "70.3-71 s %.5f\n",
-                run, recorded, quietestSecond, quietest, beforeFade, fading, afterFade);
+                "%.3f s recorded; the program ended %.3f s after that sound; quietest second %d "
+                "(RMS %.4f); RMS 66-68 s %.4f, 69.5-70 s %.4f, 70.3-71 s %.5f\n",
+                run, recorded, std::chrono::duration<double>(ended - heard).count(), quietestSecond,
+                quietest, beforeFade, fading, afterFade);
     EXPECT_NEAR(recorded, run, 0.3) << "the music lasts as long as the run";
     EXPECT_GE(recorded, music::kShowSeconds) << "the show ran its length";
     EXPECT_LT(recorded, music::kShowSeconds + 1) << "and ended by itself just after";
