@@ -1,17 +1,18 @@
 // The whole show under wine, left to run to its end, its sound recorded
 // from the monitor of the session's PulseAudio null sink with parec. The
-// monitor gives what the sink plays: the program's stream while it is open
-// (it starts with the music, and closes as the program ends), and nothing
-// while no stream plays. The test watches the recording grow, to know when
-// the music's first sound arrived by the wall clock. Then:
+// monitor gives what the sink plays, at the sink's real-time pace, a few
+// milliseconds late: the program's stream (which starts with the music),
+// then the sink's silence for a while after the stream has gone. The test
+// reads the recording as it grows, to see when the music's first sound
+// arrives. Then:
 // - the music lasts as long as the run, within 0.3 s: from its first sound
-//   to the program's end, the recording holds as many seconds as passed on
-//   the wall clock (music played too fast or too slow, or with gaps, would
-//   not);
-// - the show ends by itself just after its 71 s;
-// - the music runs through the show, is at full volume until 68 s and has
-//   fallen to nothing by 70 s, counted from its first sound.
-// The run takes about 75 s.
+//   to the program's end, 71 s (the show's clock starts with the music and
+//   the program ends as the clock passes 71 s);
+// - it kept pace with the wall clock: the recording holds as many seconds
+//   as passed while it grew (music played too fast or too slow would not);
+// - counted from its first sound, the music runs through the show, is at
+//   full volume until 68 s and has fallen to nothing by 70 s.
+// The run takes about 80 s.
 
 #include "e2e/music_analysis.h"
 #include "windows/e2e/wine_program.h"
@@ -48,8 +49,7 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
     ASSERT_FALSE(WaitForWindow("Morvane - Brevantis").empty()) << "no window titled \"Morvane - Brevantis\"";
     // The recording is read as it grows: when its first sound came, and when
-    // its last bytes did. Both arrive through the same sink and source, so
-    // their delay cancels out.
+    // its last bytes did.
     Clock::time_point heard, grew = Clock::now(), ended;
     bool sounded = false;
     int status = -1;
@@ -76,7 +76,8 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     }
     if (status < 0) kill(program, SIGKILL), waitpid(program, nullptr, 0);
     program = -1;
-    // What the server still holds reaches parec; then nothing more comes.
+    // The sink's silence after the stream, up to 5 s of it: the recording's
+    // pace is seen over all it holds.
     for (const auto limit = Clock::now() + 5s; Clock::now() < limit && Clock::now() - grew < 500ms;) {
         readNew();
         std::this_thread::sleep_for(5ms);
@@ -92,21 +93,20 @@ TEST_F(WindowsMusic, MusicRunsThroughTheShowFadesAt68To70AndLastsAsLongAsTheRun)
     const double fileSeconds = double(stereo.size() / 2) / music::kRate;
     const double start = music::FirstSound(stereo, 1e-5f);
     const double recorded = fileSeconds - start;
-    const double run = std::chrono::duration<double>(grew - heard).count();
+    const double grown = std::chrono::duration<double>(grew - heard).count();
+    const double run = std::chrono::duration<double>(ended - heard).count();
     const auto at = [&](double from, double to) { return music::Rms(stereo, start + from, start + to); };
     double quietest = 1;
     int quietestSecond = 0;
     for (int s = 1; s < 68; ++s)
         if (at(s, s + 1) < quietest) quietest = at(s, s + 1), quietestSecond = s;
     const double beforeFade = at(66, 68), fading = at(69.5, 70), afterFade = at(70.3, 71);
-    std::printf("from the music's first sound to the stream's end: %.3f s on the wall clock, "
-                "%.3f s recorded; the program ended %.3f s after that sound; quietest second %d "
-                "(RMS %.4f); RMS 66-68 s %.4f, 69.5-70 s %.4f, 70.3-71 s %.5f\n",
-                run, recorded, std::chrono::duration<double>(ended - heard).count(), quietestSecond,
-                quietest, beforeFade, fading, afterFade);
-    EXPECT_NEAR(recorded, run, 0.3) << "the music lasts as long as the run";
-    EXPECT_GE(recorded, music::kShowSeconds) << "the show ran its length";
-    EXPECT_LT(recorded, music::kShowSeconds + 1) << "and ended by itself just after";
+    std::printf("from the music's first sound: the program ended after %.3f s; the recording grew "
+                "for %.3f s by the wall clock and holds %.3f s; quietest second %d (RMS %.4f); "
+                "RMS 66-68 s %.4f, 69.5-70 s %.4f, 70.3-71 s %.5f\n",
+                run, grown, recorded, quietestSecond, quietest, beforeFade, fading, afterFade);
+    EXPECT_NEAR(run, music::kShowSeconds, 0.3) << "the music lasts as long as the run";
+    EXPECT_NEAR(recorded, grown, 0.3) << "the sound kept pace with the wall clock";
     EXPECT_GT(quietest, 0.02) << "the music plays through the show, second " << quietestSecond;
     EXPECT_GT(beforeFade, 0.05) << "at full volume until 68 s";
     EXPECT_LT(fading, beforeFade) << "fading by 70 s";
