@@ -33,3 +33,5 @@ target_link_libraries(session-probe PRIVATE winmm)
 target_link_options(session-probe PRIVATE -static)
 windows_session_test(windows_session.check sh ${CMAKE_CURRENT_LIST_DIR}/probe/check_session.sh
     $<TARGET_FILE:session-probe>)
+# Keys go to the window in front: one test that sends them at a time.
+set_tests_properties(windows_session.check PROPERTIES RESOURCE_LOCK windows_display)

@@ -20,13 +20,19 @@ xprop -id "$wm" _NET_WM_NAME | grep -q '"Openbox"' || fail "openbox does not man
 wine "$probe" box </dev/null >/dev/null 2>&1 &
 box=$!
 i=0
-until id=$(xwininfo -root -tree | grep -F '"Session probe": (' | awk '{print $1}' | head -1) && [ -n "$id" ]; do
+until id=$(xwininfo -root -tree 2>/dev/null | grep -F '"Session probe": (' | awk '{print $1}' | head -1) && [ -n "$id" ]; do
     i=$((i + 1))
     [ $i -lt 200 ] || { kill $box; fail "no message box titled \"Session probe\""; }
     sleep 0.05
 done
 sleep 0.3
 xdotool windowactivate --sync "$id" key Return
+i=0
+while kill -0 $box 2>/dev/null && [ -n "$(ps -o stat= -p $box | grep -v Z)" ]; do
+    i=$((i + 1))
+    [ $i -lt 200 ] || { kill $box; fail "Return did not close the message box"; }
+    sleep 0.05
+done
 status=0
 wait $box || status=$?
 [ "$status" = 41 ] || fail "the box ended with $status, not 41 (OK)"
