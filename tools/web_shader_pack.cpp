@@ -1,14 +1,17 @@
-// web-shader-pack OUT
+// web-shader-pack OUT [es|desktop]
 //
-// Writes OUT (Shaders/web.pack) as the pack of precompiled shaders that a
-// build without an HLSL compiler compiles from (platform/hlsl/shader_pack.h):
-// for every shader set the program loads (gfx/program_shaders.h and
-// post/effect_table.h), its vertex
-// and pixel entry compiled from the packed source ("Shaders/x.shader", as the
-// program reads it) with the program's own compiler, translated for the
-// browser's context (GLSL ES 3.00, clip-space y flipped) and stored under
-// the key of the packed text, the entry and the target. Run in the build
-// directory after the sources are packed; any failure fails the build.
+// Writes OUT as the pack of precompiled shaders that a build without an
+// HLSL compiler compiles from (platform/hlsl/shader_pack.h): for every
+// shader set the program loads (gfx/program_shaders.h and
+// post/effect_table.h), its vertex and pixel entry compiled from the packed
+// source ("Shaders/x.shader", as the program reads it) with the program's
+// own compiler, translated for one kind of context and stored under the key
+// of the packed text, the entry and the target. The kinds: es (the
+// default), the browser's GLSL ES 3.00 with clip-space y flipped
+// (Shaders/web.pack); desktop, GLSL 330 as the desktop context with clip
+// control translates at run time, no flip (Shaders/desktop.pack, the
+// Windows build's). Run in the build directory after the sources are
+// packed; any failure fails the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,8 +54,8 @@ bool ReadPackedText(const char* source, std::string* text) {
 }
 
 // Compiles and translates one entry into the pack, once per key.
-bool AddEntry(const std::string& text, const char* source, const char* entry, const char* target,
-              std::vector<hlsl::PackEntry>* pack) {
+bool AddEntry(bool es, const std::string& text, const char* source, const char* entry,
+              const char* target, std::vector<hlsl::PackEntry>* pack) {
     const uint64_t key = hlsl::PackKey(text.data(), text.size(), entry, target);
     for (const hlsl::PackEntry& stored : *pack)
         if (stored.key == key) return true;
@@ -67,7 +70,7 @@ bool AddEntry(const std::string& text, const char* source, const char* entry, co
     gpu::TranslatedShader translated;
     std::string problem;
     if (platform::Failed(gpu::TranslateSpirv(reinterpret_cast<const uint32_t*>(header + 1), header->length,
-                                             header->stage == hlsl::Stage::pixel, true, true, &translated,
+                                             header->stage == hlsl::Stage::pixel, es, es, &translated,
                                              &problem)))
         return Fail(std::string(source) + " " + entry + ": " + problem);
     pack->push_back({key, header->stage, header->shaderModel, gpu::WriteTranslatedShader(translated)});
@@ -77,16 +80,18 @@ bool AddEntry(const std::string& text, const char* source, const char* entry, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: web-shader-pack OUT\n");
+    const std::string kind = argc == 3 ? argv[2] : "es";
+    if ((argc != 2 && argc != 3) || (kind != "es" && kind != "desktop")) {
+        std::fprintf(stderr, "usage: web-shader-pack OUT [es|desktop]\n");
         return 2;
     }
+    const bool es = kind == "es";
     std::vector<hlsl::PackEntry> pack;
     for (const programShaders::SetSource& set : postEffects::ProgramShaders()) {
         std::string text;
         if (!ReadPackedText(set.source, &text) ||
-            !AddEntry(text, set.source, set.vertexEntry, programShaders::kVertexTarget, &pack) ||
-            !AddEntry(text, set.source, set.pixelEntry, programShaders::kPixelTarget, &pack))
+            !AddEntry(es, text, set.source, set.vertexEntry, programShaders::kVertexTarget, &pack) ||
+            !AddEntry(es, text, set.source, set.pixelEntry, programShaders::kPixelTarget, &pack))
             return 1;
     }
     const std::vector<uint8_t> bytes = hlsl::WritePack(pack);

@@ -85,15 +85,16 @@ gpu::TranslatedShader Record(const hlsl::BlobPtr& code) {
     return shader;
 }
 
-// What the translator makes of a SPIR-V blob for the browser's context.
-gpu::TranslatedShader Translate(const hlsl::BlobPtr& code, bool pixelStage) {
+// What the translator makes of a SPIR-V blob for the browser's context
+// (es), or for a desktop context with clip control.
+gpu::TranslatedShader Translate(const hlsl::BlobPtr& code, bool pixelStage, bool es = true) {
     gpu::TranslatedShader shader;
     const hlsl::CodeHeader* header = code ? hlsl::ReadCodeHeader(code->data(), code->size()) : nullptr;
     EXPECT_TRUE(header && header->magic == hlsl::kCodeMagic);
     std::string problem;
     if (header) {
         EXPECT_EQ(gpu::TranslateSpirv(reinterpret_cast<const uint32_t*>(header + 1), header->length,
-                                      pixelStage, true, true, &shader, &problem),
+                                      pixelStage, es, es, &shader, &problem),
                   gpu::S_OK)
             << problem;
     }
@@ -253,6 +254,33 @@ TEST_F(WebPackTest, ARecordForAnotherKindOfContextIsRefused) {
         EXPECT_EQ(gpu::CreatePixelShader(device.get(), blob.data(), blob.size(), nullptr, &pixelShader),
                   gpu::E_INVALIDARG)
             << "es " << es << " flipsY " << !es;
+    }
+}
+
+// The desktop pack (the Windows build's, GLSL 330 with clip control and no
+// flip) holds, for every shader set, what the desktop translator makes of
+// the same packed source now.
+TEST(DesktopPackTest, EveryProgramShaderIsTheDesktopTranslators) {
+    const Bytes pack = ReadFile(hlsl::kDesktopPackPath);
+    ASSERT_FALSE(pack.empty()) << hlsl::kDesktopPackPath << " is missing";
+    for (const programShaders::SetSource& set : programShaders::kProgramShaders) {
+        const std::string text = PackedText(set.source);
+        const struct {
+            const char* entry;
+            const char* target;
+            bool pixel;
+        } stages[] = {{set.vertexEntry, programShaders::kVertexTarget, false},
+                      {set.pixelEntry, programShaders::kPixelTarget, true}};
+        for (const auto& stage : stages) {
+            const Compiled packed = FromPack(pack, text, stage.entry, stage.target);
+            ASSERT_EQ(packed.result, hlsl::S_OK) << set.source << " " << stage.entry << ": " << packed.errors;
+            const gpu::TranslatedShader fromPack = Record(packed.code);
+            EXPECT_FALSE(fromPack.es);
+            EXPECT_FALSE(fromPack.flipsY);
+            ExpectSame(fromPack,
+                       Translate(FromCompiler(text, set.source, stage.entry, stage.target), stage.pixel, false),
+                       std::string(set.source) + " " + stage.entry);
+        }
     }
 }
 

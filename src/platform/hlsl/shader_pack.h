@@ -21,8 +21,16 @@ namespace hlsl {
 
 constexpr uint32_t kPackMagic = 0x4B505342;  // "BSPK"
 constexpr uint32_t kPackVersion = 1;
-// Where the program finds its pack, beside the packed sources.
-constexpr const char* kPackPath = "Shaders/web.pack";
+// Where the program finds its pack, beside the packed sources: the
+// browser's (GLSL ES 3.00, clip-space y flipped), or the desktop's (GLSL 330
+// on a context with clip control, no flip) that the Windows build reads.
+constexpr const char* kWebPackPath = "Shaders/web.pack";
+constexpr const char* kDesktopPackPath = "Shaders/desktop.pack";
+#if BREVANTIS_DESKTOP_SHADER_PACK
+constexpr const char* kPackPath = kDesktopPackPath;
+#else
+constexpr const char* kPackPath = kWebPackPath;
+#endif
 
 struct PackEntry {
     uint64_t key;
