@@ -29,11 +29,17 @@ void EndAtOnce(int number) {
 int main(int argc, char** argv) {
     int status = 0;
     if (AnswerCommandLine(argc, argv, &status)) return status;
+#ifdef _WIN32
+    // The C runtime's signals are all Windows has: Ctrl+C in a console.
+    signal(SIGINT, EndAtOnce);
+    signal(SIGTERM, EndAtOnce);
+#else
     struct sigaction action = {};
     action.sa_handler = EndAtOnce;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+#endif
     if (!os::Init(os::Backend::windowed))
         std::fprintf(stderr, "%s: no display to open a window on\n", ProgramName(argv[0]));
     dynamicResolution = true;  // the live player holds its frame rate; capture and tests do not

@@ -30,6 +30,27 @@
 #define GL_VERSION_4_4 1
 #define GL_VERSION_4_5 1
 #define GL_VERSION_4_6 1
+#ifdef _WIN32
+// Windows' opengl32.dll exports OpenGL 1.1 alone: every call is a pointer,
+// loaded by LoadGlCalls (win32/gl_loader.cpp) once a context is current
+// (gl_calls.h lists them).
+// APIENTRY given first keeps the header from including windows.h, whose
+// macros would clash with this layer's names.
+#define APIENTRY __stdcall
+#include <GL/glcorearb.h>
+namespace gpu::gl {
+#define BREVANTIS_GL_CALL(name, type) extern type name;
+#include "platform/gpu/gl_calls.h"
+#undef BREVANTIS_GL_CALL
+// False, naming the first missing call in *missing, when the current
+// context lacks one.
+bool LoadGlCalls(const char** missing);
+}  // namespace gpu::gl
+#define BREVANTIS_GL_CALL(name, type) using gpu::gl::name;
+#include "platform/gpu/gl_calls.h"
+#undef BREVANTIS_GL_CALL
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 #endif

@@ -1,5 +1,6 @@
 // platform/os internals of modal dialogs: the live dialog record, shared by
-// the common code (dialog.cpp) and the GTK widgets (gtk/dialog.cpp).
+// the common code (dialog.cpp), the GTK widgets (gtk/dialog.cpp) and the
+// Win32 dialog (win32/dialog.cpp).
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ struct DialogItemState {
     std::vector<std::string> entries;  // combo box texts
     int selected = -1;                 // combo box selection
     int checked = BST_UNCHECKED;       // check box state
-    void* widget = nullptr;            // GtkWidget* on the windowed backend
+    void* widget = nullptr;            // GtkWidget* or HWND on the windowed backend
 };
 
 struct Dialog {
@@ -33,7 +34,8 @@ namespace detail {
 void Command(Dialog* dialog, int itemId);
 // The template's default push button (BS_DEFPUSHBUTTON), or IDOK.
 int DefaultButton(const Dialog* dialog);
-// Shows the dialog with GTK and runs its modal loop; -1 when GTK cannot start.
+// Shows the dialog (GTK's, or Win32's) and runs its modal loop; -1 when it
+// cannot be shown.
 intptr_t RunModalDialog(Dialog* dialog, LParam initParam);
 // Reads the widget's current state into the item record.
 void SyncFromWidget(DialogItemState& state);

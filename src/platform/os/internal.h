@@ -85,6 +85,11 @@ void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
 
+// sdl/message_box.cpp (win32/message_box.cpp on Windows): the system's
+// blocking box of the given MB_ type over the window; false when it cannot
+// be shown.
+bool ShowSystemMessageBox(Window* owner, const char* caption, const char* text, uint32_t type);
+
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();
 // sdl/display_modes.cpp (web/dialog.cpp in the browser): the primary

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/sound/heard.h"
 
@@ -38,7 +39,7 @@ void StartAnalysis() {
     if (analysis.started) return;
     StartFft();
     for (int n = 0; n < fftSize; ++n)
-        analysis.window[n] = float(0.5 - 0.5 * std::cos(2 * M_PI * n / fftSize));
+        analysis.window[n] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / fftSize));
     analysis.started = true;
 }
 

@@ -28,6 +28,13 @@ std::string OfferedVersion(SDL_Window* window) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t[2]);
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) continue;
+#ifdef _WIN32
+        const char* missing = nullptr;
+        if (!gl::LoadGlCalls(&missing)) {
+            SDL_GL_DeleteContext(context);
+            continue;
+        }
+#endif
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (version) offered = version;
         SDL_GL_DeleteContext(context);
@@ -52,6 +59,16 @@ void* CreateContext(os::Window* osWindow, DriverType driverType, std::string* of
             Warn("cannot create a GL 3.3 core context: %s", SDL_GetError());
             *offered = OfferedVersion(window);
         }
+#ifdef _WIN32
+        // Windows' GL library has only 1.1's calls: the rest come from the driver.
+        const char* missing = nullptr;
+        if (context && !gl::LoadGlCalls(&missing)) {
+            Warn("the GL 3.3 core context lacks %s", missing);
+            SDL_GL_DeleteContext(context);
+            *offered = OfferedVersion(window);
+            return nullptr;
+        }
+#endif
         return context;
     });
 }
