@@ -22,11 +22,19 @@ struct Window {
     bool live;
     bool destroying;      // inside DestroyWindow: WM_DESTROY is being sent
     bool closeQueued;     // a close already queued its WM_DESTROY
+    bool shownOffscreen = false;  // hidden offscreen windows: shown as the program sees it
 };
 
 namespace detail {
 
 // sdl/backend.cpp (web/backend.cpp in the browser)
+// Where SDL's offscreen driver has no GL (Windows: no EGL), the offscreen
+// backend's windows are the display driver's, kept hidden.
+#ifdef _WIN32
+constexpr bool kHiddenOffscreenWindows = true;
+#else
+constexpr bool kHiddenOffscreenWindows = false;
+#endif
 bool Running();
 bool Offscreen();  // running on the offscreen backend
 

@@ -6,6 +6,7 @@
 #include "platform/gpu/objects.h"
 #include "platform/gpu/process.h"
 #include "platform/gpu/surface.h"
+#include "platform/os/os.h"
 #include "platform/os/sdl/window.h"
 
 namespace gpu::surface {
@@ -88,6 +89,11 @@ void Swap(os::Window* window) { SDL_GL_SwapWindow(os::SdlWindowOf(window)); }
 
 HRESULT SetFullscreen(os::Window* osWindow, bool fullscreen, const SwapChainDesc& desc) {
     SDL_Window* window = os::SdlWindowOf(osWindow);
+#ifdef _WIN32
+    // The offscreen backend's windows are hidden ones on the display there:
+    // full screen would change the real display's mode.
+    if (os::ActiveBackend() == os::Backend::offscreen) return window ? S_OK : E_FAIL;
+#endif
     if (!fullscreen) return SDL_SetWindowFullscreen(window, 0) == 0 ? S_OK : E_FAIL;
     SDL_DisplayMode wanted{};
     wanted.w = int(desc.width);

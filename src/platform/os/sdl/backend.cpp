@@ -2,6 +2,8 @@
 //
 // Both backends are SDL video: windowed uses the display's driver, offscreen
 // forces SDL's "offscreen" driver (GL through an EGL pbuffer, no display).
+// Windows has no EGL: there the offscreen backend runs on the system's
+// driver, every window hidden (window.cpp), with a WGL context on it.
 #include "platform/os/internal.h"
 
 #include <SDL.h>
@@ -76,7 +78,7 @@ bool detail::Offscreen() { return running && active == Backend::offscreen; }
 bool Init(Backend backend) {
     if (running) return backend == active;
 
-    if (backend == Backend::offscreen)
+    if (backend == Backend::offscreen && !detail::kHiddenOffscreenWindows)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);

@@ -65,8 +65,9 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
     int left = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : x + border.left;
     int top = y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_CENTERED) : y + border.top;
 
+    const bool hidden = detail::kHiddenOffscreenWindows && detail::Offscreen();
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
+    if (hidden || !(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP)
         flags |= SDL_WINDOW_BORDERLESS;
     else if (style & WS_THICKFRAME)
@@ -76,7 +77,7 @@ Window* CreateWindow(uint32_t /*exStyle*/, const char* className, const char* ti
                                        flags);
     if (!sdl) return nullptr;
     *window = Window{sdl, SDL_GetWindowID(sdl), detail::ClassProc(classIndex), classIndex,
-                     true, false, false};
+                     true, false, false, hidden && (style & WS_VISIBLE)};
     return window;
 }
 
@@ -94,6 +95,11 @@ bool DestroyWindow(Window* window) {
 // Returns whether the window was visible before, as Win32 does.
 bool ShowWindow(Window* window, int showCommand) {
     if (!detail::LiveWindow(window)) return false;
+    if (detail::kHiddenOffscreenWindows && detail::Offscreen()) {
+        const bool wasVisible = window->shownOffscreen;
+        window->shownOffscreen = showCommand != SW_HIDE;
+        return wasVisible;
+    }
     bool wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
     if (showCommand == SW_HIDE)
         SDL_HideWindow(window->sdl);
