@@ -145,6 +145,17 @@ bool MakeContext(Device* device, os::Window* window, DriverType driverType) {
         surface::DeleteContext(window, context);
         return false;
     }
+#if BREVANTIS_DESKTOP_SHADER_PACK
+    // The shaders were translated at build time for a context with clip
+    // control (the desktop pack); without it they would draw upside down,
+    // so such a driver is named as too old, like one without 3.3.
+    if (!device->es && !HasExtension("GL_ARB_clip_control")) {
+        deviceFailure = std::string("OpenGL 3.3 with ARB_clip_control is needed; the driver offers OpenGL ") +
+                        (versionText ? versionText : "") + " without it.";
+        surface::DeleteContext(window, context);
+        return false;
+    }
+#endif
     device->glContext = context;
     device->window = window;
 #ifndef NDEBUG
