@@ -1,7 +1,7 @@
 # The browser build: the player, brevantis, as WebAssembly for a page
 # (emcmake; scripts/web builds it into out/web/). The same layers above the
 # platform line; under it the browser's back-end folders in place of those
-# on SDL, GTK, inotify, libmpg123, FFTW and zlib: the page's canvas and
+# on SDL, GTK, inotify, libmpg123 and zlib: the page's canvas and
 # WebGL2, its form and overlays, Web Audio, kissfft and stb's inflater. The program waits (the setup
 # form, a message box, every present) by yielding to the browser, which
 # ASYNCIFY makes possible without turning the program inside out.

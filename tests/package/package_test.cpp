@@ -220,7 +220,7 @@ TEST_F(Package, DependsOnTheRuntimeLibrariesAndNoDevelopmentPackage) {
     // libglvnd open at run time for the software rasterizer, and the fonts
     // the package links to.
     for (const char* needed : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libgtk-3-0",
-                               "libmpg123-0", "libfftw3-single3", "libspirv-cross-c-shared0",
+                               "libmpg123-0", "libspirv-cross-c-shared0",
                                "zlib1g", "libopengl0", "libgl1", "libegl1", "libgl1-mesa-dri",
                                "fonts-open-sans", "fonts-play"})
         EXPECT_TRUE(names.count(needed)) << needed << " is not in Depends: " << depends.out;

@@ -1,9 +1,9 @@
 // platform/sound internals shared by the analysis (analysis.cpp), the pull
 // sink's clock (pull_sink.cpp) and the two ways of playing: the samples being
 // heard, the FFT under the spectrum, and the frames pulled. Natively the
-// output's history gives the samples (mpg123/heard.cpp) and FFTW the
-// transform (fftw/fft.cpp); in the browser the decoded soundtrack
-// at the playback position (web/stream.cpp) and kissfft (kissfft/fft.cpp).
+// output's history gives the samples (mpg123/heard.cpp); in the browser the
+// decoded soundtrack at the playback position (web/stream.cpp). The
+// transform is kissfft's in every build (kissfft/fft.cpp).
 #pragma once
 
 #include <cstdint>

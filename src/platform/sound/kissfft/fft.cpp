@@ -1,4 +1,4 @@
-// The spectrum's FFT in the browser: kissfft's real transform (a complex
+// The spectrum's FFT, in every build: kissfft's real transform (a complex
 // FFT of half the size, then untangled), single precision.
 
 #include <kissfft/kissfft.hh>
