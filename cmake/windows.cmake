@@ -31,6 +31,9 @@ foreach(dir audio gfx draw2d post commands script app)
     brevantis_sources(found src/${dir})
     list(APPEND windows_sources ${found})
 endforeach()
+# The display's modes come from Windows itself, in its own order, as the
+# setup dialog lists them (os/win32/display_modes.cpp).
+list(REMOVE_ITEM windows_sources ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/display_modes.cpp)
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
@@ -79,3 +82,10 @@ add_custom_target(stage_windows ALL
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${deps}/bin/libmpg123-0.dll ${CMAKE_BINARY_DIR}
     COMMENT "Staging Data/, Shaders/ and libmpg123-0.dll beside brevantis.exe"
     VERBATIM)
+
+# The timeline benchmark, to compare the frame times under wine with the
+# native build's (run from the build folder: wine bench/timeline_bench.exe).
+add_executable(timeline_bench bench/timeline_bench.cpp)
+target_link_libraries(timeline_bench PRIVATE brevantis_windows)
+target_link_options(timeline_bench PRIVATE -static -Wl,--gc-sections)
+set_target_properties(timeline_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
