@@ -84,7 +84,7 @@ void Effect(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(CopyPass)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(Effect)->DenseRange(1, 13)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(Effect)->DenseRange(1, int(postEffects::count))->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 int main(int argc, char** argv) {
     Start();

@@ -31,9 +31,11 @@ foreach(dir audio gfx draw2d post commands script app)
     brevantis_sources(found src/${dir})
     list(APPEND windows_sources ${found})
 endforeach()
-# The display's modes come from Windows itself, in its own order, as the
-# setup dialog lists them (os/win32/display_modes.cpp).
-list(REMOVE_ITEM windows_sources ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/display_modes.cpp)
+# Two of os/sdl's parts come from Windows itself: the display's modes, in
+# the system's own order as the setup dialog lists them, and the message
+# box, Win32's MessageBox (os/win32/display_modes.cpp, system_message_box.cpp).
+list(REMOVE_ITEM windows_sources ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/display_modes.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/system_message_box.cpp)
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)

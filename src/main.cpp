@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "app/settings.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 #endif
     if (!os::Init(os::Backend::windowed))
-        std::fprintf(stderr, "brevantis: no display to open a window on\n");
+        std::fprintf(stderr, "%s: no display to open a window on\n", ProgramName(argv[0]));
     dynamicResolution = true;  // the live player holds its frame rate; capture and tests do not
     const int result = WinMain(os::GetModuleHandle(nullptr), nullptr, "", os::SW_SHOWDEFAULT);
     os::Shutdown();

@@ -2,15 +2,16 @@
 //
 // Writes OUT as the pack of precompiled shaders that a build without an
 // HLSL compiler compiles from (platform/hlsl/shader_pack.h): for every
-// shader set the program loads (gfx/program_shaders.h), its vertex and pixel
-// entry compiled from the packed source ("Shaders/x.shader", as the program
-// reads it) with the program's own compiler, translated for one kind of
-// context and stored under the key of the packed text, the entry and the
-// target. The kinds: es (the default), the browser's GLSL ES 3.00 with
-// clip-space y flipped (Shaders/web.pack); desktop, GLSL 330 as the desktop
-// context with clip control translates at run time, no flip
-// (Shaders/desktop.pack, the Windows build's). Run in the build directory
-// after the sources are packed; any failure fails the build.
+// shader set the program loads (gfx/program_shaders.h and
+// post/effect_table.h), its vertex and pixel entry compiled from the packed
+// source ("Shaders/x.shader", as the program reads it) with the program's
+// own compiler, translated for one kind of context and stored under the key
+// of the packed text, the entry and the target. The kinds: es (the
+// default), the browser's GLSL ES 3.00 with clip-space y flipped
+// (Shaders/web.pack); desktop, GLSL 330 as the desktop context with clip
+// control translates at run time, no flip (Shaders/desktop.pack, the
+// Windows build's). Run in the build directory after the sources are
+// packed; any failure fails the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "gfx/packed_shader.h"
 #include "gfx/program_shaders.h"
+#include "post/effect_table.h"
 #include "platform/gpu/translate.h"
 #include "platform/hlsl/hlsl.h"
 #include "platform/hlsl/shader_pack.h"
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     }
     const bool es = kind == "es";
     std::vector<hlsl::PackEntry> pack;
-    for (const programShaders::SetSource& set : programShaders::kProgramShaders) {
+    for (const programShaders::SetSource& set : postEffects::ProgramShaders()) {
         std::string text;
         if (!ReadPackedText(set.source, &text) ||
             !AddEntry(es, text, set.source, set.vertexEntry, programShaders::kVertexTarget, &pack) ||

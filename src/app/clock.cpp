@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "app/shell.h"
+#include "app/clock.h"
 #include "audio/analysis.h"
+#include "script/timeline_times.h"
 
 DemoClock demoClock{};
 FrameRateCounter frameRateCounter{};
@@ -34,6 +35,7 @@ void CountFrame(FrameRateCounter& counter, uint32_t now) {
 }
 
 float ClosingVolume(uint32_t elapsedMs) {
-    if (elapsedMs <= 68000) return 1.0f;
-    return std::min(1.0f, std::max(0.0f, 1.0f - float(elapsedMs - 68000) / 2000.0f));
+    using namespace timeline;
+    if (elapsedMs <= kFadeOutMs) return 1.0f;
+    return std::min(1.0f, std::max(0.0f, 1.0f - float(elapsedMs - kFadeOutMs) / float(kBlackMs - kFadeOutMs)));
 }

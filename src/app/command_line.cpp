@@ -1,7 +1,8 @@
 // --help and --version of the demo and the development build, and the
 // version text all three programs print. The help text follows the
-// development switches the program is built with, so brevantis-dev lists
-// the keys and the overlay only when it has them.
+// development switches the program is built with (this file is compiled
+// with each build's own), so brevantis-dev lists the keys and the overlay
+// only when it has them.
 
 #include "app/command_line.h"
 
@@ -49,7 +50,8 @@ constexpr const char* kOptions = R"(
   --help      print this text and exit
   --version   print the version and exit
 
-It draws with OpenGL 4.5 (Mesa's llvmpipe on the CPU when there is no GPU)
+It draws with OpenGL 3.3 core or OpenGL ES 3.0 (Mesa's llvmpipe on the CPU
+when there is no GPU)
 and reads Shaders/ and Data/ from its working directory; the installed
 command starts it in the folder that holds them.
 
@@ -58,12 +60,13 @@ dialog, 5 when no window or graphics device can be made, 2 after an
 unknown argument.
 )";
 
+}  // namespace
+
 const char* ProgramName(const char* argv0) {
+    if (!argv0) return "brevantis";
     const char* slash = std::strrchr(argv0, '/');
     return slash ? slash + 1 : argv0;
 }
-
-}  // namespace
 
 std::string VersionText(const char* name) {
     return std::string(name) + " (Brevantis) " BREVANTIS_VERSION "\n"
@@ -74,7 +77,7 @@ std::string VersionText(const char* name) {
 
 bool AnswerCommandLine(int argc, char** argv, int* status) {
     if (argc < 2) return false;
-    const char* name = ProgramName(argv[0] ? argv[0] : "brevantis");
+    const char* name = ProgramName(argv[0]);
     bool help = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

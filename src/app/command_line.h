@@ -8,6 +8,10 @@
 
 #include <string>
 
+// argv[0]'s last part, the name the program was started by ("brevantis"
+// without one).
+const char* ProgramName(const char* argv0);
+
 // What --version prints for the program NAME: "NAME (Brevantis) VERSION",
 // then the copyright and licence lines.
 std::string VersionText(const char* name);

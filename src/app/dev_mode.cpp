@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/shell.h"
+#include "app/clock.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "audio/analysis.h"
 #include "audio/soundtrack.h"

@@ -9,6 +9,8 @@
 
 #include "app/setup_dialog.h"
 #include "app/shell.h"
+#include "app/clock.h"
+#include "app/settings.h"
 #include "gfx/renderer.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/dialog.h"

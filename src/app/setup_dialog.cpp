@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "app/shell.h"
+#include "app/settings.h"
 
 ModeEntry modeTable[modeTableCapacity];
 int32_t modeCount = 0;

@@ -18,6 +18,8 @@
 #include <cstdlib>
 
 #include "app/shell.h"
+#include "app/clock.h"
+#include "app/settings.h"
 #include "app/dev_mode.h"
 #include "app/render_scale.h"
 #include "app/setup_dialog.h"
@@ -172,14 +174,13 @@ int32_t StartUp(os::Module* instance, int showCommand) {
         return exitFailed;
     }
     postProcessor.create();
+    // The makers' build says once when the script names an effect the table lacks.
+    postProcessor.reportUnknownEffect = enableDevKeys || showHud || testMode;
 
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);
     DrawLoadingScreen(10);
-    LoadFont("segoeui.ttf", 32, 3);
-    LoadFont("seguibli.ttf", 64, 8);
-    LoadFont("seguili.ttf", 64, 10);
-    LoadFont("saira-regular.ttf", 64, 4);
+    for (const ShowFont& font : kShowFonts) LoadFont(font.file, font.pixelHeight, font.flags);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
     LoadBackground();

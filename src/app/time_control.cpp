@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "app/shell.h"
+#include "app/clock.h"
+#include "platform/os/os.h"
 
 namespace {
 

@@ -10,14 +10,16 @@
 #include "commands/executor.h"
 #include "gfx/renderer.h"
 #include "script/demo_script.h"
+#include "script/timeline_times.h"
 
 namespace {
 
 // One moment of each part of the show: the intro with its fade, logo and
 // titles; the strip's first frame, where the tape tears (its full set);
-// the strip under the steady tape with its captions; the closing texts and
-// fade.
-constexpr uint32_t kMoments[] = {1500, 8000, 30000, 69000};
+// the strip under the steady tape with its captions (30 s, far from any
+// section's opening); the closing texts and fade.
+using namespace timeline;
+constexpr uint32_t kMoments[] = {(kTitlesInMs + kOutOfBlackMs) / 2, kStripMs, 30000, (kFadeOutMs + kBlackMs) / 2};
 
 }  // namespace
 

@@ -10,9 +10,10 @@
 
 #include "app/workbench.h"
 
-#include "app/shell.h"
+#include "app/clock.h"
 #include "audio/soundtrack.h"
 #include "platform/os/os.h"
+#include "script/timeline_times.h"
 
 Workbench workbench{};
 
@@ -43,7 +44,7 @@ void FollowMusic(uint32_t ms) {
 
 }  // namespace
 
-uint32_t ReleaseRowMs(int row) { return 8000 + uint32_t(row) * beatMs; }
+uint32_t ReleaseRowMs(int row) { return timeline::kStripMs + uint32_t(row) * beatMs; }
 
 void StartWorkbench(uint32_t startTick) {
     workbench.time = {};

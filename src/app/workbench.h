@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "app/shell.h"
+#include "app/clock.h"
 #include "app/time_control.h"
 #include "gfx/frame.h"
 

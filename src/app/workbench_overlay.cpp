@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "app/dev_mode.h"
-#include "app/shell.h"
+#include "app/clock.h"
 #include "app/workbench.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"

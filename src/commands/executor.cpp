@@ -4,7 +4,8 @@
 // composite on the renderer's back buffer, the scene's draws on the 2D
 // primitives and text, effects on the post-processor. The blend state is a
 // property of each draw here: the executor binds opaque or alpha blending
-// before a draw that needs it, and only when the bound one differs.
+// before each draw that needs it (the gpu layer drops a bind of the state
+// already bound), and leaves opaque blending bound after the list.
 
 #include "commands/executor.h"
 
@@ -33,12 +34,6 @@ namespace {
 
 // The paths of the pictures queued and not loaded yet; empty for the others.
 std::wstring queuedPaths[pictureSlotCount];
-
-// False for a picture wholly beyond an edge of the layout, which draws no pixel.
-bool OnScreen(const Picture& p) {
-    return std::max(p.x, p.x + p.width) > 0 && std::min(p.x, p.x + p.width) < layoutWidth &&
-           std::max(p.y, p.y + p.height) > 0 && std::min(p.y, p.y + p.height) < layoutHeight;
-}
 
 void LoadQueued(int slot) {
     const std::wstring path = std::move(queuedPaths[slot]);
@@ -70,91 +65,11 @@ void DrawInked(gpu::ShaderResourceView* texture, const Picture& c, const Picture
     }
 }
 
-enum class Blend { unknown, opaque, alpha };
-
-// The part of the layout that opaque pictures drawn after the effect at
-// `effect`, before anything reads the scene again (the next effect or the
-// composite), cover: pictures of the first one's x and width, the longest
-// unbroken run of them on the layout (the strip's column, whole, rising into
-// the screen or leaving it). What the effect would write there is
-// overwritten unread. Empty when there are none.
-LayoutBox HiddenBox(const CommandList& list, size_t effect) {
-    const Picture* first = nullptr;
-    float top = 0, bottom = 0;  // the run followed
-    LayoutBox longest;
-    const auto keep = [&] {
-        const float shownTop = std::max(0.0f, top), shownBottom = std::min(float(layoutHeight), bottom);
-        if (shownBottom - shownTop > longest.bottom - longest.top) {
-            longest.top = shownTop;
-            longest.bottom = shownBottom;
-        }
-    };
-    for (size_t i = effect + 1; i < list.size(); ++i) {
-        if (std::holds_alternative<Effect>(list[i]) || std::holds_alternative<Composite>(list[i]) ||
-            std::holds_alternative<OpenScene>(list[i]))
-            break;
-        const Picture* picture = std::get_if<Picture>(&list[i]);
-        if (!picture || picture->alphaBlend || picture->width <= 0 || picture->height <= 0) continue;
-        if (!first) {
-            first = picture;
-            top = picture->y;
-            bottom = picture->y + picture->height;
-            continue;
-        }
-        if (picture->x != first->x || picture->width != first->width) continue;
-        if (picture->y <= bottom && picture->y + picture->height >= top) {
-            top = std::min(top, picture->y);
-            bottom = std::max(bottom, picture->y + picture->height);
-        } else {
-            keep();
-            top = picture->y;
-            bottom = picture->y + picture->height;
-        }
-    }
-    if (!first) return {};
-    keep();
-    if (longest.bottom <= longest.top) return {};
-    longest.columns = {first->x, first->x + first->width};
-    return longest;
-}
-
-// The part of the layout the background may leave undrawn: the middle of
-// the box that opaque pictures cover after the chromatic aberration drawn
-// next, farther in from its edges than the aberration reads beside, above
-// or below it (no pixel under the box shows, and the aberration skips it);
-// at the layout's top and bottom edges it reaches the edge. Empty when
-// another command comes first, that effect ends the frame or it bursts.
-LayoutBox BackgroundHole(const CommandList& list, size_t background, size_t fused) {
-    size_t next = background + 1;
-    while (next < list.size() && std::holds_alternative<DepthTest>(list[next])) ++next;
-    const Effect* effect = next < list.size() ? std::get_if<Effect>(&list[next]) : nullptr;
-    if (!effect || effect->number != uint32_t(PostEffect::ChromaticAberration) || effect->opening ||
-        next == fused)
-        return {};
-    const LayoutBox box = HiddenBox(list, next);
-    LayoutBox hole;
-    hole.columns = {box.columns.left + aberrationReach, box.columns.right - aberrationReach};
-    hole.top = box.top > 0 ? box.top + aberrationReach : 0;
-    hole.bottom = box.bottom < layoutHeight ? box.bottom - aberrationReach : layoutHeight;
-    return hole.columns.left < hole.columns.right && hole.top < hole.bottom ? hole : LayoutBox{};
-}
-
-// The run of one list: the frame it draws and the blend state bound.
+// The run of one planned list: the frame it draws and the scale of its scene.
 struct Run {
-    const CommandList& list;
     const DemoFrame& frame;
-    size_t fused;      // the effect that writes the back buffer; the list's size for none
-    float sceneScale;  // the scene's scale this frame
-    size_t at = 0;     // the command running
-    Blend blend = Blend::unknown;
-    LayoutBox undrawn;  // the background's hole, for the effect after it
-
-    void Bind(bool alpha) {
-        const Blend wanted = alpha ? Blend::alpha : Blend::opaque;
-        if (blend == wanted) return;
-        SetAlphaBlend(alpha);
-        blend = wanted;
-    }
+    float renderScale;     // a scaled scene's scale this frame
+    float sceneScale = 1;  // the scale the last scene opened at
 
     void operator()(const ClearBackBuffer& c) {
         gpu::DeviceContext* context = renderer.context.get();
@@ -162,16 +77,17 @@ struct Run {
         if (c.clear) gpu::ClearRenderTargetView(context, renderer.backBufferView.get(), black);
         gpu::ClearDepthStencilView(context, renderer.depthView.get(), gpu::CLEAR_DEPTH, 1.0f, 0);
     }
-    void operator()(const OpenScene& c) { BindSceneTarget(c.clear, sceneScale); }
+    void operator()(const OpenScene& c) {
+        sceneScale = c.scaled ? renderScale : 1;
+        BindSceneTarget(c.clear, sceneScale);
+    }
     void operator()(const Background& c) {
-        Bind(false);
+        SetAlphaBlend(false);
         const float constants[4] = {c.parameter, 0, 0, 0};
         WriteConstants(backgroundSet.get(), constants);
-        undrawn = BackgroundHole(list, at, fused);
-        const PixelSpan columns = postProcessor.scenePixels(undrawn.columns);
-        const PixelSpan rows = postProcessor.scenePixelRows(undrawn.top, undrawn.bottom);
+        const PixelSpan columns = postProcessor.scenePixels(c.hole.columns);
+        const PixelSpan rows = postProcessor.scenePixelRows(c.hole.top, c.hole.bottom);
         if (columns.left >= columns.right || rows.left >= rows.right) {
-            undrawn = {};
             DrawFullScreenQuad(backgroundSet.get());
             return;
         }
@@ -185,7 +101,7 @@ struct Run {
         gpu::RSSetScissorRects(context, 0, nullptr);
     }
     void operator()(const Picture& c) {
-        Bind(c.alphaBlend);
+        SetAlphaBlend(c.alphaBlend);
         gpu::ShaderResourceView* texture = c.slot < pictureSlotCount ? pictureSlots[c.slot].get() : nullptr;
         static const PictureInk whole{};
         DrawInked(texture, c, c.alphaBlend && c.slot < pictureSlotCount ? pictureInk[c.slot] : whole);
@@ -193,20 +109,16 @@ struct Run {
     void operator()(const Text& c) {
         DrawText(c.fontSlot, c.text, c.x, c.baseline, c.alpha,
                  c.align == TextAlign::centre ? textAlignCentre : textAlignLeft);
-        if (draw2d.textSet) blend = Blend::opaque;  // text leaves opaque blending bound
     }
     void operator()(const Fade& c) {
         DrawFadeColour(c.colour);
-        if (draw2d.colorSet) blend = Blend::opaque;  // so does the fade
     }
     void operator()(const Effect& c) {
-        Bind(false);
-        postProcessor.apply(c.number, frame, at == fused, at == fused ? LayoutBox{} : HiddenBox(list, at),
-                            undrawn, c.opening);
-        undrawn = {};
+        SetAlphaBlend(false);
+        postProcessor.apply(c.number, frame, EffectPass{c.opening, c.toBackBuffer, c.hidden, c.undrawn});
     }
     void operator()(const Composite&) {
-        Bind(false);
+        SetAlphaBlend(false);
         postProcessor.composite();
     }
     void operator()(const DepthTest& c) { SetDepthTest(c.on); }
@@ -222,27 +134,6 @@ Stamp Now() {
     const double wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     return {wall, double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6};
-}
-
-// The last effect of the list's last scene when a composite closes that
-// scene and every effect in it reads a scaled scene; list.size() otherwise.
-size_t FusedEffect(const CommandList& list) {
-    size_t composite = list.size();
-    for (size_t i = list.size(); i-- > 0;) {
-        if (std::holds_alternative<Composite>(list[i])) {
-            composite = i;
-            break;
-        }
-    }
-    size_t fused = list.size();
-    for (size_t i = composite; i-- > 0;) {
-        if (std::holds_alternative<OpenScene>(list[i])) break;
-        const Effect* effect = std::get_if<Effect>(&list[i]);
-        if (!effect) continue;
-        if (!ReadsScaledScene(effect->number)) return list.size();
-        if (fused == list.size()) fused = i;
-    }
-    return composite == list.size() ? list.size() : fused;
 }
 
 }  // namespace
@@ -283,24 +174,21 @@ void ReleaseShowAssets() {
 }
 
 Capabilities CurrentCapabilities() {
-    return {backgroundSet && backgroundSet->pixelShader, bool(draw2d.colorSet),
-            postProcessor.compositeFillsBackBuffer()};
+    Capabilities can{backgroundSet && backgroundSet->pixelShader, bool(draw2d.colorSet),
+                     postProcessor.compositeFillsBackBuffer()};
+    for (int slot = 0; slot < pictureSlotCount; ++slot) can.queued[size_t(slot)] = !queuedPaths[slot].empty();
+    return can;
 }
 
 float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs) {
-    SkipHiddenWork(list, CurrentCapabilities());
+    PlanFrame(list, CurrentCapabilities());
     for (const Command& command : list) {
         const Picture* picture = std::get_if<Picture>(&command);
-        if (picture && picture->slot < pictureSlotCount && !queuedPaths[picture->slot].empty() &&
-            OnScreen(*picture))
-            LoadQueued(picture->slot);
+        if (picture && picture->loadFirst && !queuedPaths[picture->slot].empty()) LoadQueued(picture->slot);
     }
     UploadFrameConstants(frame.bands);
-    const size_t fused = FusedEffect(list);
-    const float scale = fused < list.size() ? std::min(1.0f, std::max(0.5f, renderScale)) : 1.0f;
-    Run run{list, frame, fused, scale, 0, Blend::unknown, {}};
+    Run run{frame, std::min(1.0f, std::max(0.5f, renderScale))};
     for (size_t i = 0; i < list.size(); ++i) {
-        run.at = i;
         if (!costs) {
             std::visit(run, list[i]);
             continue;
@@ -313,6 +201,6 @@ float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<Command
         costs->push_back({list[i], end.wallMs - start.wallMs, end.cpuMs - start.cpuMs});
     }
     // What follows the list (the overlay) finds opaque blending bound, as after every frame.
-    if (run.blend == Blend::alpha) SetAlphaBlend(false);
-    return scale;
+    SetAlphaBlend(false);
+    return run.sceneScale;
 }

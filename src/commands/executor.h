@@ -50,20 +50,20 @@ Capabilities CurrentCapabilities();
 // Where one command's time went, when asked for: the device is made to
 // finish before and after each command, so each is timed alone.
 struct CommandCost {
-    Command command;       // as run (after SkipHiddenWork)
+    Command command;       // as run (after PlanFrame)
     double wallMs, cpuMs;  // wall clock and the process's CPU time
 };
 
-// Uploads the frame constants, passes the list through SkipHiddenWork (in
-// place: list is left as it was run), loads the queued pictures it draws
-// and runs what is left in order. With costs, each command is also timed.
-// Allocates nothing without costs, unless it loads a picture.
+// Plans the list (PlanFrame, in place: list is left as it was run), loads
+// the queued pictures the plan marks, uploads the frame constants and runs
+// the list in order, each command as the plan wrote it. With costs, each
+// command is also timed. Allocates nothing without costs, unless it loads a
+// picture.
 //
-// The scene's last effect before its composite, when every effect of the
-// scene can read a scaled scene (ReadsScaledScene), writes the back
-// buffer's letterbox itself: what the list draws after it (captions,
-// closing texts, fades) goes straight into the back buffer at full size,
-// and the composite has nothing left to copy. Only such a scene is drawn at
+// An effect the plan marks toBackBuffer writes the back buffer's letterbox
+// itself: what the list draws after it (captions, closing texts, fades)
+// goes straight into the back buffer at full size, and the composite has
+// nothing left to copy. Only a scene the plan marks scaled is drawn at
 // renderScale; any other at full size.
-// Returns the scale the scene was drawn at.
+// Returns the scale the last scene was drawn at.
 float RunCommands(CommandList& list, const DemoFrame& frame, std::vector<CommandCost>* costs = nullptr);

@@ -1,6 +1,6 @@
-// SkipHiddenWork: the one pass that replaces the frame loop's special cases
-// (the hidden background, the scene clear under it, the back-buffer clear
-// under a full composite).
+// SkipHiddenWork: the first step of the frame's plan (plan.cpp), which
+// drops the work nobody sees (the hidden background, the scene clear under
+// it, the back-buffer clear under a full composite).
 
 #include <algorithm>
 

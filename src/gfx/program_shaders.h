@@ -1,6 +1,7 @@
 // Every shader set the program loads (LoadShaderSet, shader_set.h): the
 // source and the pixel entry point of each, named where they are loaded
-// (draw2d, post, commands) and listed once in kProgramShaders, from which
+// (draw2d, post, commands) and listed once in kProgramShaders (the effects'
+// own in post/effect_table.h), from which
 // the build makes the browser build's precompiled shaders
 // (tools/web_shader_pack.cpp). A set loaded but missing from the list has
 // no shaders there.
@@ -35,22 +36,13 @@ constexpr SetSource kColor{k2DSource, "ColorPS"};
 constexpr SetSource kTexture{k2DSource, "Texture2DPS"};
 // commands: the background
 constexpr SetSource kBackground{kEffectsSource, "Effect3PS", kTimelineVertexEntry};
-// post, in load order
+// post: the chain's copy and stretch and the helper sets of the effects
+// drawn by passes of their own; each effect's own sets are its row of
+// post/effect_table.h
 constexpr SetSource kComposite{kPostSource, "PS"};
-constexpr SetSource kGlitch{kPostSource, "GlitchPS"};
-constexpr SetSource kPixelate{kPostSource, "PixelatePS"};
-constexpr SetSource kChromaticAberration{kPostSource, "ChromaticAberrationPS", kTimelineVertexEntry};
-constexpr SetSource kBokeh{kPostSource, "BokehPS"};
-constexpr SetSource kRgb{kPostSource, "RGBPS"};
 constexpr SetSource kDofBlur{kPostSource, "DOFBlurPS"};
 constexpr SetSource kDof{kPostSource, "DOFPS"};
-constexpr SetSource kMpegArtifact{kPostSource, "MPEGArtifactPS"};
-constexpr SetSource kLensDistort{kPostSource, "LensDistortPS"};
-constexpr SetSource kKaleidoscope{kPostSource, "KaleidoscopePS"};
 constexpr SetSource kHexablur{kPostSource, "HexablurPS"};
-constexpr SetSource kDhDof{kPostSource, "Dh_Dof_PS"};
-constexpr SetSource kVhs{kPostSource, "VHSPS", kTimelineVertexEntry};
-constexpr SetSource kVhsSteady{kPostSource, "VHSSteadyPS", kTimelineVertexEntry};
 constexpr SetSource kUpscale{kPostSource, "UpscalePS"};
 constexpr SetSource kDownScale4x4{kBloomSource, "DownScale4x4PS"};
 constexpr SetSource kBrightPass{kBloomSource, "BrightPassPS"};
@@ -59,10 +51,10 @@ constexpr SetSource kGaussBlur15x1{kBloomSource, "GaussBlur15x1PS"};
 constexpr SetSource kFinalPass{kBloomSource, "FinalPassPS"};
 constexpr SetSource kStar{kBloomSource, "StarPS"};
 
+// Every set but the effects' own (postEffects::ProgramShaders adds those).
 constexpr SetSource kProgramShaders[] = {
-    kText, kColor, kTexture, kBackground, kComposite, kGlitch, kPixelate, kChromaticAberration,
-    kBokeh, kRgb, kDofBlur, kDof, kMpegArtifact, kLensDistort, kKaleidoscope, kHexablur, kDhDof,
-    kVhs, kVhsSteady, kUpscale, kDownScale4x4, kBrightPass, kGaussBlur5x5, kGaussBlur15x1, kFinalPass, kStar,
+    kText, kColor, kTexture, kBackground, kComposite, kDofBlur, kDof, kHexablur, kUpscale,
+    kDownScale4x4, kBrightPass, kGaussBlur5x5, kGaussBlur15x1, kFinalPass, kStar,
 };
 
 }  // namespace programShaders

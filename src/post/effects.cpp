@@ -1,6 +1,6 @@
 // BindSceneTarget, PostProcessor::apply and PostProcessor::composite: the
-// picture chain's frame protocol and the twelve effects other than the bloom
-// (bloom.cpp).
+// picture chain's frame protocol and every effect of post/effect_table.h
+// but the bloom (bloom.cpp).
 //
 // Each applied effect reads the chain target at chainPosition, writes the
 // next one, advances chainPosition and leaves that target bound, so that
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "draw2d/draw2d.h"
 #include "draw2d/layout.h"
@@ -16,6 +17,7 @@
 #include "gfx/frame_constants.h"
 #include "gfx/renderer.h"
 #include "gfx/shader_set.h"
+#include "platform/os/os.h"
 #include "post/constants.h"
 #include "post/passes.h"
 #include "post/post_processor.h"
@@ -23,22 +25,23 @@
 namespace {
 
 // The effect's own set, for the single-pass effects; null for the others.
-ShaderSet* SinglePassSet(const PostProcessor& post, PostEffect effect, bool opening) {
-    switch (effect) {
-    case PostEffect::ChromaticAberration: return post.chromaticAberrationSet.get();
-    case PostEffect::Bokeh: return post.bokehSet.get();
-    case PostEffect::RGB: return post.rgbSet.get();
-    case PostEffect::Glitch: return post.glitchSet.get();
-    case PostEffect::Pixelate: return post.pixelateSet.get();
-    case PostEffect::MPEGArtifact: return post.mpegArtifactSet.get();
-    case PostEffect::LensDistort: return post.lensDistortSet.get();
-    case PostEffect::Kaleidoscope: return post.kaleidoscopeSet.get();
-    case PostEffect::DhDof: return post.dhDofSet.get();
-    case PostEffect::VHS:
-        return !opening && post.vhsSteadySet && post.vhsSteadySet->pixelShader ? post.vhsSteadySet.get()
-                                                                                : post.vhsSet.get();
-    default: return nullptr;
+// Outside a section's opening an effect with a steady set draws that, where
+// it loaded.
+ShaderSet* SinglePassSet(const PostProcessor& post, const postEffects::Row& row, bool opening) {
+    if (!row.singlePass) return nullptr;
+    const uint32_t number = uint32_t(row.id);
+    const ShaderSet* steady = post.steadySets[number].get();
+    if (!opening && steady && steady->pixelShader) return post.steadySets[number].get();
+    return post.effectSets[number].get();
+}
+
+gpu::ShaderResourceView* ExtraView(const PostProcessor& post, postEffects::Extra extra) {
+    switch (extra) {
+    case postEffects::Extra::glitch: return post.glitchView.get();
+    case postEffects::Extra::grain: return post.grainView.get();
+    case postEffects::Extra::none: break;
     }
+    return nullptr;
 }
 
 // Origin (0, 0), the scene's rectangle (the client size before any scene
@@ -84,7 +87,8 @@ void ApplyBlur(PostProcessor& post, gpu::ShaderResourceView* current) {
 }  // namespace
 
 bool ReadsScaledScene(uint32_t effect) {
-    return effect == uint32_t(PostEffect::ChromaticAberration) || effect == uint32_t(PostEffect::VHS);
+    const postEffects::Row* row = postEffects::Find(effect);
+    return row && row->readsScaledScene;
 }
 
 void BindSceneTarget(bool clear, float scale) {
@@ -113,34 +117,25 @@ PixelSpan PostProcessor::scenePixels(LayoutSpan span) const {
             std::min(sceneWidth, int32_t(std::floor(span.right * perLayout)))};
 }
 
-int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height, gpu::Rect (&around)[4]) {
-    const gpu::Rect parts[] = {{0, 0, columns.left, height},
-                               {columns.right, 0, width, height},
-                               {columns.left, 0, columns.right, rows.left},
-                               {columns.left, rows.right, columns.right, height}};
-    int count = 0;
-    for (const gpu::Rect& part : parts)
-        if (part.left < part.right && part.top < part.bottom) around[count++] = part;
-    return count;
-}
-
 PixelSpan PostProcessor::scenePixelRows(float top, float bottom) const {
     const float perLayout = float(sceneHeight) / float(layoutHeight);
     return {std::max(0, int32_t(std::ceil(top * perLayout))),
             std::min(sceneHeight, int32_t(std::floor(bottom * perLayout)))};
 }
 
-void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBuffer, LayoutBox hidden,
-                          LayoutBox undrawn, bool opening) {
-    if (!chainOpen || number < 1 || number > 13 || chainPosition < 0 ||
-        chainPosition >= chainLength - 1)
-        return;
-    const PostEffect effect = PostEffect(number);
+void PostProcessor::apply(uint32_t number, const DemoFrame& frame, const EffectPass& pass) {
+    const postEffects::Row* row = postEffects::Find(number);
+    if (!row && reportUnknownEffect && !reportedUnknownEffect) {
+        reportedUnknownEffect = true;
+        os::OutputDebugString(("post: no effect " + std::to_string(number) + "; it is left out\n").c_str());
+    }
+    if (!chainOpen || !row || chainPosition < 0 || chainPosition >= chainLength - 1) return;
+    const PostEffect effect = row->id;
     gpu::DeviceContext* context = renderer.context.get();
 
     // Preamble.
-    ShaderSet* single = SinglePassSet(*this, effect, opening);
-    const bool fused = toBackBuffer && single;
+    ShaderSet* single = SinglePassSet(*this, *row, pass.opening);
+    const bool fused = pass.toBackBuffer && single;
     // A scaled scene's last effect, the dearest pass of its frame, draws at
     // the scene's scale too; the stretch to full size is one bilinear tap.
     const bool upscaled = fused && upscaleSet &&
@@ -163,8 +158,8 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     constants.outputScale = direct ? 1.0f : constants.sceneV;
     // Reads stay half a texel clear of the undrawn part: a bilinear tap
     // there would weigh an older frame's texel.
-    const PixelSpan holeColumns = scenePixels(undrawn.columns);
-    const PixelSpan holeRows = scenePixelRows(undrawn.top, undrawn.bottom);
+    const PixelSpan holeColumns = scenePixels(pass.undrawn.columns);
+    const PixelSpan holeRows = scenePixelRows(pass.undrawn.top, pass.undrawn.bottom);
     if (holeColumns.left < holeColumns.right && holeRows.left < holeRows.right) {
         constants.holeLeft = (float(holeColumns.left) - 0.5f) / float(renderer.clientWidth);
         constants.holeRight = (float(holeColumns.right) + 0.5f) / float(renderer.clientWidth);
@@ -176,12 +171,11 @@ void PostProcessor::apply(uint32_t number, const DemoFrame& frame, bool toBackBu
     gpu::ShaderResourceView* current = chainResourceViews[chainPosition].get();
     if (ShaderSet* set = single) {
         WriteConstants(set, &constants);
-        if (effect == PostEffect::Glitch) BindTextureSlot(1, glitchView.get());
-        if (effect == PostEffect::MPEGArtifact) BindTextureSlot(1, grainView.get());
+        if (row->extra != postEffects::Extra::none) BindTextureSlot(1, ExtraView(*this, row->extra));
         // The pixels wholly inside the hidden box are skipped: the passes
         // draw the columns beside it, and above and below it in its columns.
-        const PixelSpan columns = scenePixels(hidden.columns);
-        const PixelSpan rows = scenePixelRows(hidden.top, hidden.bottom);
+        const PixelSpan columns = scenePixels(pass.hidden.columns);
+        const PixelSpan rows = scenePixelRows(pass.hidden.top, pass.hidden.bottom);
         if (fused || columns.left >= columns.right || rows.left >= rows.right) {
             FullScreenPass(set, current);
         } else {

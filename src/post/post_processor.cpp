@@ -1,4 +1,4 @@
-// PostProcessor::create and PostProcessor::release: the twenty-two shader sets,
+// PostProcessor::create and PostProcessor::release: the shader sets,
 // the reduced targets, the fourteen-target picture chain and the film grain.
 // Both run once, create right after Renderer::create and release right
 // before Renderer::release, on the render thread. Nothing here reports a
@@ -20,7 +20,6 @@ PostProcessor postProcessor;
 
 namespace {
 
-constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
 constexpr size_t kMaxGrainFileBytes = 64u << 20;  // larger files are refused unread
 
 struct ShaderTableRow {
@@ -29,23 +28,13 @@ struct ShaderTableRow {
     uint32_t constantSize;
 };
 
-// In load order.
+// The helper sets, in load order; the effects' own sets follow them
+// (postEffects::rows).
 constexpr ShaderTableRow kShaderTable[] = {
     {&PostProcessor::compositeSet, programShaders::kComposite, sizeof(EffectConstants)},
-    {&PostProcessor::glitchSet, programShaders::kGlitch, sizeof(EffectConstants)},
-    {&PostProcessor::pixelateSet, programShaders::kPixelate, sizeof(EffectConstants)},
-    {&PostProcessor::chromaticAberrationSet, programShaders::kChromaticAberration, sizeof(EffectConstants)},
-    {&PostProcessor::bokehSet, programShaders::kBokeh, sizeof(EffectConstants)},
-    {&PostProcessor::rgbSet, programShaders::kRgb, sizeof(EffectConstants)},
     {&PostProcessor::dofBlurSet, programShaders::kDofBlur, 512},
     {&PostProcessor::dofSet, programShaders::kDof, sizeof(EffectConstants)},
-    {&PostProcessor::mpegArtifactSet, programShaders::kMpegArtifact, sizeof(EffectConstants)},
-    {&PostProcessor::lensDistortSet, programShaders::kLensDistort, sizeof(EffectConstants)},
-    {&PostProcessor::kaleidoscopeSet, programShaders::kKaleidoscope, sizeof(EffectConstants)},
     {&PostProcessor::hexablurSet, programShaders::kHexablur, sizeof(EffectConstants)},
-    {&PostProcessor::dhDofSet, programShaders::kDhDof, sizeof(EffectConstants)},
-    {&PostProcessor::vhsSet, programShaders::kVhs, sizeof(EffectConstants)},
-    {&PostProcessor::vhsSteadySet, programShaders::kVhsSteady, sizeof(EffectConstants)},
     {&PostProcessor::upscaleSet, programShaders::kUpscale, sizeof(EffectConstants)},
     {&PostProcessor::downScale4x4Set, programShaders::kDownScale4x4, 512},
     {&PostProcessor::brightPassSet, programShaders::kBrightPass, 32},
@@ -97,6 +86,15 @@ void PostProcessor::create() {
         this->*row.field =
             LoadShaderSet(row.shaders.source, row.shaders.pixelEntry, row.shaders.vertexEntry,
                           quadLayout, 2, row.constantSize);
+    for (const postEffects::Row& row : postEffects::rows) {
+        const uint32_t number = uint32_t(row.id);
+        if (row.shaders.source)
+            effectSets[number] = LoadShaderSet(row.shaders.source, row.shaders.pixelEntry,
+                                               row.shaders.vertexEntry, quadLayout, 2, sizeof(EffectConstants));
+        if (row.steady.source)
+            steadySets[number] = LoadShaderSet(row.steady.source, row.steady.pixelEntry,
+                                               row.steady.vertexEntry, quadLayout, 2, sizeof(EffectConstants));
+    }
 
     const ReducedSizes sizes = ReducedSizesFor(renderer.clientWidth, renderer.clientHeight);
     alignedWidth = sizes.alignedWidth;
@@ -144,6 +142,8 @@ void PostProcessor::release() {
         chainResourceViews[i].release();
     }
     for (const ShaderTableRow& row : kShaderTable) (this->*row.field).reset();
+    for (ShaderSetPtr& set : effectSets) set.reset();
+    for (ShaderSetPtr& set : steadySets) set.reset();
     ReleaseTarget(quarterScene);
     ReleaseTarget(brightTarget);
     ReleaseTarget(blurredBright);
@@ -158,4 +158,5 @@ void PostProcessor::release() {
     chainOpen = false;
     sceneWidth = sceneHeight = 0;
     wroteBackBuffer = false;
+    reportUnknownEffect = reportedUnknownEffect = false;
 }

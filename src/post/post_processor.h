@@ -1,6 +1,6 @@
 // The post-processor: the picture chain of fourteen full-screen float
-// targets and the thirteen effects (the bloom among them), with every GPU
-// object they need.
+// targets and the effects of post/effect_table.h (the bloom among them),
+// with every GPU object they need.
 //
 // Order of calls: PostProcessor::create once at start-up, right after
 // Draw2DState::create. Per frame, as the executor runs the frame's command
@@ -12,53 +12,31 @@
 
 #include <cstdint>
 
+#include "draw2d/layout.h"
 #include "gfx/frame.h"
 #include "gfx/shader_set.h"
 #include "gfx/textures.h"
 #include "platform/gpu/gpu.h"
-
-// Effect numbers passed to PostProcessor::apply.
-enum class PostEffect : uint32_t {
-    ChromaticAberration = 1,
-    Bokeh = 2,
-    RGB = 3,
-    Glitch = 4,
-    Pixelate = 5,
-    DepthOfField = 6,
-    MPEGArtifact = 7,
-    LensDistort = 8,
-    Kaleidoscope = 9,
-    Blur = 10,
-    Bloom = 11,
-    DhDof = 12,
-    VHS = 13,
-};
+#include "post/effect_table.h"
 
 constexpr int chainLength = 14;
 constexpr int starRayCount = 5;
 
-// Layout columns left <= x < right (0..1280); empty when right <= left.
-struct LayoutSpan {
-    float left = 0, right = 0;
+// How PostProcessor::apply draws one effect, as the frame's plan decided
+// (commands: PlanFrame); the default is an effect alone in the chain.
+struct EffectPass {
+    // The frame lies in a section's opening; outside it an effect with a
+    // steady set draws that, where it loaded.
+    bool opening = true;
+    // The scene's last effect writes the back buffer's letterbox (single-pass
+    // effects only).
+    bool toBackBuffer = false;
+    // The layout box that what is drawn next covers opaquely: a single-pass
+    // effect into the chain leaves it unwritten.
+    LayoutBox hidden = {};
+    // The part of the scene that holds no picture this frame.
+    LayoutBox undrawn = {};
 };
-
-// The scene's pixel columns (or rows) left <= i < right; empty when right <= left.
-struct PixelSpan {
-    int32_t left = 0, right = 0;
-};
-
-// Layout columns, and within them the rows top <= y < bottom (0..720):
-// a rectangle; empty when either span is.
-struct LayoutBox {
-    LayoutSpan columns;
-    float top = 0, bottom = 0;
-};
-
-// The parts of a width x height target around the pixel box columns x rows
-// (each span left <= i < right): the columns beside it at full height, then
-// its own columns above it and below it; empty parts are left out. Returns
-// how many of around were filled.
-int PartsAround(PixelSpan columns, PixelSpan rows, int32_t width, int32_t height, gpu::Rect (&around)[4]);
 
 // How far beside a pixel the chromatic aberration reads, in layout units,
 // but in the bursts that open the sections: its taps lie on a segment
@@ -73,18 +51,11 @@ constexpr float aberrationReach = 66;
 // apply and composite). Empty references mean "not created".
 struct PostProcessor {
     ShaderSetPtr compositeSet;                     // "PS": copies a chain picture
-    ShaderSetPtr glitchSet;                        // "GlitchPS"
-    ShaderSetPtr pixelateSet;                      // "PixelatePS"
-    ShaderSetPtr chromaticAberrationSet;           // "ChromaticAberrationPS"
-    ShaderSetPtr bokehSet;                         // "BokehPS"
-    ShaderSetPtr rgbSet;                           // "RGBPS"
-    ShaderSetPtr mpegArtifactSet;                  // "MPEGArtifactPS"
-    ShaderSetPtr lensDistortSet;                   // "LensDistortPS"
-    ShaderSetPtr kaleidoscopeSet;                  // "KaleidoscopePS"
+    // Each effect's own set and its steady one (postEffects::Row), by
+    // effect number; empty where its row names none. Index 0 is unused.
+    ShaderSetPtr effectSets[postEffects::count + 1];
+    ShaderSetPtr steadySets[postEffects::count + 1];
     ShaderSetPtr hexablurSet;                      // "HexablurPS"
-    ShaderSetPtr dhDofSet;                         // "Dh_Dof_PS"
-    ShaderSetPtr vhsSet;                           // "VHSPS"
-    ShaderSetPtr vhsSteadySet;                     // "VHSSteadyPS": the tape outside a section's opening
     ShaderSetPtr upscaleSet;                       // "UpscalePS": a scaled scene's last picture to the screen
     ShaderSetPtr dofSet;                           // "DOFPS"
     ShaderSetPtr dofBlurSet;                       // "DOFBlurPS"
@@ -116,16 +87,20 @@ struct PostProcessor {
     // targets hold whatever an earlier frame left there.
     int32_t sceneWidth = 0, sceneHeight = 0;
     bool wroteBackBuffer = false;  // the last effect drew the frame into the back buffer
+    // apply ignores an effect number outside the table; with this set it
+    // also says so in the debug output, the first time only.
+    bool reportUnknownEffect = false;
+    bool reportedUnknownEffect = false;
 
     void create();   // shader sets, reduced targets, chain, grain; reports nothing
     // (Re)loads the grain picture; on failure the view keeps what it had.
     bool loadGrain();
     void release();  // gives everything back and empties every field; safe twice
     // One effect (a PostEffect number) at the frame's time and bands, while
-    // the chain is open. It reads the scene's rectangle and writes the next
-    // chain target's; with toBackBuffer (single-pass effects only) the frame
-    // ends in the back buffer's letterbox at full size instead and the chain
-    // closes, leaving the back buffer bound (without depth) for what draws
+    // the chain is open, drawn as pass says. It reads the scene's rectangle
+    // and writes the next chain target's; with toBackBuffer (single-pass
+    // effects only) the frame ends in the back buffer's letterbox at full
+    // size instead and the chain closes, leaving the back buffer bound (without depth) for what draws
     // after it: a full-scale scene's effect writes the letterbox itself; a
     // scaled scene's draws its rectangle of the next chain target and one
     // bilinear pass (upscaleSet) stretches that over the letterbox.
@@ -136,10 +111,8 @@ struct PostProcessor {
     // `undrawn` names the part of the scene that holds no picture this frame
     // (scenePixels and scenePixelRows of it): the chromatic aberration reads
     // beside it, above it or below it, never in it.
-    // Without `opening` (the frame is not in a section's opening) the tape
-    // draws with vhsSteadySet where that loaded.
-    void apply(uint32_t effect, const DemoFrame& frame, bool toBackBuffer = false,
-               LayoutBox hidden = {}, LayoutBox undrawn = {}, bool opening = true);
+    // Without `opening` an effect with a steady set (the tape) draws that.
+    void apply(uint32_t effect, const DemoFrame& frame, const EffectPass& pass = {});
     // The scene's pixel columns that lie wholly inside the layout's span.
     PixelSpan scenePixels(LayoutSpan span) const;
     // The scene's pixel rows that lie wholly inside layout rows top..bottom.
@@ -158,6 +131,9 @@ struct PostProcessor {
 // The one instance.
 extern PostProcessor postProcessor;
 
+// The film grain's picture, which loadGrain reads.
+constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
+
 // Opens the frame's picture chain: chain target 0 with the depth view,
 // cleared to transparent black; chainPosition 0. The viewport is the scene's
 // rectangle, the client size times scale (1: the whole target), so that the
@@ -166,6 +142,6 @@ extern PostProcessor postProcessor;
 // overwrites it anyway.
 void BindSceneTarget(bool clear = true, float scale = 1);
 // True for the effects whose shader reads a scene smaller than its target
-// (the chromatic aberration and the VHS tape): only a scene that no other
-// effect reads may be drawn scaled.
+// (postEffects::Row::readsScaledScene): only a scene that no other effect
+// reads may be drawn scaled. False for a number outside the table.
 bool ReadsScaledScene(uint32_t effect);

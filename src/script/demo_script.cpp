@@ -4,16 +4,20 @@
 #include <cmath>
 
 #include "draw2d/fade.h"
+#include "post/effect_table.h"
 #include "script/release_table.h"
 #include "script/sections.h"
+#include "script/timeline_times.h"
 
 namespace {
+
+using namespace timeline;
 
 constexpr float kBlack[4] = {0, 0, 0, 1};
 constexpr float kClear[4] = {0, 0, 0, 0};
 
-// Effect numbers of the post-processor.
-constexpr uint32_t kChromaticAberration = 1, kVHS = 13;
+constexpr uint32_t kChromaticAberration = uint32_t(PostEffect::ChromaticAberration);
+constexpr uint32_t kVHS = uint32_t(PostEffect::VHS);
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
@@ -38,15 +42,18 @@ void AddText(CommandList& list, uint8_t slot, const char* text, float x, float b
 
 void AddIntro(CommandList& list, const DemoFrame& frame) {
     const uint32_t now = frame.elapsedMs;
-    AddFade(list, frame, 0, 2000, kBlack, kClear);
+    AddFade(list, frame, 0, kOutOfBlackMs, kBlack, kClear);
     const Float2 at{0, -100};
     // The held and fading windows start at their first moment, so that a
     // frame at exactly 2 or 6 s still shows the logo.
-    AddEasedPicture(list, frame, 1, 2, logoPicture, {1, 1, 1, 0}, {1, 1, 1, 1}, at, at, 2, 1);
-    AddEasedPicture(list, frame, 2, 6, logoPicture, {1, 1, 1, 1}, {1, 1, 1, 1}, at, at, 1, 1, true);
-    AddEasedPicture(list, frame, 6, 8, logoPicture, {1, 1, 1, 1}, {1, 1, 1, 0}, at, at, 1, 1, true);
-    if (now <= 1000) return;
-    const float a = now <= 6000 ? float(now - 1000) / 1000 : 1 - float(now - 6000) / 2000;
+    const float in = Seconds(kTitlesInMs), held = Seconds(kOutOfBlackMs), out = Seconds(kIntroOutMs);
+    AddEasedPicture(list, frame, in, held, logoPicture, {1, 1, 1, 0}, {1, 1, 1, 1}, at, at, 2, 1);
+    AddEasedPicture(list, frame, held, out, logoPicture, {1, 1, 1, 1}, {1, 1, 1, 1}, at, at, 1, 1, true);
+    AddEasedPicture(list, frame, out, Seconds(kStripMs), logoPicture, {1, 1, 1, 1}, {1, 1, 1, 0}, at, at, 1, 1,
+                    true);
+    if (now <= kTitlesInMs) return;
+    const float a = now <= kIntroOutMs ? float(now - kTitlesInMs) / float(kOutOfBlackMs - kTitlesInMs)
+                                       : 1 - float(now - kIntroOutMs) / float(kStripMs - kIntroOutMs);
     const float alpha = Clamp01(a);
     // Both titles centred on the logo's axis.
     AddText(list, 4, "M O R V A N E", 640, 400, alpha, TextAlign::centre);
@@ -67,9 +74,9 @@ void AddStrip(CommandList& list, const DemoFrame& frame) {
     for (int i = 0; i < kReleaseCount; ++i)
         AddText(list, 8, releaseCaptions[i], 600, 240.0f * float(i) - offset + 120, 1, TextAlign::left);
 
-    if (s > 62) {
-        const float a = Clamp01((s - 62) * 0.25f);
-        AddEasedPicture(list, frame, 62, 80, logoPicture, {1, 1, 1, a / 2}, {1, 1, 1, a / 2}, {0, -200},
+    if (s > Seconds(kClosingMs)) {
+        const float a = Clamp01((s - Seconds(kClosingMs)) * 0.25f);  // in over 4 s
+        AddEasedPicture(list, frame, Seconds(kClosingMs), Seconds(kClosingLogoEndMs), logoPicture, {1, 1, 1, a / 2}, {1, 1, 1, a / 2}, {0, -200},
                         {0, -200}, 1, 1);
         const struct {
             const char* text;
@@ -77,8 +84,8 @@ void AddStrip(CommandList& list, const DemoFrame& frame) {
         } closing[] = {{"MORVANE", 340}, {"BREVANTIS", 400}, {"ON DEMOSCENE", 460}, {"23 WINS", 540}, {"53 PODIUMS", 600}};
         for (const auto& line : closing) AddText(list, 4, line.text, 640, line.baseline, a, TextAlign::centre);
     }
-    AddFade(list, frame, 68000, 70000, kClear, kBlack);
-    AddFade(list, frame, 70000, 80000, kBlack, kBlack);
+    AddFade(list, frame, kFadeOutMs, kBlackMs, kClear, kBlack);
+    AddFade(list, frame, kBlackMs, kClosingLogoEndMs, kBlack, kBlack);
 }
 
 }  // namespace
@@ -89,7 +96,7 @@ std::wstring ShowPicturePath(int slot) {
     return L"Data/pictures/" + releasePictures[slot - ReleasePicture(0)];
 }
 
-float ScrollOffset(float s) { return std::max(0.0f, (s - 8) * 400) - 720; }
+float ScrollOffset(float s) { return std::max(0.0f, (s - timeline::Seconds(timeline::kStripMs)) * 400) - 720; }
 
 void AddEasedPicture(CommandList& list, const DemoFrame& frame, float start, float end, int slot,
                      Float4 colourFrom, Float4 colourTo, Float2 positionFrom, Float2 positionTo,
@@ -118,11 +125,11 @@ void ShowFrame(const DemoFrame& frame, CommandList& list) {
     list.push_back(Background{float(frame.elapsedMs) / 5000});
     list.push_back(Effect{kChromaticAberration, SectionOpening(frame.elapsedMs)});
     // The closing's black: the second fade is opaque over the whole scene.
-    AddFade(list, frame, 62000, 64000, kClear, kBlack);
-    AddFade(list, frame, 64000, 82000, kBlack, kBlack);
+    AddFade(list, frame, kClosingMs, kBackgroundBlackMs, kClear, kBlack);
+    AddFade(list, frame, kBackgroundBlackMs, kBackgroundBlackEndMs, kBlack, kBlack);
 
     const float s = frame.elapsedSeconds;
-    if (s < 8) AddIntro(list, frame);
-    else if (s < 71) AddStrip(list, frame);
+    if (s < Seconds(kStripMs)) AddIntro(list, frame);
+    else if (s < Seconds(kEndMs)) AddStrip(list, frame);
     list.push_back(Composite{});
 }

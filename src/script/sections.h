@@ -1,6 +1,8 @@
-// The show's sections and its kick grid: the one map that the timeline, the
-// shaders and the soundtrack follow. Times are whole milliseconds of the
-// demo clock.
+// The show's sections and its kick grid: the one map that the art follows
+// (the script's section openings, the shaders, the soundtrack). Times are
+// whole milliseconds of the demo clock; the last section runs to the show's
+// end (script/timeline_times.h). Moving a section or adding one is this
+// table, and the art that gives the section its look.
 //
 // The soundtrack is 100 beats per minute: beat b falls at 800 + 600 b ms, so
 // bar 3 (beat 12) starts at 8.0 s with the strip. A kick sits exactly on
@@ -10,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "script/timeline_times.h"
 
 enum class Section : uint8_t { Intro, Theme, Variation, Breakdown, Climax, Fill, Closing };
 
@@ -26,7 +30,7 @@ inline constexpr SectionSpan kSections[] = {
     {Section::Breakdown, 46400, 51200, "breakdown"},
     {Section::Climax, 51200, 60800, "climax"},
     {Section::Fill, 60800, 62000, "fill"},
-    {Section::Closing, 62000, 71000, "closing"},
+    {Section::Closing, 62000, timeline::kEndMs, "closing"},
 };
 inline constexpr int kSectionCount = int(sizeof kSections / sizeof kSections[0]);
 

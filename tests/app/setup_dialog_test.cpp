@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/setup_dialog.h"
-#include "app/shell.h"
+#include "app/settings.h"
 #include "platform/os/dialog.h"
 
 namespace {

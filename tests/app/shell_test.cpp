@@ -7,6 +7,7 @@
 
 #include "app/frame_at_time.h"
 #include "app/shell.h"
+#include "app/clock.h"
 #include "audio/soundtrack.h"
 #include "platform/sound/sound.h"
 

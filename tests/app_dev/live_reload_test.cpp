@@ -147,7 +147,7 @@ TEST_F(LiveReload, SavedIncludeRebuildsTheSourcesThatIncludeIt) {
     const std::string timeline = text.str();
     PassAt(1200);
     const gpu::PixelShader* background = backgroundSet->pixelShader.get();
-    const gpu::PixelShader* vhs = postProcessor.vhsSet->pixelShader.get();
+    const gpu::PixelShader* vhs = postProcessor.effectSets[uint32_t(PostEffect::VHS)]->pixelShader.get();
     const gpu::PixelShader* bloom = postProcessor.brightPassSet->pixelShader.get();
 
     Save("Shaders/Timeline.hlsli", timeline + "\nthis is not HLSL\n");
@@ -164,7 +164,7 @@ TEST_F(LiveReload, SavedIncludeRebuildsTheSourcesThatIncludeIt) {
     EXPECT_TRUE(ReloadFile("Shaders/Timeline.hlsli"));
     EXPECT_EQ(workbench.problemCount, 0) << Problems();
     EXPECT_NE(backgroundSet->pixelShader.get(), background);
-    EXPECT_NE(postProcessor.vhsSet->pixelShader.get(), vhs);
+    EXPECT_NE(postProcessor.effectSets[uint32_t(PostEffect::VHS)]->pixelShader.get(), vhs);
     EXPECT_EQ(postProcessor.brightPassSet->pixelShader.get(), bloom) << "Bloom.hlsl does not include it";
     EXPECT_FALSE(ReloadFile("Shaders/Unused.hlsli"));
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/dev_mode.h"
 #include "app/frame_at_time.h"
 #include "audio/soundtrack.h"

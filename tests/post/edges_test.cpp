@@ -68,7 +68,7 @@ TEST_F(OddSize, TheReducedTargetsAreAlignedDownToEight) {
 }
 
 TEST_F(OddSize, EveryEffectGivesAWholePictureWithinSaneBounds) {
-    for (uint32_t effect = 1; effect <= 13; ++effect) {
+    for (uint32_t effect = 1; effect <= postEffects::count; ++effect) {
         BindSceneTarget();
         DrawTestPicture();
         postProcessor.apply(effect, frame);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "draw2d/draw2d.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kEffects = 13;
+constexpr uint32_t kEffects = postEffects::count;
+constexpr uint32_t kVhs = uint32_t(PostEffect::VHS);
 
 TEST_F(PostTest, ChainOpensAtTargetZeroClearedAndEachEffectAdvancesIt) {
     Fill(0, 0.7f);
@@ -57,7 +59,9 @@ TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
         const char* why;
         bool open;
         uint32_t effect;
-    } cases[] = {{"closed chain", false, 1}, {"effect 0", true, 0}, {"effect 14", true, 14},
+    } cases[] = {{"closed chain", false, 1},
+                 {"effect 0", true, 0},
+                 {"the number after the last", true, postEffects::count + 1},
                  {"far outside", true, 0xFFFFFFFF}};
     for (const auto& c : cases) {
         postProcessor.chainOpen = c.open;
@@ -65,6 +69,25 @@ TEST_F(PostTest, CallsOutsideTheOpenChainOrRangeChangeNothing) {
         EXPECT_EQ(postProcessor.chainPosition, 0) << c.why;
         EXPECT_EQ(Chain(1)[0], 0.25f) << c.why;
     }
+}
+
+TEST_F(PostTest, AnUnknownEffectIsReportedOnceAndOnlyWhenAsked) {
+    BindSceneTarget();
+    const std::string line = "post: no effect " + std::to_string(postEffects::count + 1) + "; it is left out\n";
+    const struct {
+        bool report;
+        std::string expected;
+    } cases[] = {{false, ""}, {true, line}};
+    for (const auto& c : cases) {
+        postProcessor.reportUnknownEffect = c.report;
+        postProcessor.reportedUnknownEffect = false;
+        testing::internal::CaptureStderr();
+        for (uint32_t number : {postEffects::count + 1, 0u, postEffects::count + 1, 1u})
+            postProcessor.apply(number, frame);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected) << c.report;
+        BindSceneTarget();
+    }
+    postProcessor.reportUnknownEffect = postProcessor.reportedUnknownEffect = false;
 }
 
 TEST_F(PostTest, AFourteenthEffectIsIgnored) {
@@ -247,10 +270,10 @@ TEST_F(PostTest, AfterBloomAllEightTextureSlotsAreEmpty) {
 }
 
 TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {
-    ShaderSetPtr working = std::move(postProcessor.vhsSet);
-    postProcessor.vhsSet =
+    ShaderSetPtr working = std::move(postProcessor.effectSets[kVhs]);
+    postProcessor.effectSets[kVhs] =
         LoadShaderSet("Shaders/PostProcess.hlsl", "NoSuchEntryPS", "VS", quadLayout, 2, 32);
-    EXPECT_FALSE(postProcessor.vhsSet->pixelShader);
+    EXPECT_FALSE(postProcessor.effectSets[kVhs]->pixelShader);
 
     BindSceneTarget();
     DrawTestPicture();
@@ -262,7 +285,7 @@ TEST_F(PostTest, AFailedPixelEntryLeavesOnlyItsOwnPassesWithoutEffect) {
     postProcessor.apply(uint32_t(PostEffect::ChromaticAberration), frame);
     EXPECT_NE(Chain(2)[4 * 1280 * 100], 0.25f) << "the other sets keep working";
 
-    postProcessor.vhsSet = std::move(working);
+    postProcessor.effectSets[kVhs] = std::move(working);
 }
 
 // The tape drawn by its steady set where the frame is not in a section's
@@ -274,7 +297,7 @@ TEST_F(PostTest, TheSteadyTapeDrawsTheTapeOutsideAnOpening) {
         frame = {ms, float(ms) / 1000, {}, 0};
         BindSceneTarget();
         DrawTestPicture();
-        postProcessor.apply(uint32_t(PostEffect::VHS), frame, false, {}, {}, opening);
+        postProcessor.apply(uint32_t(PostEffect::VHS), frame, EffectPass{opening});
         return Chain(1);
     };
     const struct {
@@ -284,11 +307,11 @@ TEST_F(PostTest, TheSteadyTapeDrawsTheTapeOutsideAnOpening) {
     for (const auto& c : cases)
         EXPECT_EQ(tape(c.ms, true) == tape(c.ms, false), c.same) << c.ms << " ms";
 
-    ShaderSetPtr steady = std::move(postProcessor.vhsSteadySet);
-    postProcessor.vhsSteadySet =
+    ShaderSetPtr steady = std::move(postProcessor.steadySets[kVhs]);
+    postProcessor.steadySets[kVhs] =
         LoadShaderSet("Shaders/PostProcess.hlsl", "NoSuchEntryPS", "VS", quadLayout, 2, 48);
     EXPECT_TRUE(tape(27300, true) == tape(27300, false)) << "the full tape stands in";
-    postProcessor.vhsSteadySet = std::move(steady);
+    postProcessor.steadySets[kVhs] = std::move(steady);
 }
 
 TEST_F(PostTest, ReleaseEmptiesEveryObject) {

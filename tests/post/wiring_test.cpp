@@ -88,13 +88,13 @@ TEST_F(Wiring, SlotOneHoldsTheGrainForMPEGAndTheBlurredPictureForDepthOfField) {
     EXPECT_TRUE(Holds(blurred, postProcessor.halfTarget)) << "the half-size blur";
 
     const std::vector<float> grain =
-        CopyDuring(postProcessor.mpegArtifactSet, uint32_t(PostEffect::MPEGArtifact), 1);
+        CopyDuring(postProcessor.effectSets[uint32_t(PostEffect::MPEGArtifact)], uint32_t(PostEffect::MPEGArtifact), 1);
     // The same picture loaded here and copied through the same probe.
     gpu::Ptr<gpu::ShaderResourceView> own;
     ASSERT_EQ(LoadPictureTexture(L"Data/PardelGrain5.png", &own), 0);
     std::swap(postProcessor.grainView, own);
     const std::vector<float> expected =
-        CopyDuring(postProcessor.mpegArtifactSet, uint32_t(PostEffect::MPEGArtifact), 1);
+        CopyDuring(postProcessor.effectSets[uint32_t(PostEffect::MPEGArtifact)], uint32_t(PostEffect::MPEGArtifact), 1);
     std::swap(postProcessor.grainView, own);
     double lit = 0;
     for (int y = 0; y < 256; ++y)

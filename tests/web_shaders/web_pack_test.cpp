@@ -18,6 +18,7 @@
 #include "gfx/packed_shader.h"
 #include "gfx/program_shaders.h"
 #include "gfx/renderer.h"
+#include "post/effect_table.h"
 #include "platform/gpu/gpu_fixture.h"
 #include "platform/gpu/translate.h"
 #include "platform/hlsl/shader_pack.h"
@@ -210,7 +211,7 @@ protected:
 };
 
 TEST_F(WebPackTest, EveryProgramShaderFromThePackIsTheTranslatorsAndDrawsTheSame) {
-    for (const programShaders::SetSource& set : programShaders::kProgramShaders) {
+    for (const programShaders::SetSource& set : postEffects::ProgramShaders()) {
         const std::string what = std::string(set.source) + " " + set.pixelEntry;
         SCOPED_TRACE(what);
         const std::string text = PackedText(set.source);

@@ -22,10 +22,13 @@
 
 namespace {
 
-const char* const kNames[14] = {"00-original", "01-chromatic-aberration", "02-bokeh", "03-rgb",
-                                "04-glitch", "05-pixelate", "06-depth-of-field", "07-mpeg-artifact",
-                                "08-lens-distort", "09-kaleidoscope", "10-blur", "11-bloom",
-                                "12-dh-dof", "13-vhs"};
+// OUT/NN-name.png: 00-original, then each effect's number and name.
+std::string PicturePath(const std::string& out, uint32_t effect) {
+    const postEffects::Row* row = postEffects::Find(effect);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02u-", unsigned(effect));
+    return out + "/" + number + (row ? row->name : "original") + ".png";
+}
 
 bool WriteHalfSize(const std::string& path, int chainIndex) {
     std::vector<uint8_t> bytes;
@@ -61,11 +64,11 @@ int main(int argc, char** argv) {
     UploadFrameConstants(frame.bands);  // silent bands in the frame constants
     frame.bands[0] = 0.3f;              // the frame the effects are applied at
     int status = 0;
-    for (uint32_t effect = 0; effect <= 13 && status == 0; ++effect) {
+    for (uint32_t effect = 0; effect <= postEffects::count && status == 0; ++effect) {
         BindSceneTarget();
         DrawEffectTestPicture();
         if (effect) postProcessor.apply(effect, frame);
-        const std::string path = out + "/" + kNames[effect] + ".png";
+        const std::string path = PicturePath(out, effect);
         if (!WriteHalfSize(path, postProcessor.chainPosition)) {
             std::fprintf(stderr, "brevantis-effect-pictures: cannot write %s\n", path.c_str());
             status = 1;

@@ -93,9 +93,9 @@ void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
 
-// sdl/message_box.cpp (win32/message_box.cpp on Windows): the system's
-// blocking box of the given MB_ type over the window; false when it cannot
-// be shown.
+// sdl/system_message_box.cpp (win32/system_message_box.cpp on Windows):
+// the system's blocking box of the given MB_ type over the window; false
+// when it cannot be shown.
 bool ShowSystemMessageBox(Window* owner, const char* caption, const char* text, uint32_t type);
 
 // dialog.cpp: forgets the offscreen display modes and dialog script

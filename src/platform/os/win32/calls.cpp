@@ -148,4 +148,15 @@ bool Checked(void* control) {
     return SendMessageW(static_cast<HWND>(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool ControlScreenRect(void* control, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    RECT rect{};
+    if (!control || !IsWindowVisible(static_cast<HWND>(control)) || !GetWindowRect(static_cast<HWND>(control), &rect))
+        return false;
+    *left = rect.left;
+    *top = rect.top;
+    *right = rect.right;
+    *bottom = rect.bottom;
+    return true;
+}
+
 }  // namespace win32

@@ -78,4 +78,9 @@ void detail::SetWidgetCheck(DialogItemState& state) {
     win32::SetChecked(state.widget, state.checked == BST_CHECKED);
 }
 
+bool detail::WidgetRect(const Dialog& dialog, size_t index, Rect* rect) {
+    return win32::ControlScreenRect(dialog.items[index].widget, &rect->left, &rect->top, &rect->right,
+                                    &rect->bottom);
+}
+
 }  // namespace os

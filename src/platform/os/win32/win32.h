@@ -53,5 +53,8 @@ void SetComboSelection(void* control, int index);
 int ComboSelection(void* control);  // -1: none
 void SetChecked(void* control, bool checked);
 bool Checked(void* control);
+// The control's rectangle on the screen, in pixels; false while it is not
+// shown.
+bool ControlScreenRect(void* control, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 
 }  // namespace win32
