@@ -27,7 +27,8 @@ if(NOT TARGET GTest::gtest)
 endif()
 
 # The session itself: a real Windows program's message box on its display,
-# driven with keys, and its tone heard on the null sink's monitor in real time.
+# driven with keys, and its tone, played in real time and heard on the null
+# sink's monitor.
 add_executable(session-probe ${CMAKE_CURRENT_LIST_DIR}/probe/session_probe.c)
 target_link_libraries(session-probe PRIVATE winmm)
 target_link_options(session-probe PRIVATE -static)
