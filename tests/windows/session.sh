@@ -49,36 +49,34 @@ warm_up_wine() {
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Waits up to 5 s for NAME (a process of the session, its log NAME.log) to
+# answer CHECK, a shell command; says why not and fails otherwise.
+wait_until_ready() {
+    name=$1 check=$2
+    i=0
+    until sh -c "$check" >/dev/null 2>&1; do
+        i=$((i + 1))
+        if [ $i -gt 100 ] || ! alive "$name"; then
+            echo "$name did not start:" >&2
+            cat "$state/$name.log" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
 start_display() {
     alive xvfb && return 0
     rm -f "$state/display"
     Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$state/display" \
         </dev/null >"$state/xvfb.log" 2>&1 &
     echo $! >"$state/xvfb.pid"
-    i=0
-    until [ -s "$state/display" ] && DISPLAY=":$(cat "$state/display")" xdpyinfo >/dev/null 2>&1; do
-        i=$((i + 1))
-        if [ $i -gt 100 ] || ! alive xvfb; then
-            echo "Xvfb did not start:" >&2
-            cat "$state/xvfb.log" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
+    wait_until_ready xvfb "[ -s '$state/display' ] && DISPLAY=:\$(cat '$state/display') xdpyinfo"
     DISPLAY=":$(cat "$state/display")" openbox </dev/null >"$state/openbox.log" 2>&1 &
     echo $! >"$state/openbox.pid"
     # openbox owns the screen once it has set _NET_SUPPORTING_WM_CHECK.
-    i=0
-    until DISPLAY=":$(cat "$state/display")" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-        grep -q 'window id'; do
-        i=$((i + 1))
-        if [ $i -gt 100 ] || ! alive openbox; then
-            echo "openbox did not start:" >&2
-            cat "$state/openbox.log" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
+    wait_until_ready openbox \
+        "DISPLAY=:$(cat "$state/display") xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 }
 
 # A server of our own on a socket of our own (no cookie: the socket's folder
@@ -98,16 +96,7 @@ start_sound() {
         return 1
     }
     cp "$state/pulse/pid" "$state/pulseaudio.pid"
-    i=0
-    until PULSE_SERVER="unix:$state/pulse/socket" pactl info >/dev/null 2>&1; do
-        i=$((i + 1))
-        if [ $i -gt 100 ]; then
-            echo "pulseaudio does not answer:" >&2
-            cat "$state/pulseaudio.log" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
+    wait_until_ready pulseaudio "PULSE_SERVER='unix:$state/pulse/socket' pactl info"
 }
 
 stop_pid() {
