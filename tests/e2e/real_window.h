@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@ extern char** environ;
 using namespace std::chrono_literals;
 
 // Starts args[0] from PATH with DISPLAY set, extra variables (NAME=value)
-// added to the environment (in place of the inherited ones of that name), and standard output thrown away; -1 on failure.
+// added to the environment (in place of inherited ones of the same name),
+// and standard output thrown away; -1 on failure.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::string& display,
                    const std::vector<std::string>& extra = {}) {
     std::vector<char*> argv;
@@ -31,13 +33,12 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& disp
     argv.push_back(nullptr);
     std::vector<std::string> env = {"DISPLAY=" + display};
     env.insert(env.end(), extra.begin(), extra.end());
-    const auto overridden = [&](const std::string& entry) {
-        for (const std::string& e : env)
-            if (entry.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
-        return false;
-    };
+    const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    const size_t given = env.size();
     for (char** e = environ; *e; ++e)
-        if (!overridden(*e)) env.push_back(*e);
+        if (std::none_of(env.begin(), env.begin() + given,
+                         [&](const std::string& g) { return name(g) == name(*e); }))
+            env.push_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
