@@ -92,6 +92,20 @@ target_link_libraries(timeline_bench PRIVATE brevantis_windows)
 target_link_options(timeline_bench PRIVATE -static -Wl,--gc-sections)
 set_target_properties(timeline_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
+# The capture tool: stills (--at ... --png, --loading) and video through an
+# ffmpeg for Windows found on the PATH; its process and signal files in
+# their Windows forms (*_win32.cpp in place of *_posix.cpp).
+file(GLOB capture_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/capture/*.cpp)
+list(FILTER capture_sources EXCLUDE REGEX "_posix\\.cpp$")
+add_executable(brevantis-capture ${capture_sources} ${CMAKE_SOURCE_DIR}/tools/stb_image_write.cpp)
+target_include_directories(brevantis-capture PRIVATE ${CMAKE_SOURCE_DIR}/tools/capture)
+target_include_directories(brevantis-capture SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
+target_link_libraries(brevantis-capture PRIVATE brevantis_windows)
+target_link_options(brevantis-capture PRIVATE -static -Wl,--gc-sections)
+# GCC 12 at -O3 sees an overlapping copy in std::string's operator+ that
+# cannot happen (its bug 105329), in every file that joins path strings.
+target_compile_options(brevantis-capture PRIVATE -Wno-restrict)
+
 # Its tests, under wine (tests/windows).
 include(CTest)
 if(BUILD_TESTING)

@@ -10,6 +10,9 @@ target_link_libraries(capture_files PUBLIC stb_image_write)
 
 file(GLOB capture_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/capture/*.cpp)
 list(REMOVE_ITEM capture_sources ${CMAKE_CURRENT_SOURCE_DIR}/capture/image_files.cpp)
+# The process and signal files in their POSIX forms (cmake/windows.cmake
+# takes the *_win32.cpp ones).
+list(FILTER capture_sources EXCLUDE REGEX "_win32\\.cpp$")
 add_executable(brevantis-capture ${capture_sources})
 target_link_libraries(brevantis-capture PRIVATE app capture_files)
 set_target_properties(brevantis-capture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

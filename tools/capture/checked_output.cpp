@@ -79,10 +79,13 @@ bool CheckMedia(const fs::path& file, int64_t frames, int64_t samples, std::stri
     return true;
 }
 
+// std::filesystem's rename replaces the target on every system (the C
+// library's does not on Windows).
 bool Commit(const fs::path& written, const fs::path& target, std::string* why) {
-    if (std::rename(written.c_str(), target.c_str()) == 0) return true;
-    *why = std::strerror(errno);
     std::error_code error;
+    fs::rename(written, target, error);
+    if (!error) return true;
+    *why = error.message();
     fs::remove(written, error);
     return false;
 }

@@ -7,7 +7,8 @@
 // terminal reaches only the tool, which decides what its children do; and
 // each is killed by the system when the tool ends, SIGKILL included. The
 // children are all started on the program thread, which lives as long as
-// the tool. The POSIX form is child_process_posix.cpp. Program thread only.
+// the tool. The POSIX form is child_process_posix.cpp, the Windows one
+// child_process_win32.cpp. Program thread only.
 #pragma once
 
 #include <sys/types.h>
@@ -42,8 +43,19 @@ ChildEnd PollChild(pid_t pid);
 // it runs (none had come before) ends it at once: it is killed and
 // reported as ended by SIGKILL.
 ChildEnd WaitForChild(pid_t pid, bool abandonOnStop);
-// Sends signal to the child.
+// Sends signal to the child (on Windows, which has no signals for other
+// processes, ends it with the status 128 + signal, as a stop would).
 void SignalChild(pid_t pid, int signal);
+// The signal a child ended by KillChild reports (SIGKILL's number).
+constexpr int kKilledSignal = 9;
+// Ends the child at once; it is reported as ended by kKilledSignal.
+void KillChild(pid_t pid);
+// A signal's name for messages, as the system says it ("Killed").
+std::string SignalText(int signal);
+
+// A pipe, ends[0] to read and ends[1] to write, that no child inherits but
+// through ChildStreams; false when it cannot be made.
+bool MakePipe(int ends[2]);
 
 // Reads the descriptor to its end into *text, as WaitForChild waits:
 // false when a stop came while reading (with abandonOnStop), or on error.
@@ -51,3 +63,5 @@ bool ReadToEnd(int fd, bool abandonOnStop, std::string* text);
 
 // This program's own file, for starting copies of it; empty when unknown.
 std::filesystem::path ThisProgram();
+// Whether this process may make files in the folder.
+bool FolderWritable(const std::filesystem::path& folder);

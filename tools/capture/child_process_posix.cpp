@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -104,7 +105,7 @@ ChildEnd WaitForChild(pid_t pid, bool abandonOnStop) {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return {true, -1, SIGKILL};
+            return {true, -1, kKilledSignal};
         }
         usleep(kPollMicroseconds);
     }
@@ -113,6 +114,12 @@ ChildEnd WaitForChild(pid_t pid, bool abandonOnStop) {
 void SignalChild(pid_t pid, int signal) {
     if (pid > 0) kill(pid, signal);
 }
+
+void KillChild(pid_t pid) { SignalChild(pid, SIGKILL); }
+
+std::string SignalText(int signal) { return strsignal(signal); }
+
+bool MakePipe(int ends[2]) { return pipe2(ends, O_CLOEXEC) == 0; }
 
 bool ReadToEnd(int fd, bool abandonOnStop, std::string* text) {
     const bool abandon = abandonOnStop && StopSignal() == 0;
@@ -131,6 +138,8 @@ bool ReadToEnd(int fd, bool abandonOnStop, std::string* text) {
         text->append(buffer, size_t(n));
     }
 }
+
+bool FolderWritable(const fs::path& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
 fs::path ThisProgram() {
     std::error_code error;

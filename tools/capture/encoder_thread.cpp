@@ -3,7 +3,7 @@
 
 #include "encoder_thread.h"
 
-#include <signal.h>
+#include "stop_signals.h"
 
 namespace {
 
@@ -34,16 +34,8 @@ void StartEncoderThread(EncoderThread* encoder, size_t buffers, size_t frameByte
         encoder->empty.back().rgba.resize(frameBytes);
     }
     encoder->writer = std::move(writer);
-    // The new thread starts with the signal mask of this one: block the stop
-    // signals for it, so that they reach the render thread's loop.
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stops, &before);
-    encoder->thread = std::thread(WriteQueuedFrames, encoder);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // The stop signals reach the render thread's loop, not this one.
+    encoder->thread = StartThreadWithoutStopSignals([encoder] { WriteQueuedFrames(encoder); });
 }
 
 bool TakeEmptyFrame(EncoderThread* encoder, QueuedFrame* frame) {

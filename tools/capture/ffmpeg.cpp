@@ -2,8 +2,6 @@
 
 #include "ffmpeg.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,7 +27,7 @@ bool FfmpegAvailable() {
 
 bool StartFfmpeg(const std::vector<std::string>& args, FfmpegPipe* pipe) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    if (!MakePipe(ends)) return false;
     ChildStreams streams;
     streams.input = ends[0];
     const pid_t pid = StartChild(CommandLine("ffmpeg", args), streams);
@@ -71,7 +69,7 @@ bool RunFfmpeg(const std::vector<std::string>& args) {
 
 bool RunFfprobe(const std::vector<std::string>& args, std::string* output) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    if (!MakePipe(ends)) return false;
     ChildStreams streams;
     streams.output = ends[1];
     streams.quiet = true;
@@ -81,6 +79,6 @@ bool RunFfprobe(const std::vector<std::string>& args, std::string* output) {
     const bool read = pid > 0 && ReadToEnd(ends[0], true, output);
     close(ends[0]);
     if (pid <= 0) return false;
-    if (!read) SignalChild(pid, SIGKILL);  // a stop came while it read
+    if (!read) KillChild(pid);  // a stop came while it read
     return Succeeded(WaitForChild(pid, true)) && read;
 }

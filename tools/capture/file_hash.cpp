@@ -7,7 +7,7 @@
 #include <vector>
 
 std::string FileHash(const std::filesystem::path& file) {
-    FILE* in = std::fopen(file.c_str(), "rb");
+    FILE* in = std::fopen(file.string().c_str(), "rb");
     if (!in) return "";
     uint64_t hash = 14695981039346656037ull;  // the FNV offset basis
     std::vector<unsigned char> buffer(1 << 20);

@@ -62,7 +62,7 @@ fs::path FinishVideo(const CaptureOptions& options, const VideoPieces& pieces, c
         }
         if (StopSignal() != 0 && stopBefore == 0) continue;  // stopped here: the next pass decides
         std::fprintf(stderr, "brevantis-capture: the video could not be written to %s (%s); %s\n",
-                     target.c_str(), why.c_str(),
+                     target.string().c_str(), why.c_str(),
                      fs::exists(target, error) ? "the file there is unchanged" : "nothing was written");
         break;
     }

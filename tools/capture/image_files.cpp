@@ -63,7 +63,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t
     const std::filesystem::path target(path);
     const std::filesystem::path hidden =
         target.parent_path() / ("." + target.filename().string() + ".writing-" + std::to_string(getpid()));
-    FILE* file = std::fopen(hidden.c_str(), "wb");
+    FILE* file = std::fopen(hidden.string().c_str(), "wb");
     bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
     ok = file && std::fflush(file) == 0 && ok;
     int reason = ok ? 0 : errno;
@@ -71,13 +71,16 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t
         ok = false;
         reason = errno;
     }
-    if (ok && std::rename(hidden.c_str(), path.c_str()) != 0) {
+    // std::filesystem's rename replaces the target on every system.
+    std::error_code renamed;
+    if (ok) std::filesystem::rename(hidden, target, renamed);
+    if (ok && renamed) {
         ok = false;
-        reason = errno;
+        reason = renamed.value();
     }
     if (!ok) {
-        std::remove(hidden.c_str());
-        if (why) *why = std::strerror(reason ? reason : EIO);
+        std::remove(hidden.string().c_str());
+        if (why) *why = renamed ? renamed.message() : std::strerror(reason ? reason : EIO);
     }
     return ok;
 }

@@ -2,7 +2,6 @@
 
 #include "jobs.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/clock.h"
@@ -83,7 +83,7 @@ void WaitForParts(std::vector<Part>* parts) {
                 failed = true;
                 for (Part& other : *parts)
                     if (other.pid > 0) {
-                        SignalChild(other.pid, SIGKILL);
+                        KillChild(other.pid);
                         other.cutShort = true;
                     }
             }
@@ -102,7 +102,7 @@ void WaitForParts(std::vector<Part>* parts) {
 // Why a part that did not finish ended, in a few words.
 std::string EndOf(const Part& part) {
     if (part.signal) return std::string("was killed by signal ") + std::to_string(part.signal) +
-                            " (" + strsignal(part.signal) + ")";
+                            " (" + SignalText(part.signal) + ")";
     if (IsStopStatus(part.status)) return "was stopped by " + StopSignalName(part.status - 128);
     if (part.status < 0) return "could not be started";
     return "failed with status " + std::to_string(part.status);
@@ -131,7 +131,7 @@ int64_t CheckedPartFrames(const Part& part, const FrameRate& rate, std::string* 
 // copy (each loads every picture of the show at its start: 306 MB at
 // 160x90 and 357 MB at 1280x720, measured).
 int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
-    const int64_t cores = std::max<int64_t>(1, sysconf(_SC_NPROCESSORS_ONLN));
+    const int64_t cores = std::max<int64_t>(1, std::thread::hardware_concurrency());
     int64_t freeMb = 0;
     std::ifstream meminfo("/proc/meminfo");
     for (std::string key; meminfo >> key;) {

@@ -113,7 +113,7 @@ bool WriteLoadingFrames(const fs::path& dir) {
     for (size_t i = 0; i < session.loadingFrames.size() && i < 6; ++i) {
         const fs::path path = dir / Numbered("loading-%03lld.png", kProgress[i]);
         std::string why;
-        if (!WritePng(path, session.loadingFrames[i], session.width, session.height, &why)) {
+        if (!WritePng(path.string(), session.loadingFrames[i], session.width, session.height, &why)) {
             Fail("cannot write " + path.string() + ": " + why);
             ok = false;
         }
@@ -161,7 +161,7 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
             AveragePicture(sum, &rgba);
         }
         if (StopSignal()) break;  // from the stop on, nothing is written
-        if (!read || !WritePng(path, rgba, session.width, session.height, &why)) {
+        if (!read || !WritePng(path.string(), rgba, session.width, session.height, &why)) {
             Fail("cannot write " + path.string() + ": " + why);
             ok = false;
         }
@@ -185,7 +185,7 @@ bool PutFrame(FrameSink* sink, const QueuedFrame& frame) {
     }
     const fs::path path = sink->framesDir / Numbered("frame-%06lld.png", frame.number);
     std::string why;
-    if (WritePng(path, frame.rgba, session.width, session.height, &why)) return true;
+    if (WritePng(path.string(), frame.rgba, session.width, session.height, &why)) return true;
     if (sink->failure.empty()) sink->failure = "cannot write " + path.string() + ": " + why;
     return false;
 }
@@ -274,7 +274,7 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
         if (!MakeDirectory(sink.framesDir)) return false;
     }
     WavFile wav;
-    if (!OpenWav(&wav, wavPath)) Fail("cannot write " + wavPath.string() + ": no sound");
+    if (!OpenWav(&wav, wavPath.string())) Fail("cannot write " + wavPath.string() + ": no sound");
 
     // The frames before the range are not drawn (the show keeps no state
     // between frames), but its volume follows them as the loop would set it.
@@ -443,7 +443,7 @@ bool CheckVideoTarget(const fs::path& out, std::string* error) {
         *error = "--out " + out.string() + ": its folder " + dir.string() + " cannot be made";
         return false;
     }
-    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (!FolderWritable(dir)) {
         *error = "--out " + out.string() + ": its folder " + dir.string() + " cannot be written to";
         return false;
     }
@@ -488,7 +488,7 @@ int main(int argc, char** argv) {
                  out.string() + (fs::exists(out, failed) ? "; the file there is unchanged" : ""));
             return 128 + StopSignal();
         }
-        if (joined) std::printf("%s\n", out.c_str());
+        if (joined) std::printf("%s\n", out.string().c_str());
         return joined ? 0 : 1;
     }
     if (!pngDir.empty() && !MakeDirectory(pngDir)) return 1;
@@ -500,7 +500,7 @@ int main(int argc, char** argv) {
         // The copies draw; this process only waits and joins.
         fs::path written;
         const bool ok = WriteVideoInJobs(options, out, &written);
-        if (!written.empty()) std::printf("%s\n", written.c_str());
+        if (!written.empty()) std::printf("%s\n", written.string().c_str());
         if (StopSignal()) {
             Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) +
                  (!written.empty() ? ": " + written.string() + " holds the frames drawn" : ""));
@@ -537,7 +537,7 @@ int main(int argc, char** argv) {
         ok = WriteVideo(options, PartFrames(rate, options.fromMs, options.toMs, showLengthMs),
                         options.jobsPart, out, &written);
     EndSession();
-    if (writeVideo && !written.empty()) std::printf("%s\n", written.c_str());
+    if (writeVideo && !written.empty()) std::printf("%s\n", written.string().c_str());
     if (StopSignal()) {
         Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) +
              (writeVideo && !written.empty() ? ": " + written.string() + " holds the frames drawn" : ""));

@@ -7,11 +7,14 @@
 // (child_process.h), and no output is renamed over its target from the
 // first stop on (CommitUnlessStopped).
 //
-// The POSIX form is stop_signals_posix.cpp. Program thread only.
+// The POSIX form is stop_signals_posix.cpp, the Windows one
+// stop_signals_win32.cpp. Program thread only.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 // From now on the stop signals are kept (see above); a broken pipe is
 // ignored too (a failed ffmpeg shows as a failed write).
@@ -20,6 +23,10 @@ void TakeStopSignals();
 // signal's own status, as it ends the player. For the start-up, when
 // nothing has been written yet.
 void EndAtOnceOnStopSignals();
+
+// A thread running run that the stop signals never interrupt, so that they
+// reach the program thread's loops.
+std::thread StartThreadWithoutStopSignals(std::function<void()> run);
 
 // The first stop signal's number; 0 while none came.
 int StopSignal();

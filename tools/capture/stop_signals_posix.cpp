@@ -52,6 +52,17 @@ void TakeStopSignals() {
 
 void EndAtOnceOnStopSignals() { Install(EndAtOnce); }
 
+// The new thread starts with the signal mask of this one: the stop signals
+// are blocked for the time of its start.
+std::thread StartThreadWithoutStopSignals(std::function<void()> run) {
+    const sigset_t stops = StopSet();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    std::thread thread(std::move(run));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+}
+
 int StopSignal() { return firstStop; }
 
 std::string StopSignalName(int number) {
