@@ -105,3 +105,9 @@ target_link_options(brevantis-capture PRIVATE -static -Wl,--gc-sections)
 # GCC 12 at -O3 sees an overlapping copy in std::string's operator+ that
 # cannot happen (its bug 105329), in every file that joins path strings.
 target_compile_options(brevantis-capture PRIVATE -Wno-restrict)
+
+# Its tests, under wine (tests/windows).
+include(CTest)
+if(BUILD_TESTING)
+    add_subdirectory(tests/windows)
+endif()

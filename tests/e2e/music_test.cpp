@@ -10,16 +10,18 @@
 // the file's end. The run takes about 75 s; its waits are bounded (ctest is
 // given --timeout 600 by scripts/test).
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "e2e/music_analysis.h"
 #include "e2e/real_window.h"
 
 namespace {
 
-constexpr double kRate = 44100;
-constexpr double kShowSeconds = 71;  // the show's length; the program ends right after
+using music::kRate;
+using music::kShowSeconds;
+using music::ReadFloats;
+using music::Rms;
 
 // Display numbers apart from the window tests', which may run alongside.
 class ShowMusic : public RealWindow {
@@ -33,29 +35,6 @@ protected:
 
     std::string audioPath;
 };
-
-std::vector<float> ReadFloats(const std::string& path) {
-    std::vector<float> samples;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        float buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, sizeof(float), 4096, file)) > 0)
-            samples.insert(samples.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    return samples;
-}
-
-// RMS of both channels between two times of the file, in seconds; -1 when
-// the span lies outside it.
-double Rms(const std::vector<float>& stereo, double from, double to) {
-    const size_t frames = stereo.size() / 2;
-    if (from < 0 || to <= from || to * kRate > double(frames)) return -1;
-    const size_t begin = size_t(from * kRate) * 2, end = size_t(to * kRate) * 2;
-    double sum = 0;
-    for (size_t i = begin; i < end; ++i) sum += double(stereo[i]) * stereo[i];
-    return std::sqrt(sum / double(end - begin));
-}
 
 TEST_F(ShowMusic, MusicPlaysThroughTheShowAndFadesOutAtItsEnd) {
     audioPath = ::testing::TempDir() + "brevantis_music_" + std::to_string(getpid()) + ".raw";

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@ extern char** environ;
 using namespace std::chrono_literals;
 
 // Starts args[0] from PATH with DISPLAY set, extra variables (NAME=value)
-// added to the environment, and standard output thrown away; -1 on failure.
+// added to the environment (in place of inherited ones of the same name),
+// and standard output thrown away; -1 on failure.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::string& display,
                    const std::vector<std::string>& extra = {}) {
     std::vector<char*> argv;
@@ -31,8 +33,12 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& disp
     argv.push_back(nullptr);
     std::vector<std::string> env = {"DISPLAY=" + display};
     env.insert(env.end(), extra.begin(), extra.end());
+    const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    const size_t given = env.size();
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+        if (std::none_of(env.begin(), env.begin() + given,
+                         [&](const std::string& g) { return name(g) == name(*e); }))
+            env.push_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -130,6 +136,7 @@ protected:
     // Files of tests that run side by side override it with a range of their own.
     virtual int DisplayNumber() const { return 90 + getpid() % 500; }
 
+#ifdef BREVANTIS_BINARY  // the native program's tests
     // Starts the program and waits for its setup dialog; returns the dialog's id.
     std::string StartProgram() {
         program = Spawn({BREVANTIS_BINARY}, display, programEnvironment);
@@ -144,6 +151,8 @@ protected:
         Shell("xdotool windowactivate --sync " + dialog + " key Return", display);
         return WaitForWindow("Morvane - Brevantis");
     }
+
+#endif
 
     std::string display;
     std::vector<std::string> programEnvironment;  // NAME=value added for the program

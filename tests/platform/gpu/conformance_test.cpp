@@ -281,13 +281,7 @@ TEST_F(Conformance, TextureAndSamplerSlotsAreIndependentInOneDraw) {
 }
 
 TEST_F(Conformance, VertexAndPixelStageConstantSlotsAreSeparate) {
-    const char* source = R"(
-cbuffer Shift : register(b0) { float4 shift; };
-struct VSIn { float3 pos : POSITION; float2 uv : TEXCOORD0; };
-struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
-VSOut VS(VSIn i) { VSOut o; o.pos = float4(i.pos + shift.xyz, 1); o.uv = i.uv; return o; }
-)";
-    hlsl::BlobPtr vs = Compile(source, "VS", "vs_4_0");
+    hlsl::BlobPtr vs = Compile(kShiftShader, "VS", "vs_4_0");
     ASSERT_TRUE(vs);
     UsePixelShader("ColorPS");
     vertexShader.release();

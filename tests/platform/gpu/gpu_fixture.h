@@ -42,6 +42,27 @@ float4 TwoTexturePS(VSOut i) : SV_Target {
 }
 )";
 
+// A vertex stage that reads a constant buffer of its own in b0.
+constexpr const char* kShiftShader = R"(
+cbuffer Shift : register(b0) { float4 shift; };
+struct VSIn { float3 pos : POSITION; float2 uv : TEXCOORD0; };
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VSOut VS(VSIn i) { VSOut o; o.pos = float4(i.pos + shift.xyz, 1); o.uv = i.uv; return o; }
+)";
+
+// Every compile the conformance cases make, for a pack made at build time
+// where no compiler runs (tests/windows/gpu_test_pack.cpp).
+struct TestCompile {
+    const char* source;
+    const char* entry;
+    const char* target;
+};
+inline const TestCompile kConformanceCompiles[] = {
+    {kShaders, "VS", "vs_4_0"},         {kShaders, "ColorPS", "ps_5_0"},
+    {kShaders, "TexturePS", "ps_5_0"},  {kShaders, "TwoTexturePS", "ps_5_0"},
+    {kShiftShader, "VS", "vs_4_0"},
+};
+
 inline const gpu::InputElementDesc kQuadLayout[] = {
     {"POSITION", 0, gpu::Format::R32G32B32_FLOAT, 0, 0, gpu::InputClassification::PER_VERTEX_DATA, 0},
     {"TEXCOORD", 0, gpu::Format::R32G32_FLOAT, 0, 12, gpu::InputClassification::PER_VERTEX_DATA, 0},
