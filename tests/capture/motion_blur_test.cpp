@@ -146,7 +146,11 @@ TEST_F(Blurring, StillMomentStaysAndRisingStripSmearsVertically) {
     EXPECT_TRUE(black.pixels == Moment("70.5", "at-070500.png", "--subframes 4").pixels) << "a still moment changed";
     EXPECT_TRUE(black.pixels == Moment("70.5", "at-070500.png", "--subframes 1").pixels);
 
-    const picture::Image sharp = Moment("20", "at-020000.png", ""), blurred = Moment("20", "at-020000.png", "--subframes 4 --shutter 360");
+    // At 40 s the strip holds the early hardware years. The dithered software
+    // years (around 20 s) are no fixture for this: a vertical smear also
+    // evens out their row-to-row dither along the rows.
+    const picture::Image sharp = Moment("40", "at-040000.png", ""),
+                         blurred = Moment("40", "at-040000.png", "--subframes 4 --shutter 360");
     ASSERT_EQ(blurred.width, 320u);
     ASSERT_FALSE(sharp.pixels == blurred.pixels) << "the moving strip did not blur";
     const Gradients before = GradientsOf(sharp), after = GradientsOf(blurred);
