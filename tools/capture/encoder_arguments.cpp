@@ -20,16 +20,19 @@ Arguments Quiet(Arguments more) {
     return all;
 }
 
+// The capture's frame rate as ffmpeg takes it.
+std::string Rate(const CaptureOptions& options) {
+    return std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
+}
+
 }  // namespace
 
 Arguments RawFramesInput(const CaptureOptions& options) {
-    const std::string rate =
-        std::to_string(options.rateNumerator) + "/" + std::to_string(options.rateDenominator);
     // Standard input is the frames here: no -nostdin.
     Arguments all = kQuiet;
     all.insert(all.end(), {"-f", "rawvideo", "-pix_fmt", "rgba",
                            "-s", std::to_string(options.width) + "x" + std::to_string(options.height),
-                           "-framerate", rate, "-i", "pipe:0"});
+                           "-framerate", Rate(options), "-i", "pipe:0"});
     return all;
 }
 
@@ -50,6 +53,12 @@ Arguments PartOutput(const fs::path& video) {
     // NUT keeps the exact frame rate as its time base, so the joined
     // frames keep their times.
     return {"-an", "-c:v", "ffv1", "-pix_fmt", "bgra", "-f", "nut", video.string()};
+}
+
+Arguments JoinFramesArguments(const CaptureOptions& options, const fs::path& list) {
+    Arguments all = ConcatInput(list);
+    all.insert(all.end(), {"-an", "-r", Rate(options), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+    return all;
 }
 
 Arguments JoinWavArguments(const fs::path& list, const fs::path& wav) {

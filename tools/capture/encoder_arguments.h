@@ -1,8 +1,13 @@
 // The ffmpeg command lines of a capture: the H.264 encoder fed raw frames
 // through a pipe, the lossless part of a --jobs capture, the join of such
 // parts, and the final mux with the sound. A capture in parts ends in the
-// same H.264 encoder, with the same settings, as a capture in one go: so
-// both write the same file.
+// same H.264 encoder as a capture in one go, run with the same command line
+// on the same raw RGBA frames through a pipe: so both write the same file.
+// The same settings alone are not enough: when the height is no multiple
+// of 16 the encode depends on heap bytes nobody wrote (its output changes
+// with MALLOC_PERTURB_), so on what the process did before: an ffmpeg that
+// decodes FFV1 parts from a concat list itself writes other bytes than one
+// fed raw frames.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +27,9 @@ Arguments ConcatInput(const std::filesystem::path& list);
 Arguments H264Output(const CaptureOptions& options, const std::filesystem::path& video);
 // A lossless part (FFV1 in NUT): decodes to the very RGB values it was given.
 Arguments PartOutput(const std::filesystem::path& video);
+// The frames of the concat list file `list` decoded to raw RGBA at the
+// options' rate on standard output: what RawFramesInput reads.
+Arguments JoinFramesArguments(const CaptureOptions& options, const std::filesystem::path& list);
 // The WAV parts of the concat list file `list`, joined sample for sample.
 Arguments JoinWavArguments(const std::filesystem::path& list, const std::filesystem::path& wav);
 // The video stream as it is with the sound as AAC at the options' bit rate

@@ -67,6 +67,24 @@ bool RunFfmpeg(const std::vector<std::string>& args) {
     return pid > 0 && Succeeded(WaitForChild(pid, true));
 }
 
+bool RunFfmpegPipeline(const std::vector<std::string>& producer,
+                       const std::vector<std::string>& consumer) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    ChildStreams into, from;
+    into.output = ends[1];
+    from.input = ends[0];
+    const pid_t first = StartChild(CommandLine("ffmpeg", producer), into);
+    const pid_t second = first > 0 ? StartChild(CommandLine("ffmpeg", consumer), from) : -1;
+    close(ends[0]);
+    close(ends[1]);
+    const bool consumed = second > 0 && Succeeded(WaitForChild(second, true));
+    // A consumer that failed or was stopped leaves the producer nothing to do.
+    if (first > 0 && !consumed) SignalChild(first, SIGKILL);
+    const bool produced = first > 0 && Succeeded(WaitForChild(first, true));
+    return consumed && produced;
+}
+
 bool RunFfprobe(const std::vector<std::string>& args, std::string* output) {
     int ends[2];
     if (!MakePipe(ends)) return false;

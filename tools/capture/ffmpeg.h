@@ -1,5 +1,6 @@
 // The ffmpeg program as a child process: a video encoder fed raw frames
-// through a pipe, and single runs (the final mux, the availability check).
+// through a pipe, one ffmpeg feeding another (a join), and single runs (the
+// final mux, the availability check).
 //
 // Children run in a process group of their own (child_process.h), so that
 // a Ctrl-C at the terminal reaches only the capture tool, which then closes
@@ -35,6 +36,11 @@ bool FinishFfmpeg(FfmpegPipe* pipe);
 // Runs ffmpeg with args and no input; true when it exited with 0 (false
 // when a stop signal came while it ran).
 bool RunFfmpeg(const std::vector<std::string>& args);
+// Runs two ffmpegs, the standard output of the one with producer into the
+// standard input of the one with consumer; true when both exited with 0
+// (false when a stop signal came while they ran).
+bool RunFfmpegPipeline(const std::vector<std::string>& producer,
+                       const std::vector<std::string>& consumer);
 // Runs ffprobe with args, its standard output into *output and its errors
 // dropped; true when it exited with 0 (false when a stop signal came
 // while it ran).

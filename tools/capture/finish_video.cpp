@@ -25,12 +25,15 @@ bool WriteOnce(const CaptureOptions& options, const VideoPieces& pieces, const f
         const fs::path videoList = work / "video.txt", wavList = work / "sound.txt";
         video = work / "video.mp4";
         wav = work / "sound.wav";
-        Arguments encode = ConcatInput(videoList);
+        // The parts' frames go raw into the encoder a capture in one go
+        // runs (encoder_arguments.h): the same file by construction.
+        Arguments encode = RawFramesInput(options);
         const Arguments output = H264Output(options, video);
         encode.insert(encode.end(), output.begin(), output.end());
         *why = "ffmpeg could not join the parts";
         if (!WriteConcatList(videoList, pieces.videos, pieces.lengthsUs) ||
-            !WriteConcatList(wavList, pieces.wavs) || !RunFfmpeg(encode) ||
+            !WriteConcatList(wavList, pieces.wavs) ||
+            !RunFfmpegPipeline(JoinFramesArguments(options, videoList), encode) ||
             !RunFfmpeg(JoinWavArguments(wavList, wav)))
             return false;
     }
