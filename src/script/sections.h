@@ -31,8 +31,11 @@ inline constexpr SectionSpan kSections[] = {
     {Section::Breakdown, 46400, 51200, "breakdown"},
     {Section::Climax, 51200, 60800, "climax"},
     {Section::Fill, 60800, 62000, "fill"},
-    {Section::Closing, 62000, timeline::kEndMs, "closing"},
+    {Section::Closing, 62000, 71000, "closing"},
 };
+// Written as a number, as every row is, for the scripts that read this table
+// (contact-sheets, measure-music.py, measure-sections.py); it is the show's end.
+static_assert(kSections[6].endMs == timeline::kEndMs, "the closing ends with the show");
 inline constexpr int kSectionCount = int(sizeof kSections / sizeof kSections[0]);
 
 inline constexpr uint32_t kGridStartMs = 800;  // beat 0

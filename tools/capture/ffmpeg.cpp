@@ -70,7 +70,7 @@ bool RunFfmpeg(const std::vector<std::string>& args) {
 bool RunFfmpegPipeline(const std::vector<std::string>& producer,
                        const std::vector<std::string>& consumer) {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    if (!MakePipe(ends)) return false;
     ChildStreams into, from;
     into.output = ends[1];
     from.input = ends[0];
@@ -80,7 +80,7 @@ bool RunFfmpegPipeline(const std::vector<std::string>& producer,
     close(ends[1]);
     const bool consumed = second > 0 && Succeeded(WaitForChild(second, true));
     // A consumer that failed or was stopped leaves the producer nothing to do.
-    if (first > 0 && !consumed) SignalChild(first, SIGKILL);
+    if (first > 0 && !consumed) KillChild(first);
     const bool produced = first > 0 && Succeeded(WaitForChild(first, true));
     return consumed && produced;
 }
