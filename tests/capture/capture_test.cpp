@@ -129,9 +129,16 @@ TEST_F(Capturing, BadOptionsAreRefused) {
     // Below one frame a second a frame's sound would outgrow the show's: the
     // rate is refused before the start-up (and memory is capped, in case
     // it is not).
+    // AddressSanitizer reserves terabytes of address space at start, which a
+    // cap on it would refuse: under it, the timeout alone guards.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string cap = "";
+#else
+    const std::string cap = "ulimit -v 4000000; ";
+#endif
     for (const char* slow : {"--fps 1/50000", "--fps 1/2", "--fps 999/1000"}) {
         const std::string log = dir + "/log.txt";
-        const int status = std::system(("ulimit -v 4000000; timeout 60 " + std::string(BREVANTIS_CAPTURE) +
+        const int status = std::system((cap + "timeout 60 " + std::string(BREVANTIS_CAPTURE) +
                                         " --size 160x90 --to 0.1 " + slow + " --out " + dir +
                                         "/slow.mp4 >/dev/null 2>" + log).c_str());
         EXPECT_EQ(WEXITSTATUS(status), 2) << slow;
