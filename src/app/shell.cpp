@@ -180,10 +180,13 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);
     DrawLoadingScreen(10);
-    LoadFont("segoeui.ttf", 32, 3);
-    LoadFont("seguibli.ttf", 64, 8);
-    LoadFont("seguili.ttf", 64, 10);
-    LoadFont("saira-regular.ttf", 64, 4);
+    // Baked for the output's lines, so that text above 720 lines is drawn
+    // texel for pixel instead of magnified.
+    const float outputLines = renderer.letterboxViewport.height;
+    LoadFont("segoeui.ttf", 32, 3, outputLines);
+    LoadFont("seguibli.ttf", 64, 8, outputLines);
+    LoadFont("seguili.ttf", 64, 10, outputLines);
+    LoadFont("saira-regular.ttf", 64, 4, outputLines);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
     LoadBackground();
