@@ -36,10 +36,13 @@ struct TextGrid {
 };
 
 // The grid for an output viewport (left, top, width, height in pixels) that
-// layout space fills.
+// layout space fills. The device draws a viewport at whole pixels (each
+// value rounded, halves up), and so does the grid: a letterbox such as
+// 1366 x 768's, 1365.3 pixels wide from x 0.35, is drawn 1365 wide from 0.
 inline TextGrid TextGridFor(float left, float top, float width, float height) {
     if (!(height > textGridLines) || !(width > 0)) return {};
-    return {left, top, width / 1280, height / textGridLines};
+    const auto whole = [](float value) { return std::floor(value + 0.5f); };
+    return {whole(left), whole(top), whole(width) / 1280, whole(height) / textGridLines};
 }
 
 // A glyph's sprite in layout units.
