@@ -46,15 +46,16 @@ target_compile_definitions(brevantis_web PUBLIC BREVANTIS_GL_ES_ONLY
 add_executable(brevantis src/web_main.cpp)
 target_link_libraries(brevantis PRIVATE brevantis_web)
 # The page is web/index.html, which loads brevantis.js (with brevantis.wasm
-# and the preloaded files, brevantis.data, beside it).
+# and the preloaded files, brevantis.data, beside it); brevantis.js opens
+# with web/package.js and holds web/brevantis.js, the page's side.
 set_target_properties(brevantis PROPERTIES SUFFIX ".js")
 set(web_page ${CMAKE_SOURCE_DIR}/web)
-set_property(TARGET brevantis PROPERTY LINK_DEPENDS ${web_page}/brevantis.js)
+set_property(TARGET brevantis PROPERTY LINK_DEPENDS ${web_page}/brevantis.js ${web_page}/package.js)
 target_link_options(brevantis PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web
-    --pre-js ${web_page}/brevantis.js
+    --extern-pre-js ${web_page}/package.js --pre-js ${web_page}/brevantis.js
     "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Data@Data"
     "SHELL:--preload-file ${BREVANTIS_NATIVE_BUILD}/Shaders@Shaders")

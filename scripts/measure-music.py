@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the soundtrack as the show plays it: the MP3 decoded by ffmpeg.
 
-usage: scripts/measure-music.py [build/Data/ferrowind.mp3]
+usage: scripts/measure-music.py [build/Data/ferrowind.mp3 [build/soundtrack-lead.wav]]
 
 Prints, per section of src/script/sections.h:
   - the mean of the EBU R128 short-term loudness (ffmpeg's ebur128 filter,
@@ -16,10 +16,17 @@ every semitone from E2 to B6 over the bar's 0.37 s frames, on the mono mix
 at 11025 Hz; those with both bars in one section are the repeats), the
 largest step between neighbouring samples and the largest single-sample
 spike (a sample away from the mean of two neighbours that agree), with
-their times. No numpy: plain python and ffmpeg.
+their times; the momentary loudness (400 ms) at 67.5 s, where the closing
+card stands over the last chord; and the lead's repeats: for the bars at
+10.4/20.0, 29.6/39.2 and 51.2/56.0 s, the cosine of their 12-bin chromas
+(one Hann-windowed FFT over the bar's 2.4 s at 11025 Hz, the energy of
+every bin from 500 to 4000 Hz added to its nearest semitone), on the lead
+stem that the synthesizer writes beside the mix, and on the mix for
+comparison. No numpy: plain python and ffmpeg.
 """
 
 import array
+import cmath
 import math
 import re
 import subprocess
@@ -105,6 +112,67 @@ def chroma(mono, rate, start, end):
     return bins
 
 
+def fft(values):
+    """The discrete Fourier transform of a power-of-two number of values."""
+    x = [complex(v) for v in values]
+    n = len(x)
+    j = 0
+    for i in range(1, n):  # bit-reversed order
+        bit = n >> 1
+        while j & bit:
+            j ^= bit
+            bit >>= 1
+        j |= bit
+        if i < j:
+            x[i], x[j] = x[j], x[i]
+    size = 2
+    while size <= n:
+        half = size // 2
+        twiddles = [cmath.exp(-2j * math.pi * k / size) for k in range(half)]
+        for first in range(0, n, size):
+            for k in range(half):
+                a, b = x[first + k], x[first + k + half] * twiddles[k]
+                x[first + k], x[first + k + half] = a + b, a - b
+        size *= 2
+    return x
+
+
+def bar_chroma(mono, rate, start, length):
+    """The energy of one Hann-windowed FFT over [start, start + length) s,
+    500 to 4000 Hz, folded onto the 12 semitones (A first)."""
+    count = int(length * rate)
+    size = 1 << (count - 1).bit_length()
+    first = int(start * rate)
+    block = [mono[first + n] * (0.5 - 0.5 * math.cos(2 * math.pi * n / count))
+             if first + n < len(mono) else 0.0 for n in range(count)]
+    spectrum = fft(block + [0.0] * (size - count))
+    bins = [0.0] * 12
+    for k in range(size // 2):
+        hz = k * rate / size
+        if 500 <= hz <= 4000:
+            bins[round(12 * math.log2(hz / 440)) % 12] += abs(spectrum[k]) ** 2
+    return bins
+
+
+# The lead's repeats that must differ: bars of the theme, the variation and
+# the climax that play over the same chord or the same figure.
+LEAD_PAIRS = [(10.4, 20.0), (29.6, 39.2), (51.2, 56.0)]
+
+
+def momentary_at(path, time):
+    """The EBU R128 momentary loudness (400 ms) of the window ending at time."""
+    best, value = None, float("nan")
+    for line in ffmpeg_lines(path, "ebur128=metadata=1,ametadata=print:file=/dev/stderr"):
+        m = re.search(r"pts_time:([\d.]+)", line)
+        if m:
+            at = float(m.group(1))
+            continue
+        m = re.match(r"lavfi\.r128\.M=(-?[\d.]+|-inf)", line)
+        if m and (best is None or abs(at - time) < abs(best - time)):
+            best, value = at, float(m.group(1))
+    return best, value
+
+
 def cosine(a, b):
     dot = sum(x * y for x, y in zip(a, b))
     norm = math.sqrt(sum(x * x for x in a) * sum(y * y for y in b))
@@ -171,6 +239,21 @@ def main():
             if spike > worst and abs(after - before) < 0.3 * spike:
                 worst, where = spike, n
     print(f"largest single-sample spike {worst:.4f} at {where / 44100:.4f} s")
+
+    at, value = momentary_at(path, 67.5)
+    print(f"momentary loudness at {at:.2f} s: {value:.1f} LUFS")
+
+    lead_path = sys.argv[2] if len(sys.argv) > 2 else "build/soundtrack-lead.wav"
+    sources = [("mix", mono)]
+    if os.path.exists(lead_path):
+        sources.insert(0, ("lead", decode(lead_path, rate, 1)))
+    else:
+        print(f"no lead stem at {lead_path}: the mix only")
+    for name, samples in sources:
+        values = [cosine(bar_chroma(samples, rate, a, bar), bar_chroma(samples, rate, b, bar))
+                  for a, b in LEAD_PAIRS]
+        print(f"{name} chroma cosine, " +
+              ", ".join(f"{a:.1f}/{b:.1f} s {v:.3f}" for (a, b), v in zip(LEAD_PAIRS, values)))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 // The browser's entry (the browser build's brevantis): the shell's own
 // start-up, frame loop and shutdown, then the page's closing overlay.
 //
-// When the page asks for one moment of the show (index.html?at=20), the
-// setup form is answered at once, the clock stands still during start-up,
-// the music is taken from the sound layer's pull sink (nothing plays), and
-// the program draws that moment once, as the offscreen session does
-// natively, and tells the page "frame-ready".
+// When the page asks for one moment of the show (index.html?at=20, within
+// the show's 0..71 s), the setup form is answered at once, the clock stands
+// still during start-up, the music is taken from the sound layer's pull
+// sink (nothing plays), and the program draws that moment once, as the
+// offscreen session does natively, and tells the page "frame-ready".
 
 #include <cstdio>
 
@@ -35,10 +35,11 @@ bool Pass() {
 int main() {
     if (!os::Init(os::Backend::windowed)) {
         os::SetPageState("failed");
+        os::ShowEndOfShow("The show could not start.");
         return 1;
     }
     uint32_t momentMs = 0;
-    const bool moment = os::PageAsksForMoment(&momentMs);
+    const bool moment = os::PageAsksForMoment(showLengthMs, &momentMs);
     if (moment) {
         os::SetTickCount(0);
         sound::SelectOutput(sound::Output::pullSink);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 void BlockDc(Bus& bus) {
     const double pole = 1 - 2 * M_PI * 5 / kRate;  // about 5 Hz
@@ -138,4 +139,25 @@ void AddReverb(const Bus& in, Bus& out, float size, float damping, float gain) {
             out[n * 2 + side] += wet * gain;
         }
     }
+}
+
+void AddRoom(const Bus& in, Bus& out, float gain) {
+    // The first reflections off near walls: taps 7 to 41 ms late, to
+    // alternate sides, each quieter and darker than the one before.
+    constexpr double kTaps[6] = {0.0071, 0.0113, 0.0167, 0.0229, 0.0311, 0.0409};
+    constexpr float kLevels[6] = {0.45f, 0.38f, 0.32f, 0.26f, 0.21f, 0.17f};
+    size_t delays[6];
+    for (int k = 0; k < 6; ++k) delays[k] = size_t(std::lround(kTaps[k] * kRate));
+    const size_t frames = std::min(in.size(), out.size()) / 2;
+    std::vector<float> mono(frames);
+    double tone = 0;
+    for (size_t n = 0; n < frames; ++n) {
+        tone += 0.45 * ((in[n * 2] + in[n * 2 + 1]) * 0.5 - tone);  // the walls soak up the top
+        mono[n] = float(tone);
+    }
+    for (size_t n = 0; n < frames; ++n)
+        for (int k = 0; k < 6; ++k)
+            if (n >= delays[k]) out[n * 2 + k % 2] += mono[n - delays[k]] * kLevels[k] * gain;
+    // Then a short, damped tail.
+    AddReverb(in, out, 0.1f, 0.8f, gain * 1.6f);
 }

@@ -1,7 +1,7 @@
 // The soundtrack's mixing effects, each run over a whole stereo bus (see
 // soundtrack_voices.h): a DC blocker, a lowpass sweep, a stereo widener, a
-// rhythmic gate, a ping-pong echo and a plate-like reverb. Deterministic, no
-// state kept between calls.
+// rhythmic gate, a ping-pong echo, a plate-like reverb and a small room.
+// Deterministic, no state kept between calls.
 #pragma once
 
 #include "soundtrack_voices.h"
@@ -30,3 +30,6 @@ void AddEcho(const Bus& in, Bus& out, double delaySeconds, float feedback, float
 // combs and allpasses per side, the sides spread apart): size 0 .. 1 sets
 // the decay, damping 0 .. 1 darkens the tail.
 void AddReverb(const Bus& in, Bus& out, float size, float damping, float gain);
+// Adds to out a small room around in, for the drums: a handful of early
+// reflections to alternate sides, then a short, dark tail.
+void AddRoom(const Bus& in, Bus& out, float gain);

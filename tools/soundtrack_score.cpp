@@ -1,6 +1,7 @@
 // The arrangement of soundtrack_score.h, section by section. Bars are
 // counted from beat 0 (bar b starts on beat 4b); the main part's bars are
-// 3 to 24, the breakdown starts on bar 19 (46.4 s). Every kick comes from
+// 3 to 24, the breakdown starts on bar 19 (46.4 s), the fill is bar 25 and
+// the coda starts on bar 26 (63.2 s). Every kick comes from
 // the section map's kick grid (HasKick), in one place: Kicks.
 
 #include "soundtrack_score.h"
@@ -28,6 +29,7 @@ const Chord Dm = {38, {57, 62, 65, 69}, {62, 65, 69, 72}};
 const Chord E = {40, {56, 59, 64, 68}, {64, 68, 71, 76}};
 const Chord Fmaj7 = {29, {53, 60, 64, 69}, {65, 69, 72, 76}};
 const Chord Gsus4 = {31, {55, 60, 62, 67}, {67, 72, 74, 79}};
+const Chord Am9 = {33, {57, 64, 71, 72}, {69, 71, 76, 84}};  // the coda's, with the ninth
 // The theme's second phrase: the same roots' neighbours, in sevenths.
 const Chord Am7 = {33, {55, 60, 64, 69}, {67, 69, 72, 76}};
 const Chord Dm7 = {38, {57, 60, 62, 65}, {62, 65, 69, 72}};
@@ -39,42 +41,49 @@ struct Note {
     int midi;
 };
 
-// The theme's motif over Am F C G, with two endings.
-const Note kMotif[] = {
-    {0, 1, 69}, {1, 0.5, 72}, {1.5, 0.5, 76}, {2, 1, 81}, {3, 0.5, 79}, {3.5, 0.5, 76},
-    {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
-    {8, 0.5, 67}, {8.5, 0.5, 72}, {9, 1, 76}, {10, 1, 79}, {11, 0.5, 76}, {11.5, 0.5, 79},
-};
-// Its answer in the second phrase: the first and third bars rewritten
-// around the sevenths (G over Am7, B over Cmaj7).
-const Note kMotifAnswer[] = {
-    {0, 0.5, 76}, {0.5, 0.5, 74}, {1, 1, 72}, {2, 0.5, 79}, {2.5, 0.5, 77}, {3, 1, 79},
-    {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
-    {8, 1, 71}, {9, 0.5, 72}, {9.5, 0.5, 74}, {10, 1, 76}, {11, 1, 83},
-};
-const Note kEndingA[] = {{12, 1.5, 74}, {13.5, 0.5, 71}, {14, 1, 74}, {15, 1, 79}};
-const Note kEndingB[] = {{12, 1, 74}, {13, 1, 71}, {14, 2, 76}};
+// The hook: two bars over Am F, a leap to the top of the octave and a fall
+// back through it. Stated at 8.0 s, answered at 27.2 s, doubled at 51.2 s
+// and sung slowly once more over the closing card.
+const Note kHookHead[] = {{0, 0.75, 76}, {0.75, 0.75, 81}, {1.5, 0.5, 83},
+                          {2, 1, 84},    {3, 0.5, 83},     {3.5, 0.5, 79}};
+const Note kHookTail[] = {{4, 1.5, 81}, {5.5, 0.5, 76}, {6, 0.5, 77}, {6.5, 0.5, 76}, {7, 1, 72}};
+// The theme's first phrase goes on over C G.
+const Note kThemeOn[] = {{8, 0.5, 79},  {8.5, 0.5, 76}, {9, 1, 72},   {10, 0.5, 74},
+                         {10.5, 0.5, 76}, {11, 1, 79},  {12, 1.5, 74}, {13.5, 0.5, 71},
+                         {14, 1, 74},   {15, 1, 79}};
+// The second phrase keeps the hook's head and turns its tail toward the
+// sevenths: down from D over Dm7, up to B over Cmaj7, home to E over Em7.
+const Note kThemeAnswer[] = {{4, 0.5, 86}, {4.5, 0.5, 84}, {5, 1, 81},   {6, 0.5, 77},
+                             {6.5, 0.5, 81}, {7, 1, 74},  {8, 1, 79},    {9, 0.5, 76},
+                             {9.5, 0.5, 79}, {10, 1, 83}, {11, 1, 84},   {12, 1, 83},
+                             {13, 1, 79},  {14, 2, 76}};
 
-// The variation's line: dotted eighths over F G Em Am, then higher over
-// Dm G C E.
+// The variation answers the hook a fourth away over F G, then runs on over
+// Em Am, and higher over Dm G C E.
 const Note kVariation[] = {
-    {0, 0.75, 72}, {0.75, 0.75, 69}, {1.5, 0.5, 72}, {2, 1, 77}, {3, 0.5, 76}, {3.5, 0.5, 72},
-    {4, 0.75, 74}, {4.75, 0.75, 71}, {5.5, 0.5, 74}, {6, 1, 79}, {7, 0.5, 74}, {7.5, 0.5, 71},
+    {0, 0.75, 72}, {0.75, 0.75, 77}, {1.5, 0.5, 79}, {2, 1, 81}, {3, 0.5, 79}, {3.5, 0.5, 76},
+    {4, 1.5, 79}, {5.5, 0.5, 74}, {6, 0.5, 76}, {6.5, 0.5, 74}, {7, 1, 71},
     {8, 0.75, 76}, {8.75, 0.75, 79}, {9.5, 0.5, 83}, {10, 1, 81}, {11, 0.5, 79}, {11.5, 0.5, 76},
     {12, 1.5, 81}, {13.5, 0.5, 79}, {14, 1, 76}, {15, 1, 72},
     {16, 0.75, 74}, {16.75, 0.75, 77}, {17.5, 0.5, 81}, {18, 1, 86}, {19, 0.5, 84}, {19.5, 0.5, 81},
-    {20, 0.75, 83}, {20.75, 0.75, 79}, {21.5, 0.5, 74}, {22, 1, 79}, {23, 0.5, 81}, {23.5, 0.5, 83},
+    {20, 0.5, 86}, {20.5, 0.5, 84}, {21, 0.5, 83}, {21.5, 0.5, 81}, {22, 1, 77}, {23, 0.5, 79},
+    {23.5, 0.5, 83},
     {24, 1.5, 84}, {25.5, 0.5, 83}, {26, 1, 79}, {27, 1, 76},
     {28, 1, 80}, {29, 1, 83}, {30, 2, 76},
 };
 
-// The climax: one figure in eighths, walked down the cadence Am G F E.
+// The climax: the hook's head again, its tail turned over G, then a climb
+// over F and the top of the song over E.
 const Note kClimax[] = {
-    {0, 0.5, 69}, {0.5, 0.5, 72}, {1, 0.5, 76}, {1.5, 1, 81}, {2.5, 0.5, 79}, {3, 0.5, 76}, {3.5, 0.5, 72},
-    {4, 0.5, 71}, {4.5, 0.5, 74}, {5, 0.5, 79}, {5.5, 1, 83}, {6.5, 0.5, 81}, {7, 0.5, 79}, {7.5, 0.5, 74},
-    {8, 0.5, 69}, {8.5, 0.5, 72}, {9, 0.5, 77}, {9.5, 1, 81}, {10.5, 0.5, 79}, {11, 0.5, 77}, {11.5, 0.5, 72},
-    {12, 0.5, 68}, {12.5, 0.5, 71}, {13, 0.5, 76}, {13.5, 1, 80}, {14.5, 0.5, 83}, {15, 1, 76},
+    {4, 1.5, 83}, {5.5, 0.5, 79}, {6, 0.5, 81}, {6.5, 0.5, 79}, {7, 1, 74},
+    {8, 0.5, 72}, {8.5, 0.5, 77}, {9, 0.5, 81}, {9.5, 1, 84}, {10.5, 0.5, 81}, {11, 0.5, 77},
+    {11.5, 0.5, 72},
+    {12, 0.5, 80}, {12.5, 0.5, 83}, {13, 0.5, 86}, {13.5, 1, 88}, {14.5, 0.5, 86}, {15, 1, 83},
 };
+
+// The coda: the hook's head at half speed, landing on A (beats from 63.2 s).
+const Note kCoda[] = {{0, 1.5, 76}, {1.5, 1.5, 81}, {3, 1, 83}, {4, 2, 84},
+                      {6, 1, 83},   {7, 1, 79},     {8, 4, 81}};
 
 // The variation's second melody: long notes answering the line over
 // Dm G C E, in the bells and a soft lead.
@@ -96,6 +105,7 @@ struct Line {
     float gain = 0.28f, pan = -0.1f, brightness = 0.8f;
     int transpose = 0;
     bool harmony = false;
+    bool doubled = false;  // a second voice an octave below
 };
 
 template <size_t N>
@@ -111,6 +121,8 @@ void Play(Tracks& t, const Note (&notes)[N], double startBeat, const Line& line)
         if (line.harmony)
             AddLead(t.lead, time, length, ThirdBelow(note.midi) + line.transpose,
                     line.gain * 0.5f, 0.4f, line.brightness);
+        if (line.doubled)
+            AddLead(t.lead, time, length, midi - 12, line.gain * 0.6f, 0.3f, line.brightness);
     }
 }
 
@@ -153,17 +165,16 @@ void Plucks(Tracks& t, int bar, const Chord& chord, float gain) {
 }
 
 // The kick of a beat on the grid: downbeats accented, the climax harder,
-// the closing's softening until the last, which is the final hit.
+// the fill's bar even; then the coda's downbeat, the hit the groove resolves
+// on, and a soft last kick after it.
 float KickGain(int beat) {
     const float accent = beat % 4 == 0 ? 0.05f : beat % 2 ? -0.03f : 0;
+    if (beat == kCodaBeat) return 0.95f;
+    if (beat == kLastKickBeat) return 0.6f;
     switch (SectionAt(uint32_t(BeatTime(beat) * 1000 + 0.5)).section) {
     case Section::Climax: return 0.9f + accent;
-    case Section::Fill: return 0.85f;
-    case Section::Closing: {
-        if (beat == kLastKickBeat) return 0.95f;
-        const int into = beat - kClosingBeat;
-        return 0.75f * (1 - float(into) / 14.0f) + accent;
-    }
+    case Section::Fill:
+    case Section::Closing: return 0.85f;
     default: return 0.82f + accent;
     }
 }
@@ -242,10 +253,12 @@ void Theme(Tracks& t) {
                 AddBell(t.keys, BeatTime(beat0 + 1.5 + 2 * k), chord.tones[(i + k * 2) % 4] + 12,
                         0.1f, k ? 0.45f : -0.45f);
     }
-    Play(t, kMotif, 3 * 4, {});
-    Play(t, kEndingA, 3 * 4, {});
-    Play(t, kMotifAnswer, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
-    Play(t, kEndingB, 7 * 4, {0.28f, -0.1f, 0.85f, 0, true});
+    Play(t, kHookHead, 3 * 4, {});
+    Play(t, kHookTail, 3 * 4, {});
+    Play(t, kThemeOn, 3 * 4, {});
+    const Line answer = {0.28f, -0.1f, 0.85f, 0, true};
+    Play(t, kHookHead, 7 * 4, answer);
+    Play(t, kThemeAnswer, 7 * 4, answer);
     TomFill(t, 10 * 4 + 3, 0.5f);
 }
 
@@ -344,54 +357,70 @@ void Climax(Tracks& t) {
                    0.95f);
     }
     Gate(t.pads, BeatTime(21 * 4), BeatTime(25 * 4), kBeat / 4, 0x6D6D);
-    Play(t, kClimax, 21 * 4, {0.27f, -0.1f, 0.9f, 0, true});
-
-    // The fill over E: kicks stay on the beats, snares and toms rise.
-    AddPad(t.pads, BeatTime(100), 2 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.2f);
-    AddBass(t.bass, BeatTime(100.5), kBeat * 0.4, E.root, 0.5f);
-    AddBass(t.bass, BeatTime(101.5), kBeat * 0.4, E.root + 12, 0.5f);
-    SnareRoll(t, 100, 101, 0.25, 0.2f, 0.35f);
-    TomFill(t, 101, 0.55f);
-    AddRiser(t.fx, BeatTime(100), 2 * kBeat, 0.35f);
+    // The hook doubled an octave below, and in the bells an octave above.
+    const Line climax = {0.27f, -0.1f, 0.9f, 0, true, true};
+    Play(t, kHookHead, 21 * 4, climax);
+    Play(t, kClimax, 21 * 4, climax);
+    for (const Note& note : kHookHead)
+        AddBell(t.keys, BeatTime(21 * 4 + note.beat), note.midi + 12, 0.1f, 0.4f);
 }
 
-// The groove softens over Am and F, then the last kick is the final hit:
-// a crash, the whole Am chord, its root and the motif's last note, ringing
-// into the show's closing fade.
-void Closing(Tracks& t) {
-    AddCrash(t.cymbals, BeatTime(kClosingBeat), 0.35f, 99);
-    for (int beat = 1; beat < 7; beat += 2)
-        AddClap(t.drums, BeatTime(kClosingBeat + beat), 0.35f * (1 - beat / 9.0f));
-    for (int step = 0; step < 14; ++step)
-        AddHat(t.cymbals, BeatTime(kClosingBeat + step * 0.5), 0.12f * (1 - step / 17.0f),
-               step % 2 == 1, 0.3f, 5000 + step);
-    const Chord* chords[2] = {&Am, &F};
-    for (int c = 0; c < 2; ++c) {
-        const Chord& chord = *chords[c];
-        AddPad(t.pads, BeatTime(kClosingBeat + c * 4), (c ? 3 : 4) * kBeat, chord.pad, 4, 0.6f,
-               0.05, 0.25, 0.45f);
-        OffBeatBass(t, kClosingBeat + c * 4, chord, 0.45f - 0.1f * float(c));
-    }
-    for (const Note& note : kMotif)
-        if (note.beat < 7)
-            AddLead(t.lead, BeatTime(kClosingBeat + note.beat), note.length * kBeat * 0.92,
-                    note.midi, 0.26f, -0.1f);
+// The fill, bar 25 over E (60.8-63.2 s): one whole bar across the map's
+// 62 s, kicks on its beats, snares and then toms rising into the coda.
+void Fill(Tracks& t) {
+    const int beat0 = kCodaBeat - 4;
+    AddPad(t.pads, BeatTime(beat0), 4 * kBeat, E.pad, 4, 0.5f, 0.05, 0.2, 0.25f);
+    for (int beat = 0; beat < 4; ++beat)
+        AddBass(t.bass, BeatTime(beat0 + beat + 0.5), kBeat * 0.4, E.root + (beat % 2 ? 12 : 0),
+                0.5f);
+    for (int step = 0; step < 8; ++step)
+        AddHat(t.cymbals, BeatTime(beat0 + step * 0.5), step % 2 ? 0.1f : 0.06f, step % 2,
+               0.3f, 6000 + step);
+    SnareRoll(t, beat0, beat0 + 2, 0.25, 0.2f, 0.4f);
+    SnareRoll(t, beat0 + 2, beat0 + 3, 0.125, 0.35f, 0.55f);
+    TomFill(t, beat0 + 2, 0.5f);
+    TomFill(t, beat0 + 3, 0.6f);
+    AddRiser(t.fx, BeatTime(beat0), 4 * kBeat, 0.45f);
+}
 
-    const double hit = BeatTime(kLastKickBeat);
-    AddCrash(t.cymbals, hit, 0.45f, 109);
-    AddClap(t.drums, hit, 0.4f);
-    AddPad(t.pads, hit, 0.3, Am.pad, 4, 0.8f, 0.004, 3.2, 0.7f);
-    AddPad(t.keys, hit, 0.2, Am.tones, 4, 0.45f, 0.003, 2.6, 0.8f);
-    AddBass(t.bass, hit, 3.4, Am.root, 0.5f);
-    AddLead(t.lead, hit, 3.2, 69, 0.26f, 0, 0.6f);
-    AddBell(t.keys, hit, 81, 0.2f, 0.3f);
-    AddBell(t.keys, hit, 76, 0.14f, -0.3f);
+// The coda, from bar 26 (63.2 s), as the strip leaves: the groove resolves
+// on Am with a crash and the band's last chord, one more soft kick on the
+// next beat and then none; over Am, Fmaj7 and a last Am with the ninth the
+// hook is sung once more at half speed, in a soft lead and bells, and its
+// last note and chord ring on under the closing card into the show's
+// volume fade.
+void Coda(Tracks& t) {
+    const int coda = kCodaBeat;
+    static_assert(kLastKickBeat == kCodaBeat + 1, "the coda's last kick follows its first beat");
+    const double hit = BeatTime(coda);
+    AddCrash(t.cymbals, hit, 0.4f, 109);
+    AddClap(t.drums, hit, 0.35f);
+    AddPad(t.keys, hit, 0.2, Am.tones, 4, 0.4f, 0.003, 1.4, 0.8f);
+
+    const Chord* chords[3] = {&Am9, &Fmaj7, &Am9};
+    for (int c = 0; c < 3; ++c) {
+        const double start = BeatTime(coda + 4 * c);
+        const bool last = c == 2;
+        AddPad(t.pads, start, (last ? 6 : 4) * kBeat, chords[c]->pad, 4, 0.42f - 0.04f * float(c),
+               c ? 0.6 : 0.01, last ? 1.5 : 0.8, 0.35f - 0.08f * float(c));
+        // The first chord's bass waits for the kicks to end: a short note
+        // on the hit, then the long one.
+        const double bassFrom = c == 0 ? BeatTime(kLastKickBeat + 1) : start;
+        const double bassLength = BeatTime(coda + 4 * c + (last ? 4.5 : 3.8)) - bassFrom;
+        AddBass(t.bass, bassFrom, bassLength, chords[c]->root, 0.32f - 0.04f * float(c));
+    }
+    AddBass(t.bass, hit, kBeat * 0.5, Am.root, 0.5f);
+    for (const Note& note : kCoda) {
+        const double time = BeatTime(coda + note.beat);
+        AddLead(t.lead, time, note.length * kBeat * 0.9, note.midi, 0.12f, -0.1f, 0.15f);
+        AddBell(t.keys, time, note.midi, 0.13f, note.beat < 4 ? -0.3f : 0.3f);
+    }
 }
 
 }  // namespace
 
 double PumpDepth(double time) {
-    if (time < BeatTime(kDropBeat) || time > BeatTime(kClosingBeat + 8)) return 0;
+    if (time < BeatTime(kDropBeat) || time >= BeatTime(kLastKickBeat + 1)) return 0;
     if (time >= BeatTime(SectionBeat(Section::Breakdown)) &&
         time < BeatTime(SectionBeat(Section::Climax)))
         return 0;  // the breakdown floats
@@ -405,7 +434,8 @@ double SectionGain(double time) {
         case Section::Variation: return 0.9;
         case Section::Breakdown: return 0.95;
         case Section::Climax: return 1.15;
-        case Section::Fill: return 1.1;
+        case Section::Fill:
+        case Section::Closing: return 1.1;  // one level across the fill's whole bar
         default: return 1.0;
         }
     };
@@ -435,5 +465,6 @@ void Compose(Tracks& tracks) {
     Variation(tracks);
     Breakdown(tracks);
     Climax(tracks);
-    Closing(tracks);
+    Fill(tracks);
+    Coda(tracks);
 }

@@ -5,30 +5,40 @@
 // film strip rises by one row; beat 0 falls on 0.8 s, so that a bar starts
 // at 8.0 s, when the strip starts. The sections and the kicks are those of
 // script/sections.h: a kick on every beat of its kick runs, none elsewhere.
+// The hook, two bars that leap up the octave and fall back, is stated at
+// 8.0 s, answered a fourth away at 27.2 s, doubled at 51.2 s and sung
+// slowly over the closing card; no two bars of the lead that share a chord
+// or a figure play the same notes.
 //   0-8 s       intro: a pad out of silence, plucks, shakers and hats that
 //               come in softly, a riser and a snare roll (Am F G)
-//   8.0-27.2    theme: the motif over Am F C G, then its answer over Am7 Dm7
-//               Cmaj7 Em7 with bells on the off-beats; claps and sixteenth
-//               hats, off-beat bass; the pads' filter opens bar by bar;
-//               plucks join at 12.8; a tom fill ends it
-//   27.2-46.4   variation: out of a lowpass that opens over two bars, a new
-//               syncopated line over F G Em Am, then Dm G C E with a second
-//               melody (bells and a soft lead) and the pads chopped in
-//               sixteenths; snares with ghost notes, ride, shakers, rolling
-//               bass, the arpeggio; a snare roll and a riser end it
+//   8.0-27.2    theme: the hook over Am F, going on over C G; then its head
+//               again over Am7 with a new tail down from D over Dm7 Cmaj7
+//               Em7, in thirds, with bells on the off-beats; claps and
+//               sixteenth hats, off-beat bass; the pads' filter opens bar by
+//               bar; plucks join at 12.8; a tom fill ends it
+//   27.2-46.4   variation: out of a lowpass that opens over two bars, the
+//               hook answered over F G, then a syncopated line over Em Am and
+//               Dm G C E with a second melody (bells and a soft lead) and the
+//               pads chopped in sixteenths; snares with ghost notes, ride,
+//               shakers, rolling bass, the arpeggio; a snare roll and a riser
+//               end it
 //   46.4-51.2   breakdown, the drop: two bars without kick or bass, Fmaj7
 //               and Gsus4 on dark pads, bells, no pump, heard through a
 //               lowpass; in the second bar the filter opens under a snare
 //               roll and a riser: the build into the climax
-//   51.2-60.8   climax: a driving line over Am G F E (the descending
-//               cadence), everything playing, off-beat chord stabs (its own
-//               layer), the pads chopped in sixteenths, crashes every two
-//               bars; the mix's loudest part
-//   60.8-62.0   fill: snares and toms rising into the close
-//   62-71       closing: the motif once more over softening drums and
-//               off-beat bass, Am F, then the last kick (66.2 s) is the
-//               final hit, an Am chord with a crash that rings into the
-//               show's volume fade (68-70 s); silent from 70.3 s
+//   51.2-60.8   climax: the hook doubled an octave below and in the bells
+//               above, over Am G F E (the descending cadence), climbing to
+//               the song's top over E; everything playing, off-beat chord
+//               stabs (its own layer), the pads chopped in sixteenths,
+//               crashes every two bars; the mix's loudest part
+//   60.8-63.2   fill: one whole bar over E across the map's 62 s, snares
+//               and then toms rising, kicks on its beats
+//   63.2-71     coda: the groove resolves on Am with a crash as the strip
+//               leaves, one soft last kick at 63.8 s and none after; over
+//               Am, Fmaj7 and Am with the ninth the hook's head comes back
+//               at half speed in a soft lead and bells, and its last note
+//               rings under the closing card into the show's volume fade
+//               (68-70 s); silent from 70.3 s
 #pragma once
 
 #include "script/sections.h"
@@ -45,7 +55,8 @@ constexpr int SectionBeat(Section section) {
     return 0;
 }
 constexpr int kDropBeat = SectionBeat(Section::Theme);  // 8.0 s
-constexpr int kClosingBeat = SectionBeat(Section::Closing);
+// The coda's first beat: bar 26, 63.2 s, the bar after the fill's.
+constexpr int kCodaBeat = 26 * 4;
 constexpr int kLastKickBeat = kKickRuns[sizeof kKickRuns / sizeof kKickRuns[0] - 1].lastBeat;
 
 inline double BeatTime(double beat) { return kGridStart + beat * kBeat; }

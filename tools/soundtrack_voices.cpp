@@ -119,7 +119,7 @@ void AddKick(Bus& bus, double time, float gain) {
 
 void AddClap(Bus& bus, double time, float gain) {
     Noise noise{0x9e3779b9u ^ uint32_t(Frame(time))};
-    Filter filter;
+    Filter filter, tone;
     const int64_t start = Frame(time);
     const int64_t length = Frame(0.3);
     for (int64_t n = 0; n < length; ++n) {
@@ -129,7 +129,8 @@ void AddClap(Bus& bus, double time, float gain) {
         for (double hand : {0.0, 0.011, 0.022})
             if (t >= hand) envelope += 1.2 * std::exp(-(t - hand) / 0.006);
         filter.Run(noise.Next(), 1700, 0.3);
-        const double v = (filter.band * 1.5 + filter.high * 0.35) * envelope * gain * 0.6;
+        tone.Run(filter.high, 14000, 0.1);  // the top octave rounded off
+        const double v = (filter.band * 1.5 + tone.low * 0.35) * envelope * gain * 0.6;
         Put(bus, start + n, v * 0.95, v);
     }
 }
@@ -172,7 +173,7 @@ void AddTom(Bus& bus, double time, double hz, float gain, float pan) {
 
 void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t seed) {
     Noise noise{seed * 2654435761u + 12345u};
-    Filter filter, ring, tone;
+    Filter filter, ring, tone, ringTone;
     Pulse partials[6];
     const int64_t start = Frame(time);
     const double decay = open ? 0.14 : 0.018;
@@ -187,8 +188,12 @@ void AddHat(Bus& bus, double time, float gain, bool open, float pan, uint32_t se
         filter.Run(noise.Next(), open ? 3800 : 5500, 0.15);
         ring.Run(metal, open ? 2800 : 3500, 0.2);
         tone.Run(filter.high, 13000, 0.1);  // the top octave rounded off
+        // The open hat's partials ring on into the other hits: their edges
+        // are rounded off too.
+        ringTone.Run(ring.high, 17000, 0.1);
+        const double edge = open ? ringTone.low * 0.6 : ring.high * 1.3;
         const double attack = std::min(1.0, t / 0.0008);
-        const double v = (tone.low * (open ? 1.6 : 1.1) + ring.high * (open ? 0.9 : 1.3)) *
+        const double v = (tone.low * (open ? 1.6 : 1.1) + edge) *
                          std::exp(-t / decay) * attack * gain;
         Put(bus, start + n, v * left, v * right);
     }
@@ -212,7 +217,7 @@ void AddShaker(Bus& bus, double time, float gain, float pan, uint32_t seed) {
 
 void AddRide(Bus& bus, double time, float gain, float pan) {
     Noise noise{0x68e31da4u ^ uint32_t(Frame(time))};
-    Filter filter, hiss;
+    Filter filter, hiss, tone;
     Pulse partials[6];
     for (int p = 0; p < 6; ++p) partials[p].phase = 0.13 * p;
     const int64_t start = Frame(time);
@@ -224,9 +229,12 @@ void AddRide(Bus& bus, double time, float gain, float pan) {
         double metal = 0;
         for (int p = 0; p < 6; ++p) metal += partials[p].Next(kMetal[p] * 3.3, 0.5);
         filter.Run(metal, 2500, 0.35);
+        tone.Run(filter.high, 12000, 0.1);  // the partials' edges rounded off
         hiss.Run(noise.Next(), 9000, 0.1);
         const double envelope = std::exp(-t / 0.22) * 0.8 + std::exp(-t / 0.03) * 0.5;
-        const double v = (filter.high * 0.4 + hiss.high * 0.4) * envelope * gain;
+        // The sizzle swells in over 3 ms and outlasts the ping.
+        const double sizzle = std::min(1.0, t / 0.003) * std::exp(-t / 0.35) * 0.5;
+        const double v = (tone.low * 0.4 * envelope + hiss.high * sizzle) * gain;
         Put(bus, start + n, v * left, v * right);
     }
 }
@@ -265,20 +273,25 @@ void AddRiser(Bus& bus, double time, double length, float gain) {
 }
 
 void AddBass(Bus& bus, double time, double length, double midi, float gain) {
-    Saw saw;
+    Saw low, high;
+    high.phase = 0.5;
     Filter filter;
     double sub = 0;
-    const double hz = MidiHz(midi);
     const int64_t start = Frame(time);
     const int64_t count = Frame(length + 0.03);
     for (int64_t n = 0; n < count; ++n) {
         const double t = n / kRate;
         const double attack = std::min(1.0, t / 0.004);
         const double release = t > length ? std::max(0.0, 1 - (t - length) / 0.03) : 1;
-        const double cutoff = 300 + 2400 * std::exp(-t / 0.08);
-        filter.Run(saw.Next(hz), cutoff, 0.7);
+        // Each note is plucked a little sharp and settles within 20 ms.
+        const double hz = MidiHz(midi + 0.2 * std::exp(-t / 0.012));
+        const double saws = low.Next(hz * 0.9965) + high.Next(hz * 1.0035);
+        filter.Run(saws * 0.5, 200 + 2600 * std::exp(-t / 0.07), 0.72);
         sub += 2 * kPi * hz / kRate;
-        const double v = (filter.low * 1.1 + std::sin(sub) * 0.3) * attack * release * gain;
+        // The sub carries the note, the resonant saws its growl; the drive
+        // binds them into one tone and adds the overtones a small speaker plays.
+        const double body = filter.low * 1.2 + std::sin(sub) * 0.6;
+        const double v = std::tanh(1.8 * body) / 1.8 * 1.4 * attack * release * gain;
         Put(bus, start + n, v, v);
     }
 }
@@ -312,9 +325,14 @@ void AddPad(Bus& bus, double time, double length, const int* midis, int count, f
 
 void AddLead(Bus& bus, double time, double length, double midi, float gain, float pan,
              float brightness) {
-    Pulse a, b;
-    b.phase = 0.4;
-    Filter filter;
+    // Three saws a few cents apart, the outer ones to either side, over a
+    // pulse whose width breathes slowly: a lead with a body and an edge.
+    constexpr double detune[3] = {-0.09, 0.0, 0.08};  // semitones
+    Saw saws[3];
+    for (int s = 0; s < 3; ++s) saws[s].phase = 0.29 * s;
+    Pulse pulse;
+    pulse.phase = 0.4;
+    Filter filterL, filterR;
     const int64_t start = Frame(time);
     const double release = 0.12;
     const int64_t frames = Frame(length + release);
@@ -327,11 +345,15 @@ void AddLead(Bus& bus, double time, double length, double midi, float gain, floa
         if (t > length) envelope *= std::max(0.0, 1 - (t - length) / release);
         const double vibrato = 0.12 * std::min(1.0, std::max(0.0, t - 0.25) / 0.3) *
                                std::sin(2 * kPi * 5.5 * t);
-        const double hz = MidiHz(midi + vibrato);
-        const double raw = a.Next(hz, 0.5) + 0.7 * b.Next(hz * 1.004, 0.3);
-        filter.Run(raw, base + 5000 * std::exp(-t / 0.12), 0.3);
-        const double v = filter.low * envelope * gain;
-        Put(bus, start + n, v * left, v * right);
+        double s[3];
+        for (int k = 0; k < 3; ++k) s[k] = saws[k].Next(MidiHz(midi + vibrato + detune[k]));
+        const double width = 0.38 + 0.1 * std::sin(2 * kPi * 0.7 * t);
+        const double core = pulse.Next(MidiHz(midi + vibrato), width) * 0.6 + s[1] * 0.35;
+        const double cutoff = base + 5000 * std::exp(-t / 0.12);
+        filterL.Run(core + s[0] * 0.5, cutoff, 0.3);
+        filterR.Run(core + s[2] * 0.5, cutoff, 0.3);
+        const double scale = envelope * gain * 1.75;  // as loud as one full-scale pulse
+        Put(bus, start + n, filterL.low * scale * left, filterR.low * scale * right);
     }
 }
 

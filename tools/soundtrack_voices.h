@@ -32,14 +32,15 @@ void AddCrash(Bus& bus, double time, float gain, uint32_t seed);
 // A noise sweep rising over length seconds, ending at time + length.
 void AddRiser(Bus& bus, double time, double length, float gain);
 
-// Saw and sub-sine bass through a lowpass whose cutoff falls after the attack.
+// A bass tone: a sub sine under two detuned saws through a resonant lowpass
+// that closes after the attack, plucked a little sharp, driven into one tone.
 void AddBass(Bus& bus, double time, double length, double midi, float gain);
 // Detuned saw chord through a slowly opening lowpass, each side detuned
 // differently for width; attack and release in seconds.
 void AddPad(Bus& bus, double time, double length, const int* midis, int count, float gain,
             double attack, double release, float brightness);
-// Two detuned pulses with a little vibrato after the attack; brightness
-// 0 .. 1 opens the filter.
+// Three detuned saws (spread to the sides) over a slowly breathing pulse,
+// with a little vibrato after the attack; brightness 0 .. 1 opens the filter.
 void AddLead(Bus& bus, double time, double length, double midi, float gain, float pan,
              float brightness = 0.5f);
 // A short pulse pluck.

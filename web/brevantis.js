@@ -10,6 +10,13 @@
 //                        the millisecond
 //   brevantis.contextTime  the audio context's currentTime at that frame's end
 //   brevantis.frames     frames of the show drawn so far
+//
+// A page that cannot go on says so: "failed", and a message over the page.
+// That is an error nobody caught (the package's loader throws one when
+// brevantis.data cannot be fetched), the program's abort (a wasm that does
+// not load or start, an error in the program), a package that arrived short
+// of the size the build gave it (package.js), and a start-up that failed
+// (the program's own overlay).
 var Brevantis = {
   page: { state: 'loading', showTime: 0, audioTime: -1, contextTime: -1, frames: 0 },
   context: null,   // the one AudioContext, made at the first user gesture
@@ -71,6 +78,38 @@ var Brevantis = {
     return Brevantis.context;
   },
 
+  // The folders the package (brevantis.data) puts into the file system; the
+  // build's --preload-file options (cmake/web.cmake).
+  packageFolders: ['/Data', '/Shaders'],
+
+  // Bytes of the files under a folder of the file system, its folders' too.
+  bytesUnder: function (path) {
+    var total = 0;
+    FS.readdir(path).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var stat = FS.stat(path + '/' + name);
+      total += FS.isDir(stat.mode) ? Brevantis.bytesUnder(path + '/' + name) : stat.size;
+    });
+    return total;
+  },
+
+  // The page stops: "failed", with what happened over the page (the first
+  // reason only) and on the console. Nothing after the show's end fails it.
+  // Without a text, it says whether the program had started.
+  fail: function (detail, text) {
+    var page = Brevantis.page;
+    if (page.state === 'failed' || page.state === 'ended') return;
+    text = text || (Module.calledRun ? 'The show stopped because of an error.'
+                                     : "The show's files could not be loaded.");
+    page.state = 'failed';
+    console.error('brevantis: ' + text + ' ' + detail);
+    var status = document.getElementById('status');
+    if (status) status.style.display = 'none';
+    Brevantis.overlay('page-failed', 'Morvane - Brevantis', text + '\n\n' + detail, [{
+      id: 'run-again', label: 'Try again', onclick: function () { location.reload(); }
+    }]);
+  },
+
   // An overlay over the page: a box with a heading, text and buttons.
   overlay: function (id, heading, text, buttons) {
     var old = document.getElementById(id);
@@ -108,7 +147,24 @@ var Brevantis = {
 window.brevantis = Brevantis.page;
 Module.printErr = function (text) { console.error(text); };
 Module.canvas = document.getElementById('canvas');
-Module.onAbort = function (what) {
-  Brevantis.page.state = 'failed';
-  console.error('brevantis: the program stopped: ' + what);
+Module.onAbort = function (what) { Brevantis.fail(String(what)); };
+window.addEventListener('error', function (event) {
+  Brevantis.fail(event.message || String(event.error));
+});
+window.addEventListener('unhandledrejection', function (event) {
+  Brevantis.fail(String(event.reason));
+});
+// Every preloaded file is in the file system now, before the program
+// starts: they must add up to the package the build made.
+Module.onRuntimeInitialized = function () {
+  var expected = Module.expectedPackageBytes;
+  if (expected === undefined) return;
+  var held = 0;
+  Brevantis.packageFolders.forEach(function (folder) {
+    if (FS.analyzePath(folder).exists) held += Brevantis.bytesUnder(folder);
+  });
+  if (held === expected) return;
+  var detail = 'brevantis.data is cut short: it holds ' + held + ' of its ' + expected + ' bytes';
+  Brevantis.fail(detail, "The show's files are incomplete.");
+  abort(detail);  // the program does not start
 };

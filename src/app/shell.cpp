@@ -183,10 +183,7 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     // Baked for the output's lines, so that text above 720 lines is drawn
     // texel for pixel instead of magnified.
     const float outputLines = renderer.letterboxViewport.height;
-    LoadFont("segoeui.ttf", 32, 3, outputLines);
-    LoadFont("seguibli.ttf", 64, 8, outputLines);
-    LoadFont("seguili.ttf", 64, 10, outputLines);
-    LoadFont("saira-regular.ttf", 64, 4, outputLines);
+    for (const ShowFont& font : kShowFonts) LoadFont(font.file, font.pixelHeight, font.flags, outputLines);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
     LoadBackground();

@@ -17,6 +17,17 @@
 
 extern os::Window* mainWindow;
 
+// The fonts the start-up loads (draw2d/fonts.h), in its order: file in
+// Data/, height in layout units (baked for the output's lines), flags (the
+// slot).
+struct ShowFont {
+    const char* file;
+    int32_t pixelHeight;
+    uint32_t flags;
+};
+constexpr ShowFont kShowFonts[] = {
+    {"segoeui.ttf", 32, 3}, {"seguibli.ttf", 64, 8}, {"seguili.ttf", 64, 10}, {"saira-regular.ttf", 64, 4}};
+
 constexpr int32_t exitCancelled = -1;
 constexpr int32_t exitFailed = platform::E_FAIL;
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "draw2d/draw2d.h"
@@ -76,14 +77,10 @@ void ReportFont(const char* path, const char* what) {
     os::OutputDebugString(line);
 }
 
-// The file's bytes in the shared buffer; false when it cannot be opened, is
-// no regular file, cannot be read or is larger than the buffer (*opened is
-// false only in the first case: then the slot is left as it was).
-bool ReadFontFile(const char* path, size_t* length, bool* opened) {
-    const os::ReadStatus status =
-        os::ReadWholeFile(path, FontFileBuffer(), fontFileBufferSize, length);
-    *opened = status != os::ReadStatus::cannotOpen;
-    return status == os::ReadStatus::ok;
+// The file's bytes in the shared buffer; not ok when it cannot be opened,
+// is no regular file (a folder), cannot be read or is larger than the buffer.
+os::ReadStatus ReadFontFile(const char* path, size_t* length) {
+    return os::ReadWholeFile(path, FontFileBuffer(), fontFileBufferSize, length);
 }
 
 // An R8 dynamic atlas holding the bake bitmap; empty when creation or
@@ -129,14 +126,13 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags, float o
     if (!fileName || slotNumber >= uint32_t(fontSlotCount) || pixelHeight <= 0) return;
 
     char path[kPathCapacity];
-    const char* directory = (flags & fontFromSystemDirectory) ? kSystemFontDirectory : "Data\\";
+    const char* directory = (flags & fontFromSystemDirectory) ? kSystemFontDirectory : "Data/";
     const int written = std::snprintf(path, sizeof path, "%s%s", directory, fileName);
     if (written < 0 || size_t(written) >= sizeof path) return;  // would not fit: refused
 
     size_t length = 0;
-    bool opened = false;
-    const bool whole = ReadFontFile(path, &length, &opened);
-    if (!opened) {
+    const os::ReadStatus status = ReadFontFile(path, &length);
+    if (status == os::ReadStatus::cannotOpen) {
         ReportFont(path, "is missing; the slot stays as it was");
         return;
     }
@@ -146,8 +142,11 @@ void LoadFont(const char* fileName, int32_t pixelHeight, uint32_t flags, float o
     std::memset(slot.glyphs, 0, sizeof slot.glyphs);
     slot.atlasWidth = slot.atlasHeight = 0;
     slot.bakePixels = 1;
-    if (!whole) {  // cut at the buffer's end or unreadable: not a font we can trust
-        ReportFont(path, "is unreadable or larger than 1 MB; the slot is emptied");
+    if (status != os::ReadStatus::ok) {  // a folder, unreadable or cut at the buffer's end
+        const std::string what = std::string(os::ReadStatusText(status)) +
+                                 (status == os::ReadStatus::tooLarge ? " (1 MB)" : "") +
+                                 "; the slot is emptied";
+        ReportFont(path, what.c_str());
         return;
     }
 

@@ -28,12 +28,16 @@ constexpr size_t kMaxFileBytes = 16u << 20;
 
 void DebugLine(const std::string& text) { os::OutputDebugString((text + "\n").c_str()); }
 
-// sourcePath with its extension replaced by ".shader", built in a buffer of
-// kPathCapacity bytes. False when the result would not fit.
+// sourcePath with its extension replaced by ".shader" and its separators
+// made '/' (which every file system here opens, so that the name in a
+// message is the one opened), built in a buffer of kPathCapacity bytes.
+// False when the result would not fit.
 bool PackedName(const char* sourcePath, char (&path)[kPathCapacity]) {
     const size_t length = std::strlen(sourcePath);
     if (length >= kPathCapacity) return false;
     std::memcpy(path, sourcePath, length + 1);
+    for (size_t i = 0; i < length; ++i)
+        if (path[i] == '\\') path[i] = '/';
     os::PathRemoveExtension(path);
     const size_t stem = std::strlen(path);
     if (stem + sizeof kPackedExtension > kPathCapacity) return false;

@@ -20,7 +20,6 @@ PostProcessor postProcessor;
 
 namespace {
 
-constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
 constexpr size_t kMaxGrainFileBytes = 64u << 20;  // larger files are refused unread
 
 struct ShaderTableRow {

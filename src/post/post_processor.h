@@ -131,6 +131,9 @@ struct PostProcessor {
 // The one instance.
 extern PostProcessor postProcessor;
 
+// The film grain's picture, which loadGrain reads.
+constexpr const char* kGrainPicture = "Data/PardelGrain5.png";
+
 // Opens the frame's picture chain: chain target 0 with the depth view,
 // cleared to transparent black; chainPosition 0. The viewport is the scene's
 // rectangle, the client size times scale (1: the whole target), so that the

@@ -7,8 +7,9 @@
 // The soundtrack is 100 beats per minute: beat b falls at 800 + 600 b ms, so
 // bar 3 (beat 12) starts at 8.0 s with the strip. A kick sits exactly on
 // every beat of the runs below; a beat outside them has none (the intro
-// builds without kicks, and the drop at 46.4 s holds two bars of silence
-// from kick and bass).
+// builds without kicks, the drop at 46.4 s holds two bars of silence
+// from kick and bass, and the groove ends as the strip leaves: no kick after
+// 63.8 s, while the closing card fades in over the last chord).
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,7 @@ struct KickRun {
 };
 inline constexpr KickRun kKickRuns[] = {
     {12, 75},   // 8.0 s to 46.4 s: theme and variation
-    {84, 109},  // 51.2 s to 66.2 s: climax, fill and the closing's kicks
+    {84, 105},  // 51.2 s to 63.8 s: climax, fill and the closing's last bar of groove
 };
 
 constexpr uint32_t BeatMs(int beat) { return kGridStartMs + uint32_t(beat) * kBeatMs; }

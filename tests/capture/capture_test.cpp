@@ -109,6 +109,35 @@ TEST_F(Capturing, BadOptionsAreRefused) {
                             "--shutter 0", "--shutter 361", "--quality best", "--preset quick",
                             "--crf 52"})
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
+    // What was wrong, said as it was.
+    const std::string longName = dir + "/" + std::string(250, 'n') + ".mp4";
+    const struct {
+        std::string options;
+        const char* said;
+    } messages[] = {
+        {"--size 160x90 --bogus", "unknown option --bogus"},
+        {"--out " + longName, "its file name is 254 characters long; at most 230 are taken"},
+        {"--size", "--size needs a value"},
+    };
+    for (const auto& m : messages) {
+        const std::string log = dir + "/log.txt";
+        const int status = std::system((std::string(BREVANTIS_CAPTURE) + " " + m.options + " >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << m.options;
+        EXPECT_NE(FileBytes(log).find(m.said), std::string::npos) << FileBytes(log);
+    }
+    std::remove((dir + "/log.txt").c_str());
+    // Below one frame a second a frame's sound would outgrow the show's: the
+    // rate is refused before the start-up (and memory is capped, in case
+    // it is not).
+    for (const char* slow : {"--fps 1/50000", "--fps 1/2", "--fps 999/1000"}) {
+        const std::string log = dir + "/log.txt";
+        const int status = std::system(("ulimit -v 4000000; timeout 60 " + std::string(BREVANTIS_CAPTURE) +
+                                        " --size 160x90 --to 0.1 " + slow + " --out " + dir +
+                                        "/slow.mp4 >/dev/null 2>" + log).c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << slow;
+        EXPECT_NE(FileBytes(log).find("below 1 frame a second"), std::string::npos) << FileBytes(log);
+        EXPECT_EQ(Output("ls -A " + dir), "log.txt\n") << slow;
+    }
 }
 
 TEST_F(Capturing, ClosingFadesPictureAndSoundBetween68And70Seconds) {
@@ -287,19 +316,6 @@ TEST_F(Capturing, BadTargetsAreRefusedBeforeTheStartUp) {
         EXPECT_EQ(WEXITSTATUS(Capture(bad)), 2) << bad;
     }
     EXPECT_EQ(Listing(dir), "file\n");
-}
-
-// Runs the tool in the background with a process id to signal; its
-// standard error goes to log.
-pid_t StartCapture(const std::string& arguments, const std::string& log) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string command = std::string("exec ") + BREVANTIS_CAPTURE + " " + arguments +
-                                    " >/dev/null 2>" + log;
-        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    return child;
 }
 
 // The process ids of pid's children, one a line (pgrep), or empty.

@@ -18,6 +18,11 @@ namespace {
 
 const std::string kSpan = " --from 9 --to 9.2 --size 160x90";  // 12 frames: two parts of 6
 
+// Turns one byte in the middle of the second part's video into another.
+const char* const kFlippedByte =
+    "at=$(($(stat -c %s part-2-of-2.nut) / 2)) && b=$(od -An -tu1 -j$at -N1 part-2-of-2.nut) && "
+    "printf \"\\$(printf %o $((255 - b)))\" | dd of=part-2-of-2.nut bs=1 seek=$at conv=notrunc 2>/dev/null";
+
 // Cuts the second part's video to half its length.
 const char* const kCutVideo =
     "head -c $(($(stat -c %s part-2-of-2.nut) / 2)) part-2-of-2.nut >cut && mv cut part-2-of-2.nut";
@@ -56,7 +61,19 @@ TEST_F(Parts, JoinEncodesWholePartsAsOneProcessAndRefusesBadOnes) {
         {"sed -i 's/^subframes=1/subframes=4/' part-2-of-2.manifest", 1,
          "part 2 of 2 was made differently from part 1: subframes '4', not '1'"},
         {"sed -i 's/^version=.*/version=0.9/' part-1-of-2.manifest", 1,
-         "part 2 of 2 was made differently from part 1: version"},
+         "part 1 of 2 was made by version '0.9', not by this tool's"},
+        {"sed -i 's/^version=.*/version=0.9/' part-1-of-2.manifest part-2-of-2.manifest", 1,
+         "part 1 of 2 was made by version '0.9', not by this tool's"},
+        {kFlippedByte, 1, "part 2 of 2 does not match its manifest: its video part-2-of-2.nut is not the one drawn"},
+        {"for f in nut wav; do mv part-1-of-2.$f t && mv part-2-of-2.$f part-1-of-2.$f && mv t part-2-of-2.$f; done",
+         1, "part 1 of 2 does not match its manifest: its video part-1-of-2.nut is not the one drawn"},
+        {"cp part-1-of-2.nut part-2-of-2.nut && cp part-1-of-2.wav part-2-of-2.wav", 1,
+         "part 2 of 2 does not match its manifest: its video"},
+        {"for f in nut wav manifest; do cp part-1-of-2.$f part-2-of-2.$f; done", 1,
+         "the manifest of part 2 of 2 does not describe its place"},
+        {"sed -i '/^video_fnv1a64=/d' part-2-of-2.manifest", 1,
+         "part 2 of 2 does not match its manifest: its manifest holds no checksum"},
+        {"echo garbage >part-1-of-2.manifest", 1, "the manifest of part 1 of 2 ("},
         {kCutVideo, 1, "part 2 of 2 is not whole: it holds"},
         {"truncate -s 20000 part-1-of-2.wav", 1, "part 1 of 2 is not whole: its sound"},
         {"cp part-1-of-2.manifest part-1-of-3.manifest", 1, "holds parts of 2 different splits"},
@@ -90,6 +107,7 @@ TEST_F(Parts, PartAlreadyThereAndWholeIsNotDrawnAgain) {
         {"true", "", false},
         {"true", " --subframes 2", true},
         {kCutVideo, "", true},
+        {kFlippedByte, "", true},
         {"truncate -s 1000 part-2-of-2.wav", "", true},
     };
     // Drawn once; each case starts from a copy.

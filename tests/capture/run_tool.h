@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,19 @@ inline std::string Output(const std::string& command) {
 // with 0); environment: assignments put before the command.
 inline int Capture(const std::string& arguments, const std::string& environment = "") {
     return std::system((environment + " " + BREVANTIS_CAPTURE + " " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// Runs the tool in the background with a process id to signal; its
+// standard error goes to log.
+inline pid_t StartCapture(const std::string& arguments, const std::string& log) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string command = std::string("exec ") + BREVANTIS_CAPTURE + " " + arguments +
+                                    " >/dev/null 2>" + log;
+        execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return child;
 }
 
 // A file's whole contents; empty when it cannot be read.

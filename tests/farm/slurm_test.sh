@@ -6,15 +6,26 @@
 # for sample (ffmpeg's framemd5 of both, video and sound). Run again with
 # one part failing, the farm names it and does not join. The daemons are
 # stopped however the test ends.
+# Without Slurm (scripts/install-deps --farm was not run) the test skips
+# itself with status 77, saying why; BREVANTIS_REQUIRE_FARM=1 (CI, which
+# installs the farm's packages) makes that a failure instead.
 # Usage: slurm_test.sh CAPTURE_TOOL SOURCE_ROOT
 set -eu
 capture=$1
 root=$2
 
-for c in slurmctld slurmd sbatch squeue scontrol sinfo ffmpeg; do
+if ! command -v ffmpeg >/dev/null; then
+    echo "FAIL: ffmpeg is not installed (scripts/install-deps)" >&2
+    exit 1
+fi
+for c in slurmctld slurmd sbatch squeue scontrol sinfo; do
     if ! command -v "$c" >/dev/null; then
-        echo "FAIL: $c is not installed; the farm test needs Slurm (scripts/install-deps --farm)" >&2
-        exit 1
+        if [ "${BREVANTIS_REQUIRE_FARM:-0}" = 1 ]; then
+            echo "FAIL: $c is not installed, and BREVANTIS_REQUIRE_FARM=1 asks for the farm test (scripts/install-deps --farm)" >&2
+            exit 1
+        fi
+        echo "SKIP: $c is not installed; the farm test needs Slurm (scripts/install-deps --farm)"
+        exit 77
     fi
 done
 

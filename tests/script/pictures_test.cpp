@@ -1,10 +1,12 @@
 // The pictures the build makes for the show, read back from Data/ in the
 // build directory: one decodable 960 x 480 screenshot per release row, no
-// two alike, the newest eras colourful; the film-strip frame's clear window;
+// two alike, the late nineties in whole low-resolution pixels, the newest
+// eras colourful; the film-strip frame's clear window;
 // the logo's transparent surround.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -108,7 +110,7 @@ TEST(ReleasePictures, RecentErasAreColourful) {
         double sum;
         int count;
     };
-    Era eras[] = {{2010, 2017, 0, 0}, {2018, 2024, 0, 0}};
+    Era eras[] = {{2006, 2012, 0, 0}, {2013, 2017, 0, 0}, {2018, 2024, 0, 0}};
     for (int i = 0; i < kReleaseCount; ++i) {
         const std::string name = Narrow(releasePictures[i]);
         const int year = std::atoi(name.c_str());
@@ -124,6 +126,38 @@ TEST(ReleasePictures, RecentErasAreColourful) {
         ASSERT_GT(era.count, 0) << era.first;
         EXPECT_GE(era.sum / era.count, 0.30) << era.first << "-" << era.last;
     }
+}
+
+// The software 3D of 1996-1999 is shown in whole pixels of a 320-wide mode,
+// 3 x 3 picture pixels each: neighbours inside a cell hardly differ (what
+// does is the JPEG's), neighbours across a cell's edge differ as much as the
+// picture does. A smooth scale would spread the edges evenly.
+TEST(ReleasePictures, SoftwareYearsShowWholeLowResolutionPixels) {
+    int checked = 0;
+    for (int i = 0; i < kReleaseCount; ++i) {
+        const std::string name = Narrow(releasePictures[i]);
+        const int year = std::atoi(name.c_str());
+        if (year < 1996 || year > 1999) continue;
+        picture::Image image;
+        ASSERT_TRUE(Load("Data/pictures/" + name, &image)) << name;
+        ASSERT_EQ(image.width, 960u) << name;
+        ASSERT_EQ(image.height, 480u) << name;
+        // in luma: the JPEG's halved chroma blurs colour over the cells' edges
+        auto luma = [&](uint32_t x, uint32_t y) {
+            const uint8_t* p = &image.pixels[(size_t(y) * 960 + x) * 4];
+            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        };
+        double inside = 0, across = 0;
+        for (uint32_t y = 0; y + 1 < 480; ++y)
+            for (uint32_t x = 0; x + 1 < 960; ++x) {
+                (x % 3 == 2 ? across : inside) += std::fabs(luma(x + 1, y) - luma(x, y));
+                (y % 3 == 2 ? across : inside) += std::fabs(luma(x, y + 1) - luma(x, y));
+            }
+        // per pair of neighbours (two of every three lie inside a cell)
+        EXPECT_GT(across * 2 / inside, 2.0) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(ReleasePictures, FilmStripIsClearOverThePictureAndOpaqueBesideIt) {

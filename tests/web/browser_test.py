@@ -10,6 +10,7 @@ brevantis-capture, which draws the same moments for comparison.
 import functools
 import http.server
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -32,6 +33,17 @@ SIZE = "640x360"
 
 # What the page shows of itself (web/brevantis.js).
 STATE = "window.brevantis && window.brevantis.state"
+FAILURE_TEXT = "(document.querySelector('#page-failed pre') || {}).textContent || ''"
+STATUS_SHOWN = "getComputedStyle(document.querySelector('#status')).display !== 'none'"
+SETUP_FORM = "!!document.querySelector('#dialog-item-1')"
+
+# The page's files damaged or missing, each in a folder of its own: what is
+# done to which file, the address's request, and what the page then says.
+BROKEN_PAGES = (
+    ("no-data", "brevantis.data", "remove", "", "could not be loaded"),
+    ("cut-data", "brevantis.data", "cut", "?at=20&size=640x360", "cut short"),
+    ("no-wasm", "brevantis.wasm", "remove", "", "could not be loaded"),
+)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -104,6 +116,15 @@ class BrowserBuild(unittest.TestCase):
                             "the end offers no run again")
             self.assertEqual(browser.errors, [])
 
+    def test_moments_outside_the_show_or_malformed_open_the_setup_form(self):
+        with Browser() as browser:
+            for at in ("1e9", "71.5", "-1", "twenty"):
+                with self.subTest(at=at):
+                    browser.navigate(f"{self.base}?at={at}&size={SIZE}")
+                    browser.wait_for(SETUP_FORM, timeout=60)
+                    self.assertNotEqual(browser.evaluate(STATE), "frame-ready")
+            self.assertEqual(browser.errors, [])
+
     def test_moments_match_the_native_capture(self):
         native = os.path.join(self.folder.name, "native")
         subprocess.run([CAPTURE, "--size", SIZE, "--at", ",".join(MOMENTS), "--png", native],
@@ -121,6 +142,50 @@ class BrowserBuild(unittest.TestCase):
                     print(f"{at} s: {db:.2f} dB", file=sys.stderr)
                     self.assertGreaterEqual(db, MIN_PSNR_DB)
             self.assertEqual(browser.errors, [])
+
+
+class BrokenPage(unittest.TestCase):
+    """A page whose files are missing or cut short fails visibly: its state
+    becomes "failed" and a message over the page says what happened, in
+    place of "Loading..." forever or a black frame reported ready."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="brevantis-web-broken-")
+        for name, damaged, how, _, _ in BROKEN_PAGES:
+            page = os.path.join(cls.folder.name, name)
+            os.mkdir(page)
+            for f in ("index.html", "brevantis.js", "brevantis.wasm", "brevantis.data"):
+                if f == damaged and how == "remove":
+                    continue
+                if f == damaged and how == "cut":
+                    with open(os.path.join(WEB_DIR, f), "rb") as whole:
+                        data = whole.read()
+                    with open(os.path.join(page, f), "wb") as cut:
+                        cut.write(data[: len(data) * 9 // 10])
+                else:
+                    shutil.copyfile(os.path.join(WEB_DIR, f), os.path.join(page, f))
+        cls.server = serve(cls.folder.name)
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.folder.cleanup()
+
+    def test_the_page_fails_and_says_why(self):
+        with Browser() as browser:
+            for name, damaged, how, address, said in BROKEN_PAGES:
+                with self.subTest(page=name):
+                    browser.navigate(f"{self.base}/{name}/index.html{address}")
+                    browser.wait_for(f"{STATE} === 'failed' || {STATE} === 'frame-ready'",
+                                     timeout=60)
+                    self.assertEqual(browser.evaluate(STATE), "failed")
+                    text = browser.evaluate(FAILURE_TEXT)
+                    print(f"{name}: {text!r}", file=sys.stderr)
+                    self.assertIn(said, text)
+                    self.assertFalse(browser.evaluate(STATUS_SHOWN), "still says Loading...")
+                    self.assertTrue(browser.evaluate("!!document.querySelector('#run-again')"))
 
 
 if __name__ == "__main__":

@@ -40,6 +40,7 @@ void StartEncoderThread(EncoderThread* encoder, size_t buffers, size_t frameByte
     sigemptyset(&stops);
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stops, &before);
     encoder->thread = std::thread(WriteQueuedFrames, encoder);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -41,7 +41,7 @@ struct EncoderThread {
 };
 
 // Starts the thread with `buffers` frame buffers of frameBytes each. The
-// thread blocks SIGINT and SIGTERM, so that the render thread takes them.
+// thread blocks the stop signals (SIGINT, SIGTERM, SIGHUP), so that the render thread takes them.
 void StartEncoderThread(EncoderThread* encoder, size_t buffers, size_t frameBytes,
                         FrameWriter writer);
 // An empty buffer of frameBytes to fill; waits while all are queued. False

@@ -1,67 +1,38 @@
-// Starting, feeding and waiting for ffmpeg child processes (posix_spawn).
+// Starting, feeding and waiting for ffmpeg child processes (child_process.h).
 
 #include "ffmpeg.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
-// Spawns program (ffmpeg or ffprobe) with stdin from inputFd (or /dev/null
-// when -1) and stdout to outputFd (or /dev/null when -1); stderr stays the
-// tool's, for ffmpeg's own error messages, unless quiet.
-pid_t Spawn(const char* program, const std::vector<std::string>& args, int inputFd,
-            int closeInChild, int outputFd = -1, bool quiet = false) {
+std::vector<std::string> CommandLine(const char* program, const std::vector<std::string>& args) {
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (closeInChild >= 0) posix_spawn_file_actions_addclose(&actions, closeInChild);
-    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own: no terminal Ctrl-C
-
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return all;
 }
 
-bool WaitForExit(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Succeeded(const ChildEnd& end) { return end.ended && end.status == 0; }
 
 }  // namespace
 
 bool FfmpegAvailable() {
-    const pid_t pid = Spawn("ffmpeg", {"-hide_banner", "-version"}, -1, -1);
-    return pid > 0 && WaitForExit(pid);
+    const pid_t pid = StartChild(CommandLine("ffmpeg", {"-hide_banner", "-version"}), {});
+    return pid > 0 && Succeeded(WaitForChild(pid, false));
 }
 
 bool StartFfmpeg(const std::vector<std::string>& args, FfmpegPipe* pipe) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    const pid_t pid = Spawn("ffmpeg", args, ends[0], ends[1]);
+    ChildStreams streams;
+    streams.input = ends[0];
+    const pid_t pid = StartChild(CommandLine("ffmpeg", args), streams);
     close(ends[0]);
     if (pid <= 0) {
         close(ends[1]);
@@ -88,29 +59,28 @@ bool FinishFfmpeg(FfmpegPipe* pipe) {
     if (pipe->input >= 0) close(pipe->input);
     pipe->input = -1;
     if (pipe->pid <= 0) return false;
-    const bool ok = WaitForExit(pipe->pid);
+    const bool ok = Succeeded(WaitForChild(pipe->pid, false));
     pipe->pid = -1;
     return ok;
 }
 
 bool RunFfmpeg(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn("ffmpeg", args, -1, -1);
-    return pid > 0 && WaitForExit(pid);
+    const pid_t pid = StartChild(CommandLine("ffmpeg", args), {});
+    return pid > 0 && Succeeded(WaitForChild(pid, true));
 }
 
 bool RunFfprobe(const std::vector<std::string>& args, std::string* output) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    const pid_t pid = Spawn("ffprobe", args, -1, ends[0], ends[1], true);
+    ChildStreams streams;
+    streams.output = ends[1];
+    streams.quiet = true;
+    const pid_t pid = StartChild(CommandLine("ffprobe", args), streams);
     close(ends[1]);
     output->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(ends[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        output->append(buffer, size_t(n));
-    }
+    const bool read = pid > 0 && ReadToEnd(ends[0], true, output);
     close(ends[0]);
-    return pid > 0 && WaitForExit(pid);
+    if (pid <= 0) return false;
+    if (!read) SignalChild(pid, SIGKILL);  // a stop came while it read
+    return Succeeded(WaitForChild(pid, true)) && read;
 }

@@ -1,9 +1,11 @@
 // The ffmpeg program as a child process: a video encoder fed raw frames
 // through a pipe, and single runs (the final mux, the availability check).
 //
-// Children run in a process group of their own, so that a Ctrl-C at the
-// terminal reaches only the capture tool, which then closes the pipe itself
-// and lets ffmpeg finish its file. A pipe is started and finished on the
+// Children run in a process group of their own (child_process.h), so that
+// a Ctrl-C at the terminal reaches only the capture tool, which then closes
+// the pipe itself and lets ffmpeg finish its file. A single run (RunFfmpeg,
+// RunFfprobe) that a stop signal reaches while it runs is ended at once and
+// fails: what it wrote is for a target that is no longer written. A pipe is started and finished on the
 // program thread; in between, one thread at a time writes to it (the
 // capture's encoder thread).
 #pragma once
@@ -30,8 +32,10 @@ bool WriteToFfmpeg(FfmpegPipe* pipe, const void* bytes, size_t size);
 // Closes the pipe and waits for the child: true when it exited with 0.
 bool FinishFfmpeg(FfmpegPipe* pipe);
 
-// Runs ffmpeg with args and no input; true when it exited with 0.
+// Runs ffmpeg with args and no input; true when it exited with 0 (false
+// when a stop signal came while it ran).
 bool RunFfmpeg(const std::vector<std::string>& args);
 // Runs ffprobe with args, its standard output into *output and its errors
-// dropped; true when it exited with 0.
+// dropped; true when it exited with 0 (false when a stop signal came
+// while it ran).
 bool RunFfprobe(const std::vector<std::string>& args, std::string* output);

@@ -43,6 +43,13 @@ inline int64_t LastShowFrame(const FrameRate& rate, int64_t showMs) {
     return FirstFrameFrom(rate, showMs + 1);
 }
 
+// The sample frames heard before frame n of a showMs-long show: those
+// before frame n, but never past the sound of the show's last frame (which
+// lasts until the frame after it would be shown).
+inline int64_t ShowSample(const FrameRate& rate, int64_t n, int64_t showMs) {
+    return FrameSample(rate, std::min(n, LastShowFrame(rate, showMs) + 1));
+}
+
 // The frames first .. end - 1 of the part of a showMs-long show from fromMs
 // up to toMs (toMs < 0: to the show's last frame); empty when first >= end.
 struct FrameRange {

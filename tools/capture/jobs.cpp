@@ -2,9 +2,7 @@
 
 #include "jobs.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +18,12 @@
 
 #include "app/clock.h"
 #include "checked_output.h"
+#include "child_process.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"
+#include "finish_video.h"
 #include "frame_times.h"
-
-extern char** environ;
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -51,59 +50,40 @@ std::string Seconds(int64_t ms) {
     return text;
 }
 
+// Started in a process group of its own: a Ctrl-C at the terminal
+// reaches this process only, which passes it on once.
 pid_t StartPart(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: a Ctrl-C at the terminal reaches this process
-    // only, which passes it on once (a second one would end a copy at once).
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    ChildStreams streams;
+    streams.errorsTo = log;
+    return StartChild(args, streams);
 }
-
-bool IsInterruption(int status) { return status == 128 + SIGINT || status == 128 + SIGTERM; }
 
 // Waits for every part, passing a stop signal on once. A part that fails
 // fails the run: the others are killed then, their work is of no use.
-void WaitForParts(std::vector<Part>* parts, const volatile sig_atomic_t* stopWanted) {
+void WaitForParts(std::vector<Part>* parts) {
     const auto start = std::chrono::steady_clock::now();
     bool passedOn = false, failed = false;
     size_t running = 0;
     for (const Part& p : *parts) running += p.pid > 0;
     while (running > 0) {
-        if (*stopWanted && !passedOn) {
-            for (const Part& p : *parts)
-                if (p.pid > 0) kill(p.pid, int(*stopWanted));
+        if (StopSignal() && !passedOn) {
+            for (const Part& p : *parts) SignalChild(p.pid, StopSignal());
             passedOn = true;
         }
         for (size_t k = 0; k < parts->size(); ++k) {
             Part& p = (*parts)[k];
-            int status = 0;
-            if (p.pid <= 0 || waitpid(p.pid, &status, WNOHANG) != p.pid) continue;
+            if (p.pid <= 0) continue;
+            const ChildEnd end = PollChild(p.pid);
+            if (!end.ended) continue;
             p.pid = -1;
             running -= 1;
-            p.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            p.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            if (p.status != 0 && !(*stopWanted && IsInterruption(p.status)) && !failed) {
+            p.status = end.status;
+            p.signal = end.signal;
+            if (p.status != 0 && !(StopSignal() && IsStopStatus(p.status)) && !failed) {
                 failed = true;
                 for (Part& other : *parts)
                     if (other.pid > 0) {
-                        kill(other.pid, SIGKILL);
+                        SignalChild(other.pid, SIGKILL);
                         other.cutShort = true;
                     }
             }
@@ -123,8 +103,7 @@ void WaitForParts(std::vector<Part>* parts, const volatile sig_atomic_t* stopWan
 std::string EndOf(const Part& part) {
     if (part.signal) return std::string("was killed by signal ") + std::to_string(part.signal) +
                             " (" + strsignal(part.signal) + ")";
-    if (IsInterruption(part.status))
-        return part.status == 128 + SIGINT ? "was stopped by Ctrl-C" : "was stopped by SIGTERM";
+    if (IsStopStatus(part.status)) return "was stopped by " + StopSignalName(part.status - 128);
     if (part.status < 0) return "could not be started";
     return "failed with status " + std::to_string(part.status);
 }
@@ -148,8 +127,9 @@ int64_t CheckedPartFrames(const Part& part, const FrameRate& rate, std::string* 
 }
 
 // Copies at once: what was asked, at most one a core and as many as the
-// free memory holds at about 250 MB plus 100 MB per 1280x720 of picture a
-// copy (350 MB at 1280x720, measured).
+// free memory holds at about 300 MB plus 100 MB per 1280x720 of picture a
+// copy (each loads every picture of the show at its start: 306 MB at
+// 160x90 and 357 MB at 1280x720, measured).
 int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
     const int64_t cores = std::max<int64_t>(1, sysconf(_SC_NPROCESSORS_ONLN));
     int64_t freeMb = 0;
@@ -162,7 +142,7 @@ int64_t CopiesThatFit(const CaptureOptions& options, int64_t frames) {
     }
     // With motion blur, the float sum of the renders takes 12 bytes a pixel more.
     const int64_t pixels = int64_t(options.width) * options.height;
-    const int64_t perCopyMb = 250 + 100 * pixels / (1280 * 720) +
+    const int64_t perCopyMb = 300 + 100 * pixels / (1280 * 720) +
                               (options.subframes > 1 ? 12 * pixels / (1024 * 1024) : 0);
     const int64_t byMemory = freeMb > 0 ? std::max<int64_t>(1, freeMb / perCopyMb) : cores;
     const int64_t copies = std::min({options.jobs, cores, byMemory, frames});
@@ -183,10 +163,43 @@ std::string LogOf(const Part& part) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+std::string NameOf(size_t k, size_t count) {
+    return "part " + std::to_string(k + 1) + " of " + std::to_string(count);
+}
+
+// The parts that make the video into *pieces: every part, finished and
+// whole; after a stop signal, the parts from the start on up to the first
+// that did not finish (kept when it was interrupted: it holds the frames
+// it drew). False after saying which part is not whole.
+bool GatherParts(const std::vector<Part>& parts, const FrameRate& rate, VideoPieces* pieces) {
+    *pieces = VideoPieces();
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const Part& p = parts[k];
+        const bool interrupted = StopSignal() && IsStopStatus(p.status);
+        if (p.status != 0 && !interrupted) break;  // stopped: the parts before it make the file
+        std::string why;
+        const int64_t drawn = CheckedPartFrames(p, rate, &why);
+        if (drawn < 0 || (!interrupted && drawn != p.end - p.first)) {
+            if (interrupted) break;
+            if (!StopSignal())
+                Say(NameOf(k, parts.size()) + " is not whole: " +
+                    (drawn < 0 ? why
+                               : std::to_string(drawn) + " of " + std::to_string(p.end - p.first) +
+                                     " frames"));
+            return false;
+        }
+        pieces->videos.push_back(p.prefix.string() + ".nut");
+        pieces->lengthsUs.push_back(FrameMicroseconds(rate, drawn));
+        pieces->wavs.push_back(p.prefix.string() + ".wav");
+        pieces->frames += drawn;
+        if (interrupted) break;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
-                      const volatile sig_atomic_t* stopWanted, fs::path* written) {
+bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out, fs::path* written) {
     const FrameRate rate{options.rateNumerator, options.rateDenominator};
     const auto [first, end] = PartFrames(rate, options.fromMs, options.toMs, showLengthMs);
     if (first >= end) {
@@ -197,12 +210,12 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
         Say("--jobs needs the ffmpeg program (Debian package ffmpeg) to join the parts");
         return false;
     }
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
+    const fs::path self = ThisProgram();
+    if (self.empty()) {
         Say("cannot find this program to start its copies");
         return false;
     }
+    std::error_code error;
     const fs::path dir = out.parent_path() / ("." + out.filename().string() + ".parts");
     fs::remove_all(dir, error);
     fs::create_directories(dir, error);
@@ -212,7 +225,6 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
     }
 
     const int64_t count = CopiesThatFit(options, end - first);
-    setenv(kJobsParentVariable, std::to_string(getpid()).c_str(), 1);
     std::vector<Part> parts(static_cast<size_t>(count));
     for (int64_t k = 0; k < count; ++k) {
         Part& p = parts[size_t(k)];
@@ -236,50 +248,30 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
         p.pid = StartPart(args, p.log);
         if (p.pid <= 0) Say("cannot start part " + std::to_string(k + 1));
     }
-    WaitForParts(&parts, stopWanted);
+    WaitForParts(&parts);
 
-    // Every part finished and whole; after a stop signal, the parts from
-    // the start on up to the first that did not finish (kept when it was
-    // interrupted: it holds the frames it drew).
-    std::vector<fs::path> videos, wavs;
-    std::vector<int64_t> lengthsUs;  // of each part's video
-    int64_t frames = 0;
+    // A part that failed (not stopped) fails the run.
     bool ok = true;
-    const auto nameOf = [&parts](size_t k) {
-        return "part " + std::to_string(k + 1) + " of " + std::to_string(parts.size());
-    };
-    for (size_t k = 0; k < parts.size() && !*stopWanted; ++k) {
+    for (size_t k = 0; k < parts.size() && !StopSignal(); ++k) {
         const Part& p = parts[k];
         if (p.status == 0 || p.cutShort) continue;  // done, or killed here after another failed
         // A copy killed by a signal left only its encoder's complaints
         // about a cut frame: the signal is the reason.
-        Say(nameOf(k) + " " + EndOf(p) +
-            (p.status > 0 && !IsInterruption(p.status) ? "; it said:\n" + LogOf(p) : ""));
+        Say(NameOf(k, parts.size()) + " " + EndOf(p) +
+            (p.status > 0 && !IsStopStatus(p.status) ? "; it said:\n" + LogOf(p) : ""));
         ok = false;
         break;
     }
-    for (const Part& p : parts) ok = ok && (p.status == 0 || *stopWanted);
-    for (size_t k = 0; k < parts.size() && ok; ++k) {
-        const Part& p = parts[k];
-        const std::string name = nameOf(k);
-        const bool interrupted = *stopWanted && IsInterruption(p.status);
-        if (p.status != 0 && !interrupted) break;  // stopped: the parts before it make the file
-        std::string why;
-        const int64_t drawn = CheckedPartFrames(p, rate, &why);
-        if (drawn < 0 || (!interrupted && drawn != p.end - p.first)) {
-            if (interrupted) break;
-            Say(name + " is not whole: " +
-                (drawn < 0 ? why : std::to_string(drawn) + " of " + std::to_string(p.end - p.first) + " frames"));
-            ok = false;
-            break;
-        }
-        videos.push_back(p.prefix.string() + ".nut");
-        lengthsUs.push_back(FrameMicroseconds(rate, drawn));
-        wavs.push_back(p.prefix.string() + ".wav");
-        frames += drawn;
-        if (interrupted) break;
+    for (const Part& p : parts) ok = ok && (p.status == 0 || StopSignal());
+    VideoPieces pieces;
+    if (ok) {
+        // A stop that comes while the parts are read back ends a check:
+        // they are read again, as after any stop.
+        const int stopBefore = StopSignal();
+        ok = GatherParts(parts, rate, &pieces);
+        if (!ok && StopSignal() && !stopBefore) ok = GatherParts(parts, rate, &pieces);
     }
-    if (!ok || videos.empty()) {
+    if (!ok || pieces.videos.empty()) {
         fs::remove_all(dir, error);
         if (!ok)
             Say("the video could not be written to " + out.string() + " (a part failed); " +
@@ -287,27 +279,8 @@ bool WriteVideoInJobs(const CaptureOptions& options, const fs::path& out,
         else Say("no frame was drawn; nothing was written");
         return false;
     }
-    const fs::path videoList = dir / "video.txt", wavList = dir / "sound.txt";
-    const fs::path video = dir / "video.mp4", wav = dir / "sound.wav";
-    Arguments encode = ConcatInput(videoList);
-    const Arguments output = H264Output(options, video);
-    encode.insert(encode.end(), output.begin(), output.end());
-    // An interrupted capture goes beside the target, never over it.
-    const fs::path target = *stopWanted ? PartialName(out) : out;
-    const fs::path writing = WritingName(target);
-    std::string why = "ffmpeg could not join the parts";
-    ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
-         RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-         RunFfmpeg(MuxArguments(options, video, wav, writing));
-    ok = ok && CheckMedia(writing, frames, FrameSample(rate, first + frames) - FrameSample(rate, first), &why) &&
-         Commit(writing, target, &why);
+    pieces.samples = FrameSample(rate, first + pieces.frames) - FrameSample(rate, first);
+    *written = FinishVideo(options, pieces, dir / "join", out, OnStop::partial);
     fs::remove_all(dir, error);
-    if (!ok) {
-        fs::remove(writing, error);
-        Say("the video could not be written to " + target.string() + " (" + why + "); " +
-            (fs::exists(target, error) ? "the file there is unchanged" : "nothing was written"));
-        return false;
-    }
-    *written = target;
-    return true;
+    return !written->empty();
 }

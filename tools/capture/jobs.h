@@ -7,7 +7,7 @@
 // to the next part's first. Each copy gets --from/--to at its first frame's
 // millisecond, which selects exactly that frame (rates are at most 1000 per
 // second). The copies run in process groups of their own and end with this
-// process, whatever ends it (kJobsParentVariable); a stop signal reaching
+// process, whatever ends it (child_process.h); a stop signal reaching
 // this process is passed on to them once, and the parts finished from the
 // start on (the interrupted one included) make NAME.partial.EXT. A part
 // that ends any other way than done fails the run, and every part's frames
@@ -16,18 +16,12 @@
 // Program thread only.
 #pragma once
 
-#include <signal.h>
-
 #include <filesystem>
 
 #include "options.h"
 
-// Set in each copy's environment to this process's id: the copy then asks
-// to be killed when its parent ends.
-constexpr const char* kJobsParentVariable = "BREVANTIS_CAPTURE_PARENT";
-
 // Renders options' range in options.jobs processes into out. *written is
-// out (or its .partial name after a stop signal) when a file was made. stopWanted is the stop signal's number once one
-// arrived (0 before), set by the caller's handler.
+// out (or its .partial name after a stop signal, stop_signals.h) when a
+// file was made.
 bool WriteVideoInJobs(const CaptureOptions& options, const std::filesystem::path& out,
-                      const volatile sig_atomic_t* stopWanted, std::filesystem::path* written);
+                      std::filesystem::path* written);

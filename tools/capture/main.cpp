@@ -24,18 +24,17 @@
 // (a video by ffprobe reading it whole: its frames and its sound's length)
 // and only then renamed over the target (checked_output.h).
 //
-// Ctrl-C (SIGINT) or SIGTERM sets a flag that the loops read after each
-// frame; the frames drawn are then finished into a playable file beside
-// the target, NAME.partial.EXT (the target itself is left as it was), but
-// the run is reported as interrupted and ends with 128 + the signal's
-// number (130 for Ctrl-C, 143 for SIGTERM), as a shell reports a command
-// the signal ended. A second signal ends a single process at once; the
-// --jobs parent takes it like the first, so that it still removes its
-// parts. The program runs on the main thread, which also takes the
-// signals; the encoder thread only writes frames.
+// Ctrl-C (SIGINT), SIGTERM or SIGHUP sets a flag (stop_signals.h) that the
+// loops read after each frame; the frames drawn are then finished into a
+// playable file beside the target, NAME.partial.EXT (the target itself is
+// left as it was), but the run is reported as interrupted and ends with
+// 128 + the signal's number (130 for Ctrl-C, 143 for SIGTERM, 129 for
+// SIGHUP), as a shell reports a command the signal ended. A signal during
+// the tail (finish_video.h) ends its step, and the tail writes the partial
+// file instead. Later signals change nothing more. The program runs on the
+// main thread, which also starts every child (child_process.h); the
+// encoder thread only writes frames.
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,9 +49,11 @@
 #include "app/clock.h"
 #include "audio/soundtrack.h"
 #include "checked_output.h"
+#include "child_process.h"
 #include "encoder_arguments.h"
 #include "encoder_thread.h"
 #include "ffmpeg.h"
+#include "finish_video.h"
 #include "frame_readback.h"
 #include "frame_times.h"
 #include "image_files.h"
@@ -62,33 +63,14 @@
 #include "parts.h"
 #include "platform/gpu/gl.h"
 #include "progress.h"
+#include "show_files.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint32_t kStartTick = 1000;  // the virtual tick count during start-up
-
-volatile sig_atomic_t stopWanted = 0;  // the first SIGINT or SIGTERM received; 0 before
-
-void OnStopSignal(int number) {
-    stopWanted = number;
-    signal(SIGINT, SIG_DFL);  // a second signal ends the tool at once
-    signal(SIGTERM, SIG_DFL);
-}
-
-// During the start-up nothing has been written yet, and one picture's decode
-// can take most of a second: a stop signal ends the tool at once there, with
-// the signal's own status, as it ends the player.
-void EndAtOnce(int number) {
-    signal(number, SIG_DFL);
-    raise(number);
-}
-
-// The --jobs parent: every stop signal is taken alike.
-void OnStopSignalKept(int number) { stopWanted = number; }
-
-const char* StopSignalName() { return stopWanted == SIGTERM ? "SIGTERM" : "Ctrl-C"; }
 
 void Fail(const std::string& message) {
     std::fprintf(stderr, "brevantis-capture: %s\n", message.c_str());
@@ -107,8 +89,8 @@ bool MakeDirectory(const fs::path& dir) {
 bool FindProgramFiles() {
     std::error_code error;
     if (fs::is_directory("Shaders", error) && fs::is_directory("Data", error)) return true;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error && fs::is_directory(self.parent_path() / "Shaders", error)) {
+    const fs::path self = ThisProgram();
+    if (!self.empty() && fs::is_directory(self.parent_path() / "Shaders", error)) {
         fs::current_path(self.parent_path(), error);
         if (!error) return true;
     }
@@ -150,7 +132,7 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
     const Shutter shutter = ShutterOf(options);
     LinearSum sum;
     for (const int64_t ms : options.atMs) {
-        if (stopWanted) break;
+        if (StopSignal()) break;
         const fs::path path = dir / Numbered("at-%06lld.png", ms);
         // The program would draw a moment past the end as its last frame,
         // and only the first such moment: none is drawn.
@@ -178,6 +160,7 @@ bool WriteMoments(const CaptureOptions& options, const fs::path& dir) {
             }
             AveragePicture(sum, &rgba);
         }
+        if (StopSignal()) break;  // from the stop on, nothing is written
         if (!read || !WritePng(path, rgba, session.width, session.height, &why)) {
             Fail("cannot write " + path.string() + ": " + why);
             ok = false;
@@ -296,10 +279,10 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     // The frames before the range are not drawn (the show keeps no state
     // between frames), but its volume follows them as the loop would set it.
     for (int64_t n = 0; n < first; ++n) {
-        PullSoundTo(FrameSample(rate, n), nullptr);
+        PullSoundTo(ShowSample(rate, n, showLengthMs), nullptr);
         SetSoundtrackVolume(ClosingVolume(uint32_t(FrameMs(rate, n))));
     }
-    PullSoundTo(FrameSample(rate, first), nullptr);
+    PullSoundTo(ShowSample(rate, first, showLengthMs), nullptr);
 
     FrameReadback readback;
     const bool readbackMade = CreateFrameReadback(&readback);
@@ -316,9 +299,9 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     std::vector<float> sound;
     bool failed = !readbackMade;
     int64_t n = first;
-    for (; n < end && !stopWanted && !failed; ++n) {
+    for (; n < end && !StopSignal() && !failed; ++n) {
         sound.clear();
-        PullSoundTo(FrameSample(rate, n), &sound);
+        PullSoundTo(ShowSample(rate, n, showLengthMs), &sound);
         AppendWav(&wav, sound.data(), sound.size() / 2);
         if (shutter.subframes > 1) {
             const Drawn drawn = DrawBlurredFrame(rate, n, shutter, &sum, &picture);
@@ -352,13 +335,14 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
     ReleaseFrameReadback(&readback);
     // The sound of the last frame, up to the moment the next would be shown.
     sound.clear();
-    PullSoundTo(FrameSample(rate, n), &sound);
+    PullSoundTo(ShowSample(rate, n, showLengthMs), &sound);
     AppendWav(&wav, sound.data(), sound.size() / 2);
     FinishProgress(&progress);
-    if (stopWanted)
-        Fail(std::string("interrupted by ") + StopSignalName() + " after " +
+    if (StopSignal())
+        Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) + " after " +
              std::to_string(n - first) + " of " + std::to_string(end - first) +
-             " frames: finishing the file with the frames drawn");
+             (part && options.partIndex > 0 ? " frames: the part is not kept"
+                                            : " frames: finishing the file with the frames drawn"));
 
     const bool wavOk = CloseWav(&wav);
     if (!useFfmpeg) {
@@ -380,27 +364,19 @@ bool WriteVideo(const CaptureOptions& options, const FrameRange& range, const st
         *written = video;
         return wavOk;
     }
-    // An interrupted capture goes beside the target, never over it.
-    const fs::path target = stopWanted ? PartialName(out) : out;
-    const fs::path writing = WritingName(target);
-    std::string why = "cannot write the sound";
-    bool ok = wavOk;
-    if (ok && !RunFfmpeg(MuxArguments(options, video, wavPath, writing))) {
-        why = "ffmpeg could not mux it";
-        ok = false;
-    }
-    ok = ok && CheckMedia(writing, drawn, FrameSample(rate, n) - FrameSample(rate, first), &why) &&
-         Commit(writing, target, &why);
+    VideoPieces pieces;
+    pieces.videos = {video};
+    pieces.wavs = {wavPath};
+    pieces.encoded = true;
+    pieces.frames = drawn;
+    pieces.samples = ShowSample(rate, n, showLengthMs) - ShowSample(rate, first, showLengthMs);
+    if (!wavOk) Fail("the video could not be written to " + out.string() +
+                     " (cannot write the sound); " +
+                     (fs::exists(out, error) ? "the file there is unchanged" : "nothing was written"));
+    *written = wavOk ? FinishVideo(options, pieces, fs::path(), out, OnStop::partial) : fs::path();
     fs::remove(video, error);
     fs::remove(wavPath, error);
-    if (!ok) {
-        fs::remove(writing, error);
-        Fail("the video could not be written to " + target.string() + " (" + why + "); " +
-             (fs::exists(target, error) ? "the file there is unchanged" : "nothing was written"));
-        return false;
-    }
-    *written = target;
-    return true;
+    return !written->empty();
 }
 
 // --part I/N: the part drawn, unless it is there already and checks out.
@@ -425,13 +401,13 @@ bool WriteFarmPart(const CaptureOptions& options, const fs::path& out, fs::path*
     std::error_code error;
     fs::remove(plan.manifest, error);
     fs::path drawn;
-    if (!WriteVideo(options, plan.range, plan.drawing.string(), out, &drawn) || stopWanted) {
+    if (!WriteVideo(options, plan.range, plan.drawing.string(), out, &drawn) || StopSignal()) {
         RemoveDrawing(plan);
         return false;
     }
     std::string why;
     if (!FinishPart(plan, manifest, &why)) {
-        Fail(name + " could not be written to " + plan.file.string() + " (" + why + ")");
+        if (!StopSignal()) Fail(name + " could not be written to " + plan.file.string() + " (" + why + ")");
         return false;
     }
     *written = plan.file;
@@ -452,6 +428,15 @@ bool CheckVideoTarget(const fs::path& out, std::string* error) {
         *error = "--out " + out.string() + ": the video is written as MP4; give a name ending in .mp4";
         return false;
     }
+    // The hidden files beside it are named after it: the longest,
+    // .STEM.partial.writing-PID.EXT, is 25 characters longer.
+    constexpr size_t kLongestName = 255 - 25;
+    if (out.filename().string().size() > kLongestName) {
+        *error = "--out " + out.string() + ": its file name is " +
+                 std::to_string(out.filename().string().size()) + " characters long; at most " +
+                 std::to_string(kLongestName) + " are taken (the hidden files beside it add to it)";
+        return false;
+    }
     const fs::path dir = out.parent_path();
     fs::create_directories(dir, failed);
     if (!fs::is_directory(dir, failed)) {
@@ -468,13 +453,6 @@ bool CheckVideoTarget(const fs::path& out, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A part drawn for a --jobs parent ends with it, whatever ends the
-    // parent (even SIGKILL); the parent names itself, in case it ended
-    // before this line.
-    if (const char* parent = std::getenv(kJobsParentVariable)) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (std::to_string(getppid()) != parent) return 1;
-    }
     CaptureOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -501,7 +479,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.joinDir.empty()) {
+        TakeStopSignals();
         const bool joined = JoinParts(options, fs::absolute(options.joinDir), out);
+        // A join stopped writes nothing: its parts stay for the next one.
+        if (StopSignal()) {
+            std::error_code failed;
+            Fail("interrupted by " + StopSignalName(StopSignal()) + ": nothing was written to " +
+                 out.string() + (fs::exists(out, failed) ? "; the file there is unchanged" : ""));
+            return 128 + StopSignal();
+        }
         if (joined) std::printf("%s\n", out.c_str());
         return joined ? 0 : 1;
     }
@@ -509,41 +495,38 @@ int main(int argc, char** argv) {
     if (!loadingDir.empty() && !MakeDirectory(loadingDir)) return 1;
     if (!FindProgramFiles()) return 1;
 
-    signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write
-    // Before the start-up: SDL then keeps its own handlers (which would turn
-    // the signal into the program's quit message) off these two.
-    signal(SIGINT, OnStopSignal);
-    signal(SIGTERM, OnStopSignal);
-
+    TakeStopSignals();
     if (writeVideo && options.jobs > 1) {
         // The copies draw; this process only waits and joins.
-        signal(SIGINT, OnStopSignalKept);
-        signal(SIGTERM, OnStopSignalKept);
         fs::path written;
-        const bool ok = WriteVideoInJobs(options, out, &stopWanted, &written);
+        const bool ok = WriteVideoInJobs(options, out, &written);
         if (!written.empty()) std::printf("%s\n", written.c_str());
-        if (stopWanted) {
-            Fail(std::string("interrupted by ") + StopSignalName() +
-                 (!written.empty() ? ": " + written.string() + " holds the parts drawn" : ""));
-            return 128 + stopWanted;
+        if (StopSignal()) {
+            Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) +
+                 (!written.empty() ? ": " + written.string() + " holds the frames drawn" : ""));
+            return 128 + StopSignal();
         }
         return ok ? 0 : 1;
     }
 
     // A copy of --jobs keeps the flag, so that its parent reads the stop
     // from its status as from any other copy's.
-    if (options.jobsPart.empty() && !stopWanted) {
-        signal(SIGINT, EndAtOnce);
-        signal(SIGTERM, EndAtOnce);
-    }
+    if (options.jobsPart.empty() && !StopSignal()) EndAtOnceOnStopSignals();
+    WatchShowFiles();
     if (!StartSession({options.width, options.height, kStartTick, !loadingDir.empty(), false}, &error)) {
         Fail(error);
         return 1;
     }
-    if (options.jobsPart.empty()) {
-        signal(SIGINT, OnStopSignal);
-        signal(SIGTERM, OnStopSignal);
+    // Frames without a set, a font or a picture of the show are not the show.
+    if (writeVideo || !options.atMs.empty()) {
+        const std::vector<std::string> missing = MissingShowFiles();
+        for (const std::string& line : missing) Fail("cannot draw the show: " + line);
+        if (!missing.empty()) {
+            EndSession();
+            return 1;
+        }
     }
+    if (options.jobsPart.empty()) TakeStopSignals();
     bool ok = true;
     if (!loadingDir.empty()) ok = WriteLoadingFrames(loadingDir) && ok;
     if (!options.atMs.empty()) ok = WriteMoments(options, pngDir) && ok;
@@ -555,10 +538,10 @@ int main(int argc, char** argv) {
                         options.jobsPart, out, &written);
     EndSession();
     if (writeVideo && !written.empty()) std::printf("%s\n", written.c_str());
-    if (stopWanted) {
-        Fail(std::string("interrupted by ") + StopSignalName() +
-             (writeVideo && !written.empty() ? ": " + written.string() + " holds the part drawn" : ""));
-        return 128 + stopWanted;
+    if (StopSignal()) {
+        Fail(std::string("interrupted by ") + StopSignalName(StopSignal()) +
+             (writeVideo && !written.empty() ? ": " + written.string() + " holds the frames drawn" : ""));
+        return 128 + StopSignal();
     }
     return ok ? 0 : 1;
 }

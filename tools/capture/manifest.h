@@ -3,7 +3,9 @@
 // the options that change the pictures or the sound, the program's version,
 // the OpenGL renderer, the number of parts) must be the same in every part
 // of a join: llvmpipe's output can differ with the processor it runs on.
-// The part's own keys say which frames and samples it holds.
+// The part's own keys say which frames and samples it holds, and its place
+// in the split; the hash keys what its files held when it was drawn
+// (FileHash, file_hash.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@
 using Manifest = std::map<std::string, std::string>;
 
 extern const char* const kCaptureKeys[9];
+constexpr const char* kVideoHashKey = "video_fnv1a64";  // of the part's .nut
+constexpr const char* kSoundHashKey = "sound_fnv1a64";  // of its .wav
 
 // The manifest of part index (1..count) of options' capture, holding range.
 Manifest PartManifest(const CaptureOptions& options, const std::string& renderer, int64_t index,

@@ -100,6 +100,15 @@ void ApplyReleasePreset(CaptureOptions* options, const std::vector<std::string>&
     options->audioBitrate = "320k";
 }
 
+// The options that take a value.
+bool TakesValue(const std::string& name) {
+    static const char* const kNames[] = {"--size", "--fps",  "--jobs",      "--part",      "--out",
+                                         "--png",  "--loading", "--jobs-part", "--join",   "--from",
+                                         "--to",   "--at",   "--subframes", "--shutter",   "--crf",
+                                         "--preset", "--quality"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 bool IsEncoderPreset(const std::string& name) {
     static const char* const kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",
                                            "fast",      "medium",    "slow",     "slower",
@@ -128,15 +137,26 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
             continue;
         }
         given.push_back(name);
+        if (!TakesValue(name)) {
+            *error = (name.rfind("--", 0) == 0 ? "unknown option " : "unknown argument ") + name;
+            return false;
+        }
         if (i + 1 >= argc) {
-            *error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+            *error = name + " needs a value";
             return false;
         }
         const std::string value = argv[++i];
         bool ok = true;
         if (name == "--size") ok = ParseSize(value, &options->width, &options->height);
-        else if (name == "--fps")
+        else if (name == "--fps") {
             ok = ParseRate(value, &options->rateNumerator, &options->rateDenominator);
+            // A frame's sound reaches up to the next frame: below one frame
+            // a second, a frame would hold more than the show's sound.
+            if (ok && options->rateNumerator < options->rateDenominator) {
+                *error = "--fps " + value + " is below 1 frame a second";
+                return false;
+            }
+        }
         else if (name == "--jobs")
             ok = ParseInteger(value, 1, 100000, &options->jobs);  // capped by the machine at the run
         else if (name == "--part")
@@ -172,9 +192,6 @@ bool ParseOptions(int argc, char** argv, CaptureOptions* options, std::string* e
         } else if (name == "--quality") {
             ok = value == "standard" || value == "release";
             quality = value;
-        } else {
-            *error = "unknown option " + name;
-            return false;
         }
         if (!ok) {
             *error = "bad value for " + name + ": '" + value + "'";
@@ -228,7 +245,8 @@ Usage: brevantis-capture [options]
 
   --size WxH        picture size in pixels (default 1280x720; even for a
                     video). Other shapes than 16:9 are letterboxed.
-  --fps N or N/D    frames per second as a fraction (default 60).
+  --fps N or N/D    frames per second as a fraction (default 60; 1 to
+                    1000).
                     Frame n shows the moment n*D/N s; the program's clock
                     counts whole milliseconds, so frame n is drawn at
                     floor(n*1000*D/N) ms. Its sound is pulled up to sample
@@ -248,7 +266,7 @@ Usage: brevantis-capture [options]
                     -100.png. Alone, only those; with --at, both.
   --jobs N          draw the video in N processes at once (default 1; at
                     most one a core and as many as the free memory holds,
-                    about 350 MB each at 1280x720), each one consecutive part of the frames,
+                    about 400 MB each at 1280x720), each one consecutive part of the frames,
                     then join the parts with ffmpeg's concat demuxer and
                     encode them as one process would: the same file (the
                     same frames at the same times, the same sound), sooner
@@ -258,7 +276,8 @@ Usage: brevantis-capture [options]
                     (FFV1 in NUT) in FOLDER/part-I-of-N.nut, its sound in
                     part-I-of-N.wav and what made it (the options that
                     change the pictures or the sound, the version, the
-                    OpenGL renderer, its frames and samples) in
+                    OpenGL renderer, its frames and samples, its place
+                    in the split and checksums of its two files) in
                     part-I-of-N.manifest. FOLDER is --out without its
                     extension + ".parts" (out/brevantis.parts/ by
                     default). A part already there whose manifest matches
@@ -271,8 +290,10 @@ Usage: brevantis-capture [options]
                     --quality apply; the size, rate, range and blur are
                     the parts' (those options are taken and not used, so
                     that the parts' command line can be given again). A
-                    missing, short or different part is named and
-                    nothing is written (status 1).
+                    missing, short or different part, one whose files
+                    are not those drawn (changed, swapped, copied), or
+                    one made by another version, is named and nothing
+                    is written (status 1).
   --jobs-part PREFIX  what each process of --jobs runs: the range as
                     lossless video in PREFIX.nut and its sound in
                     PREFIX.wav, without a manifest.
@@ -304,10 +325,15 @@ The files the program reads (Shaders/, Data/) are looked for in the working
 directory, else next to this program. Every file is written under a hidden
 name beside its target and renamed over it only once it is checked (a
 video read back whole by ffprobe): a failure leaves the old file as it was.
-Ctrl-C or SIGTERM stops after the current frame and still finishes a
-playable file of the frames drawn, as FILE's name + ".partial" before its
-extension (the target is left alone), but the run counts as interrupted:
-status 130 after Ctrl-C, 143 after SIGTERM (128 + the signal's number).
+Ctrl-C, SIGTERM or SIGHUP stops after the current frame (or ends the step
+it lands in: the encode, the mux, the check) and still finishes a playable
+file of the frames drawn, as FILE's name + ".partial" before its extension
+(the target is left alone; --join writes nothing), but the run counts as
+interrupted: status 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP
+(128 + the signal's number). A second signal changes nothing more; ffmpeg,
+ffprobe and the copies of --jobs end with the tool.
+A shader set, a font or a picture of the show that cannot be made fails
+the capture (status 1, one line each) and nothing is written.
 Moments past the show's end (71 s) are not drawn.
 Status: 0 done, 1 failed, 2 bad options.
 )";

@@ -14,12 +14,18 @@
 #include "checked_output.h"
 #include "encoder_arguments.h"
 #include "ffmpeg.h"
+#include "file_hash.h"
+#include "finish_video.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// What went wrong; after a stop signal nothing is said here, the stop
+// is what the tool reports.
 void Say(const std::string& message) {
+    if (StopSignal()) return;
     std::fprintf(stderr, "brevantis-capture: %s\n", message.c_str());
 }
 
@@ -46,6 +52,29 @@ bool HoldsWhatItSays(const fs::path& video, const fs::path& wav, const Manifest&
                        : "its sound is " + std::to_string(samples) + " samples long, not " +
                              std::to_string(wanted);
     return false;
+}
+
+// Why the part's files are not those its manifest names by their hashes;
+// empty when they are.
+std::string HashMismatch(const fs::path& video, const fs::path& wav, const Manifest& manifest) {
+    const auto hash = [&manifest](const char* key) {
+        const auto found = manifest.find(key);
+        return found == manifest.end() ? std::string() : found->second;
+    };
+    if (hash(kVideoHashKey).empty() || hash(kSoundHashKey).empty())
+        return "its manifest holds no checksum of its files";
+    if (FileHash(video) != hash(kVideoHashKey))
+        return "its video " + video.filename().string() + " is not the one drawn (its checksum differs)";
+    if (FileHash(wav) != hash(kSoundHashKey))
+        return "its sound " + wav.filename().string() + " is not the one drawn (its checksum differs)";
+    return "";
+}
+
+// The manifest without its hashes.
+Manifest WithoutHashes(Manifest manifest) {
+    manifest.erase(kVideoHashKey);
+    manifest.erase(kSoundHashKey);
+    return manifest;
 }
 
 // The capture options a manifest was made with (size, rate, range), over
@@ -121,7 +150,8 @@ bool PartIsDone(const PartPlan& plan, const Manifest& expected) {
     std::string why;
     std::error_code error;
     return fs::exists(plan.file, error) && ReadManifest(plan.manifest, &found) &&
-           found == expected && HoldsWhatItSays(plan.file, plan.wav, found, &why);
+           WithoutHashes(found) == expected && HashMismatch(plan.file, plan.wav, found).empty() &&
+           HoldsWhatItSays(plan.file, plan.wav, found, &why);
 }
 
 void RemoveDrawing(const PartPlan& plan) {
@@ -136,9 +166,17 @@ bool FinishPart(const PartPlan& plan, const Manifest& manifest, std::string* why
     // The old manifest goes first: a new part never stands beside an old
     // manifest that it might seem to match.
     fs::remove(plan.manifest, error);
-    bool ok = HoldsWhatItSays(video, wav, manifest, why) && Commit(video, plan.file, why) &&
-              Commit(wav, plan.wav, why);
-    if (ok && !WriteManifest(plan.manifest, manifest)) {
+    Manifest hashed = manifest;
+    hashed[kVideoHashKey] = FileHash(video);
+    hashed[kSoundHashKey] = FileHash(wav);
+    bool ok = HoldsWhatItSays(video, wav, manifest, why);
+    if (ok && (hashed[kVideoHashKey].empty() || hashed[kSoundHashKey].empty())) {
+        *why = "its files cannot be read back";
+        ok = false;
+    }
+    ok = ok && CommitUnlessStopped(video, plan.file, 0, why) &&
+         CommitUnlessStopped(wav, plan.wav, 0, why);
+    if (ok && !WriteManifest(plan.manifest, hashed)) {
         *why = "its manifest cannot be written";
         ok = false;
     }
@@ -162,18 +200,30 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
     std::vector<fs::path> videos, wavs;
     std::vector<int64_t> lengthsUs;  // of each part's video
     int64_t frames = 0, samples = 0;
-    for (int64_t i = 1; i <= count; ++i) {
+    for (int64_t i = 1; i <= count && !StopSignal(); ++i) {
         const std::string name = PartName(i, count);
         const fs::path file = dir / (Stem(i, count) + ".nut");
         const fs::path wav = dir / (Stem(i, count) + ".wav");
         const fs::path manifestFile = dir / (Stem(i, count) + ".manifest");
         Manifest manifest;
         std::error_code error;
+        if (fs::exists(file, error) && fs::exists(wav, error) && fs::exists(manifestFile, error) &&
+            !ReadManifest(manifestFile, &manifest)) {
+            Say("cannot join: the manifest of " + name + " (" + manifestFile.string() +
+                ") is not a manifest: a line is not key=value, or it cannot be read; draw the "
+                "part again with --part " + std::to_string(i) + "/" + std::to_string(count));
+            return false;
+        }
         if (!fs::exists(file, error) || !fs::exists(wav, error) ||
             !ReadManifest(manifestFile, &manifest)) {
             Say("cannot join: " + name + " is missing (" + file.string() +
                 " with its .wav and .manifest); draw it with --part " + std::to_string(i) + "/" +
                 std::to_string(count));
+            return false;
+        }
+        if (manifest["version"] != BREVANTIS_VERSION) {
+            Say("cannot join: " + name + " was made by version '" + manifest["version"] +
+                "', not by this tool's (" + BREVANTIS_VERSION + "); draw it again");
             return false;
         }
         if (i == 1 && !CaptureOf(manifest, &options)) {
@@ -201,6 +251,12 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
             Say("cannot join: " + name + " is not whole: " + why);
             return false;
         }
+        const std::string mismatch = HashMismatch(file, wav, manifest);
+        if (!mismatch.empty()) {
+            Say("cannot join: " + name + " does not match its manifest: " + mismatch +
+                "; draw it again with --part " + std::to_string(i) + "/" + std::to_string(count));
+            return false;
+        }
         videos.push_back(file);
         lengthsUs.push_back(FrameMicroseconds(rate, range.end - range.first));
         wavs.push_back(wav);
@@ -208,25 +264,14 @@ bool JoinParts(const CaptureOptions& encoding, const fs::path& dir, const fs::pa
         samples += wantedSamples;
     }
 
-    std::error_code error;
-    const fs::path work = dir / (".join-" + std::to_string(getpid()));
-    fs::create_directories(work, error);
-    const fs::path videoList = work / "video.txt", wavList = work / "sound.txt";
-    const fs::path video = work / "video.mp4", wav = work / "sound.wav";
-    Arguments encode = ConcatInput(videoList);
-    const Arguments output = H264Output(options, video);
-    encode.insert(encode.end(), output.begin(), output.end());
-    const fs::path writing = WritingName(out);
-    why = "ffmpeg could not join the parts";
-    bool ok = WriteConcatList(videoList, videos, lengthsUs) && WriteConcatList(wavList, wavs) &&
-              RunFfmpeg(encode) && RunFfmpeg(JoinWavArguments(wavList, wav)) &&
-              RunFfmpeg(MuxArguments(options, video, wav, writing));
-    ok = ok && CheckMedia(writing, frames, samples, &why) && Commit(writing, out, &why);
-    fs::remove_all(work, error);
-    if (!ok) {
-        fs::remove(writing, error);
-        Say("the video could not be written to " + out.string() + " (" + why + "); " +
-            (fs::exists(out, error) ? "the file there is unchanged" : "nothing was written"));
-    }
-    return ok;
+    if (StopSignal()) return false;
+    VideoPieces pieces;
+    pieces.videos = videos;
+    pieces.lengthsUs = lengthsUs;
+    pieces.wavs = wavs;
+    pieces.frames = frames;
+    pieces.samples = samples;
+    return !FinishVideo(options, pieces, dir / (".join-" + std::to_string(getpid())), out,
+                        OnStop::nothing)
+                .empty();
 }

@@ -1,7 +1,6 @@
-// The releases of 2018-2024: the modern look. Light as a physical thing:
-// volumetric haze lit through the scene's own shadows, large soft lights,
-// ambient occlusion and mirror bounces for a path-traced feel, a filmic
-// curve, and clean edges from nine samples per pixel.
+// The scenes of 2018-2024, for the modern look (periods.cpp): light as a
+// physical thing, haze lit through the scene's own shadows, large soft
+// lights, ambient occlusion and mirror bounces for a path-traced feel.
 
 #include <algorithm>
 
@@ -12,28 +11,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-EraStyle Style() {
-    EraStyle e;
-    e.width = 480;
-    e.height = 240;
-    e.samples = 3;
-    e.shadows = true;
-    e.softShadows = true;
-    e.lightSamples = 9;
-    e.occlusionSamples = 9;
-    e.saturation = 1.2f;
-    e.occlusion = true;
-    e.reflections = true;
-    e.volumetric = true;
-    e.bloom = true;
-    e.bloomStrength = 0.25f;
-    e.filmic = true;
-    e.aces = true;
-    e.vignette = 0.2f;
-    return e;
-}
 
-Frame Finish(const Scene& s, uint64_t seed) { return ScaleToPicture(RenderScene(s, Style(), seed), false); }
 
 float Dunes(V3 p, const float*) {
     const float x = p.x * 0.35f + std::sin(p.z * 0.25f) * 1.6f;
@@ -144,7 +122,7 @@ Rgb EveningSky(V3 d, const Scene& s) {
     return c;
 }
 
-Frame OpalEngine(uint64_t seed) {
+Frame OpalEngine(uint64_t seed, int year) {
     Scene s;
     s.eye = {1.8f, 1.8f, -3.6f};
     s.target = {0, 0.6f, 0};
@@ -162,10 +140,10 @@ Frame OpalEngine(uint64_t seed) {
     AddLamp(s, {-2.5f, 3.5f, -1}, {4, 2.6f, 1.6f}, 0.5f);
     AddLamp(s, {2, 1, 2}, {0.8f, 0.2f, 2.2f}, 0.5f);
     s.ambient = {0.05f, 0.03f, 0.1f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame FractalMonastery(uint64_t seed) {
+Frame FractalMonastery(uint64_t seed, int year) {
     Scene s;
     s.eye = {3.2f, 1.6f, -4.2f};
     s.target = {0, 0.9f, 0};
@@ -182,10 +160,10 @@ Frame FractalMonastery(uint64_t seed) {
     AddFloor(s, 0, grass);
     AddSun(s, {-0.5f, 0.45f, -0.6f}, {2.4f, 2.0f, 1.5f}, 0.04f);
     s.ambient = {0.1f, 0.15f, 0.4f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame DuneHarmonics(uint64_t seed) {
+Frame DuneHarmonics(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -6};
     s.target = {0, 0.6f, 3};
@@ -198,10 +176,10 @@ Frame DuneHarmonics(uint64_t seed) {
     AddHeight(s, 1.2f, Dunes, sand, {});
     AddSun(s, {0.8f, 0.12f, 1}, {3.0f, 1.5f, 0.7f}, 0.04f);
     s.ambient = {0.08f, 0.12f, 0.45f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame PaleAtlas(uint64_t seed) {
+Frame PaleAtlas(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.4f, -3.6f};
     s.target = {0, 1.2f, 0};
@@ -224,10 +202,10 @@ Frame PaleAtlas(uint64_t seed) {
     AddFloor(s, 0, baize);
     AddSun(s, {-0.6f, 0.7f, -0.5f}, {1.9f, 1.6f, 1.2f}, 0.15f);
     s.ambient = {0.12f, 0.16f, 0.28f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame HomeboundSignal(uint64_t seed) {
+Frame HomeboundSignal(uint64_t seed, int year) {
     Scene s;
     s.eye = {-1.5f, 1.2f, -5};
     s.target = {0, 1.2f, 0};
@@ -253,10 +231,10 @@ Frame HomeboundSignal(uint64_t seed) {
     Random r{seed};
     for (int i = 0; i < 25; ++i)
         s.glows.push_back({{r.unit() * 6 - 3, 0.2f + r.unit() * 1.2f, r.unit() * 3 - 2.5f}, 0.015f, {1.2f, 1.4f, 0.2f}});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SilicaBloom(uint64_t seed) {
+Frame SilicaBloom(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.5f, -2.8f};
     s.target = {0, 0.5f, 0};
@@ -274,10 +252,10 @@ Frame SilicaBloom(uint64_t seed) {
     AddFloor(s, 0, Shiny({0.06f, 0.04f, 0.14f}, 0.8f, 80, 0.4f));
     AddLamp(s, {-1, 2.5f, -1}, {3, 2.4f, 2.0f}, 0.4f);
     AddLamp(s, {1.5f, 0.8f, 1.5f}, {0.3f, 0.5f, 2.5f}, 0.4f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame LastLighthouse(uint64_t seed) {
+Frame LastLighthouse(uint64_t seed, int year) {
     Scene s;
     s.eye = {-2.5f, 1.5f, -7};
     s.target = {0, 2, 0};
@@ -299,10 +277,10 @@ Frame LastLighthouse(uint64_t seed) {
     for (int i = 1; i < 50; ++i)
         s.glows.push_back({V3{0, 3.35f, 0} + Normalise({-1, -0.03f, -0.35f}) * (float(i) * 0.3f), 0.1f + float(i) * 0.03f,
                            Rgb{0.3f, 0.22f, 0.1f} * (1 - float(i) / 50)});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame VesselScene(uint64_t seed) {
+Frame VesselScene(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.1f, -3.2f};
     s.target = {0, 0.8f, 0};
@@ -321,10 +299,10 @@ Frame VesselScene(uint64_t seed) {
     AddBox(s, {0, 1.5f, 2}, {3, 2, 0.05f}, Matte({0.85f, 0.38f, 0.2f}));
     AddSun(s, {-0.8f, 0.5f, -0.3f}, {2.4f, 1.9f, 1.3f}, 0.12f);
     s.ambient = {0.12f, 0.15f, 0.3f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame Threshold(uint64_t seed) {
+Frame Threshold(uint64_t seed, int year) {
     Scene s;
     s.eye = {0.5f, 1.3f, -1.6f};
     s.target = {0, 1.1f, 1.5f};
@@ -346,10 +324,10 @@ Frame Threshold(uint64_t seed) {
     AddFloor(s, 0, tiles);
     AddSun(s, {-0.2f, 0.55f, 1}, {4, 2.6f, 1.2f}, 0.02f);
     s.ambient = {0.05f, 0.07f, 0.18f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame WanderingKilns(uint64_t seed) {
+Frame WanderingKilns(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -6};
     s.target = {0, 0.7f, 2};
@@ -371,10 +349,10 @@ Frame WanderingKilns(uint64_t seed) {
     AddFloor(s, 0, Matte({0.12f, 0.1f, 0.25f}));
     AddSun(s, {0.6f, 0.5f, 1}, {0.5f, 0.5f, 1.2f}, 0.04f);
     AddSphere(s, {4, 6, 30}, 1.5f, Emissive({2, 2, 2.2f}));
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ClockworkTides(uint64_t seed) {
+Frame ClockworkTides(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -5};
     s.target = {0, 0.9f, 1};
@@ -390,10 +368,10 @@ Frame ClockworkTides(uint64_t seed) {
     AddHeight(s, 0.05f, Swell, Shiny({0.0f, 0.1f, 0.2f}, 1, 100, 0.7f), {});
     AddSun(s, {0, 0.12f, 1}, {2.8f, 1.4f, 0.6f}, 0.04f);
     s.ambient = {0.08f, 0.08f, 0.25f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame MeridianGlass(uint64_t seed) {
+Frame MeridianGlass(uint64_t seed, int year) {
     Scene s;
     s.eye = {1.4f, 1.4f, -2.6f};
     s.target = {0, 0.35f, 0.3f};
@@ -414,10 +392,10 @@ Frame MeridianGlass(uint64_t seed) {
         for (int band = 0; band < 6; ++band)
             s.glows.push_back({at + V3{0, 0, float(band) * 0.06f * (0.3f + t)}, 0.05f, Hsv(float(band) / 7, 1, 0.9f)});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame LongHorizon(uint64_t seed) {
+Frame LongHorizon(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.9f, -4};
     s.target = {0, 1.0f, 10};
@@ -435,7 +413,7 @@ Frame LongHorizon(uint64_t seed) {
     for (int i = 0; i < 16; ++i)
         s.glows.push_back({{r.unit() * 40 - 20, 4 + r.unit() * 4, 60 + r.unit() * 20}, 3 + r.unit() * 3,
                            Mix(Rgb{0.25f, 0.05f, 0.12f}, Rgb{0.3f, 0.12f, 0.03f}, r.unit())});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
 }  // namespace

@@ -80,23 +80,23 @@ void RasterRain(Frame& f, const Look& l) {
         }
 }
 
-Frame PixelSoup(uint64_t s) { return Draw({Plasma, 0, true, false, 200, "MORVANE"}, s); }
-Frame Kaleidomat(uint64_t s) { return Draw({Kaleido, 0, true, false, 240, nullptr}, s); }
-Frame WarpedTunnels(uint64_t s) { return Draw({Tunnel, 0, true, false, 200, nullptr}, s); }
-Frame Emberfall(uint64_t s) { return Draw({Fire, 0, false, true, 240, "EMBERFALL"}, s); }
-Frame CopperGarden(uint64_t s) { return Draw({CopperBars, 1, false, false, 200, nullptr}, s); }
-Frame StardustRoad(uint64_t s) { return Draw({Starfield, 1, false, false, 240, nullptr}, s); }
-Frame GlidingSquares(uint64_t s) { return Draw({Rotozoom, 1, true, false, 200, nullptr}, s); }
-Frame RotorBloom(uint64_t s) { return Draw({VectorObject, 4, false, false, 240, nullptr}, s); }
-Frame TwistAndShiver(uint64_t s) { return Draw({Twister, 0, false, false, 200, nullptr}, s); }
-Frame HillsOfVoxland(uint64_t s) { return Draw({VoxelLandscape, 0, false, false, 240, nullptr}, s); }
-Frame BouncingMatter(uint64_t s) { return Draw({DotBall, 0, false, false, 200, "MORVANE"}, s); }
-Frame MoireMachine(uint64_t s) { return Draw({Moire, 0, true, false, 240, nullptr}, s); }
-Frame ChromaticRain(uint64_t s) { return Draw({RasterRain, 0, true, false, 200, nullptr}, s); }
-Frame ShadebobSunday(uint64_t s) { return Draw({Shadebobs, 0, true, false, 240, "SUNDAY"}, s); }
-Frame DotsInOrbit(uint64_t s) { return Draw({DotBall, 1, false, false, 200, nullptr}, s); }
-Frame RippleTheory(uint64_t s) { return Draw({WaterRipples, 0, false, false, 240, nullptr}, s); }
-Frame FractalHunger(uint64_t s) { return Draw({FractalZoom, 0, true, false, 200, nullptr}, s); }
+Frame PixelSoup(uint64_t s, int) { return Draw({Plasma, 0, true, false, 200, "MORVANE"}, s); }
+Frame Kaleidomat(uint64_t s, int) { return Draw({Kaleido, 0, true, false, 240, nullptr}, s); }
+Frame WarpedTunnels(uint64_t s, int) { return Draw({Tunnel, 0, true, false, 200, nullptr}, s); }
+Frame Emberfall(uint64_t s, int) { return Draw({Fire, 0, false, true, 240, "EMBERFALL"}, s); }
+Frame CopperGarden(uint64_t s, int) { return Draw({CopperBars, 1, false, false, 200, nullptr}, s); }
+Frame StardustRoad(uint64_t s, int) { return Draw({Starfield, 1, false, false, 240, nullptr}, s); }
+Frame GlidingSquares(uint64_t s, int) { return Draw({Rotozoom, 1, true, false, 200, nullptr}, s); }
+Frame RotorBloom(uint64_t s, int) { return Draw({VectorObject, 4, false, false, 240, nullptr}, s); }
+Frame TwistAndShiver(uint64_t s, int) { return Draw({Twister, 0, false, false, 200, nullptr}, s); }
+Frame HillsOfVoxland(uint64_t s, int) { return Draw({VoxelLandscape, 0, false, false, 240, nullptr}, s); }
+Frame BouncingMatter(uint64_t s, int) { return Draw({DotBall, 0, false, false, 200, "MORVANE"}, s); }
+Frame MoireMachine(uint64_t s, int) { return Draw({Moire, 0, true, false, 240, nullptr}, s); }
+Frame ChromaticRain(uint64_t s, int) { return Draw({RasterRain, 0, true, false, 200, nullptr}, s); }
+Frame ShadebobSunday(uint64_t s, int) { return Draw({Shadebobs, 0, true, false, 240, "SUNDAY"}, s); }
+Frame DotsInOrbit(uint64_t s, int) { return Draw({DotBall, 1, false, false, 200, nullptr}, s); }
+Frame RippleTheory(uint64_t s, int) { return Draw({WaterRipples, 0, false, false, 240, nullptr}, s); }
+Frame FractalHunger(uint64_t s, int) { return Draw({FractalZoom, 0, true, false, 200, nullptr}, s); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
-// The releases of 2010-2017: distance fields, sphere-traced. Smooth unions,
-// repeated domains, fractals and noise terrain; soft shadows from lights of
-// real size, ambient occlusion, distance fog, depth of field and a soft film
-// curve with a little bloom.
+// The scenes of 2010-2017: distance fields, sphere-traced. Smooth unions,
+// repeated domains, fractals and noise terrain, lights of real size, fog and
+// a point in focus. periods.cpp gives each its year's look (the shader years
+// up to 2012, soft shadows and ambient occlusion from 2013).
 
 #include <algorithm>
 
@@ -12,27 +12,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-EraStyle Style() {
-    EraStyle e;
-    e.width = 480;
-    e.height = 240;
-    e.samples = 2;
-    e.shadows = true;
-    e.softShadows = true;
-    e.lightSamples = 9;
-    e.occlusionSamples = 4;
-    e.saturation = 1.15f;
-    e.occlusion = true;
-    e.reflections = true;
-    e.depthOfField = true;
-    e.bloom = true;
-    e.bloomStrength = 0.3f;
-    e.filmic = true;
-    e.vignette = 0.25f;
-    return e;
-}
 
-Frame Finish(const Scene& s, uint64_t seed) { return ScaleToPicture(RenderScene(s, Style(), seed), false); }
 
 float Repeat(float v, float period) { return v - period * std::floor(v / period + 0.5f); }
 
@@ -166,7 +146,7 @@ Rgb AuroraSky(V3 d, const Scene& s) {
     return c;
 }
 
-Frame StaticAurora(uint64_t seed) {
+Frame StaticAurora(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.2f, -6};
     s.target = {0, 2.2f, 4};
@@ -180,10 +160,10 @@ Frame StaticAurora(uint64_t seed) {
     AddHeight(s, 3.6f, Mountains, Matte({0.8f, 0.85f, 0.95f}), {0.3f, 4.5f});
     AddLamp(s, {0, 10, 20}, {0.3f, 0.9f, 0.6f}, 3);
     s.ambient = {0.05f, 0.1f, 0.12f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame FerroDreams(uint64_t seed) {
+Frame FerroDreams(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -3.2f};
     s.target = {0, 0.5f, 0};
@@ -197,10 +177,10 @@ Frame FerroDreams(uint64_t seed) {
     AddLamp(s, {-2, 3, -2}, {2.6f, 0.5f, 1.6f}, 0.6f);
     AddLamp(s, {2.5f, 1, 1}, {0.3f, 1.4f, 2.6f}, 0.5f);
     s.ambient = {0.06f, 0.03f, 0.1f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame MarbleSun(uint64_t seed) {
+Frame MarbleSun(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.6f, -6};
     s.target = {0, 1.4f, 0};
@@ -216,10 +196,10 @@ Frame MarbleSun(uint64_t seed) {
     AddHeight(s, 0.1f, Ripples, Shiny({0.02f, 0.12f, 0.25f}, 1, 80, 0.7f), {});
     AddSun(s, {-0.5f, 0.25f, -0.6f}, {2.0f, 1.1f, 0.55f}, 0.05f);
     s.ambient = {0.1f, 0.1f, 0.25f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SpheresOfKelp(uint64_t seed) {
+Frame SpheresOfKelp(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.2f, -5};
     s.target = {0, 1.4f, 0};
@@ -240,10 +220,10 @@ Frame SpheresOfKelp(uint64_t seed) {
                   Shiny({0.9f, 0.85f, 0.8f}, 1, 80, 0.35f));
     AddSun(s, {0.2f, 1, -0.2f}, {1.2f, 1.4f, 1.2f}, 0.08f);
     s.ambient = {0.06f, 0.15f, 0.15f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame Hexfield(uint64_t seed) {
+Frame Hexfield(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2.8f, -6};
     s.target = {0, 0, 1};
@@ -258,10 +238,10 @@ Frame Hexfield(uint64_t seed) {
     AddField(s, {0, 0, 4}, 11, HexColumns, hexes, {});
     AddLamp(s, {-3, 4, -2}, {1.9f, 1.5f, 1.1f}, 0.8f);
     AddLamp(s, {4, 1.5f, 6}, {0.3f, 0.6f, 2.2f}, 0.8f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ColdFusionWaltz(uint64_t seed) {
+Frame ColdFusionWaltz(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2.2f, -4.2f};
     s.target = {0, 0, 0};
@@ -277,10 +257,10 @@ Frame ColdFusionWaltz(uint64_t seed) {
     AddFloor(s, -0.6f, Shiny({0.02f, 0.05f, 0.15f}, 0.7f, 60, 0.45f));
     AddLamp(s, {0, 0.1f, 0}, {0.4f, 1.3f, 2.8f}, 0.5f);
     AddLamp(s, {-2, 3, -2}, {1.6f, 0.4f, 1.0f}, 0.8f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame IvoryMachines(uint64_t seed) {
+Frame IvoryMachines(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 3, -3};
     s.target = {0, 0, 0.2f};
@@ -297,10 +277,10 @@ Frame IvoryMachines(uint64_t seed) {
     AddFloor(s, -0.1f, velvet);
     AddLamp(s, {-2, 4, -2}, {1.9f, 1.5f, 1.0f}, 0.7f);
     AddLamp(s, {2.5f, 1.2f, 2.5f}, {0.3f, 0.6f, 1.6f}, 0.6f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame QuietReactor(uint64_t seed) {
+Frame QuietReactor(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -8};
     s.target = {0, 1.5f, 0};
@@ -322,10 +302,10 @@ Frame QuietReactor(uint64_t seed) {
                                0.5f + 0.04f * float(k), Rgb{0.1f, 0.06f, 0.03f}});
         s.glows.push_back({{float(i) * 2.6f - 2.4f + 0.72f, 2.85f, float(i % 2) * 2.5f + 2}, 0.05f, {3, 0.2f, 0.1f}});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SignalGardens(uint64_t seed) {
+Frame SignalGardens(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.1f, -4.5f};
     s.target = {0, 1, 0};
@@ -346,10 +326,10 @@ Frame SignalGardens(uint64_t seed) {
         s.glows.push_back({at + V3{0, 0.15f, 0}, 0.04f, {2, 0.4f, 0.3f}});
     }
     AddSun(s, {0.4f, 0.25f, 1}, {1.6f, 1.1f, 0.8f}, 0.05f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame OrbitalChoir(uint64_t seed) {
+Frame OrbitalChoir(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.5f, -7};
     s.target = {0, 0, 0};
@@ -370,10 +350,10 @@ Frame OrbitalChoir(uint64_t seed) {
                       Shiny({0.9f, 0.9f, 1}, 1, 80, 0.3f));
         }
     AddSun(s, {-1, 0.4f, -0.5f}, {1.8f, 1.7f, 1.6f}, 0.05f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame KilnScene(uint64_t seed) {
+Frame KilnScene(uint64_t seed, int year) {
     Scene s;
     s.eye = {-0.8f, 1.1f, -4.2f};
     s.target = {0, 0.7f, 0};
@@ -394,10 +374,10 @@ Frame KilnScene(uint64_t seed) {
     AddFloor(s, 0, ground);
     AddSun(s, {-0.7f, 0.6f, -0.3f}, {0.3f, 0.45f, 1.0f}, 0.08f);
     s.ambient = {0.04f, 0.06f, 0.18f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame LumenDrift(uint64_t seed) {
+Frame LumenDrift(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.4f, -5};
     s.target = {0, 1, 2};
@@ -419,10 +399,10 @@ Frame LumenDrift(uint64_t seed) {
         if (i < 3) AddLamp(s, at, colour * 0.5f, 0.16f);
         s.glows.push_back({at, 0.6f, colour * 0.08f});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame CanyonPsalm(uint64_t seed) {
+Frame CanyonPsalm(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.6f, -6};
     s.target = {0.3f, 1.3f, 4};
@@ -437,10 +417,10 @@ Frame CanyonPsalm(uint64_t seed) {
     rock.scale = 2;
     AddHeight(s, 4.5f, Canyon, rock, {});
     AddSun(s, {0.3f, 0.45f, 1}, {1.6f, 1.2f, 0.8f}, 0.05f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame VoltCathedral(uint64_t seed) {
+Frame VoltCathedral(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -2};
     s.target = {0, 2, 6};
@@ -461,10 +441,10 @@ Frame VoltCathedral(uint64_t seed) {
         at = next;
     }
     AddLamp(s, {0, 2.5f, 9}, {1, 1.2f, 2.5f}, 0.3f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SoftGeometry(uint64_t seed) {
+Frame SoftGeometry(uint64_t seed, int year) {
     Scene s;
     s.eye = {0.5f, 1.6f, -3.5f};
     s.target = {0.1f, 0.3f, 0};
@@ -475,10 +455,10 @@ Frame SoftGeometry(uint64_t seed) {
     AddSun(s, {-0.5f, 0.8f, -0.4f}, {1.5f, 1.3f, 1.0f}, 0.15f);
     AddLamp(s, {2.5f, 1, 1.5f}, {0.3f, 0.3f, 1.4f}, 0.5f);
     s.ambient = {0.2f, 0.22f, 0.35f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame AbyssalLace(uint64_t seed) {
+Frame AbyssalLace(uint64_t seed, int year) {
     Scene s;
     s.eye = {0.3f, 0.2f, -2.1f};
     s.target = {0, 0, 0};
@@ -492,10 +472,10 @@ Frame AbyssalLace(uint64_t seed) {
     AddField(s, {0, 0, 0}, 1.75f, Lace, lace, {}, 0.6f);
     AddLamp(s, {0, 0, 0}, {0.3f, 0.9f, 1.6f}, 0.3f);
     AddLamp(s, {-1, 2, -2}, {0.5f, 0.6f, 1}, 0.5f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ZeroGravityTea(uint64_t seed) {
+Frame ZeroGravityTea(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.6f, -2.6f};
     s.target = {0, 0.1f, 0};
@@ -518,10 +498,10 @@ Frame ZeroGravityTea(uint64_t seed) {
              china, {}, 0.3f);
     AddSun(s, {-0.6f, 0.8f, -0.5f}, {1.6f, 1.35f, 1.1f}, 0.1f);
     s.ambient = {0.15f, 0.12f, 0.2f};
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame MirrorBasilica(uint64_t seed) {
+Frame MirrorBasilica(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.4f, -4};
     s.target = {0, 2.4f, 1};
@@ -540,10 +520,10 @@ Frame MirrorBasilica(uint64_t seed) {
     AddLamp(s, {0, 4.5f, 0}, {1.4f, 1.1f, 0.7f}, 0.6f);
     AddLamp(s, {-2.5f, 1.2f, 1.5f}, {0.2f, 0.5f, 1.6f}, 0.4f);
     AddLamp(s, {2.5f, 1.2f, 1.5f}, {1.5f, 0.15f, 0.7f}, 0.4f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame EchoChambers(uint64_t seed) {
+Frame EchoChambers(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.2f, -1};
     s.target = {0, 1.1f, 6};
@@ -554,7 +534,7 @@ Frame EchoChambers(uint64_t seed) {
     AddField(s, {0, 0, 10}, 14, Doorways, wall, {});
     const Rgb hues[4] = {{1.6f, 0.5f, 0.15f}, {1.4f, 0.15f, 0.8f}, {0.2f, 0.5f, 1.8f}, {0.2f, 1.4f, 0.8f}};
     for (int i = 0; i < 4; ++i) AddLamp(s, {0, 2.6f, 1.25f + float(i) * 2.5f}, hues[i], 0.15f);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
 }  // namespace

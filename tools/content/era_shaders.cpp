@@ -1,6 +1,6 @@
-// The releases of 2002-2009: the programmable-shader years. Per-pixel
-// lighting with sharp highlights, real reflections (a second ray), hard
-// shadows, glass, glowing soft particles and bloom around everything bright.
+// The scenes of 2002-2009: mirrors, glass, hard lights, glowing particles
+// and bright lamps for bloom. periods.cpp gives each its year's look (early
+// hardware 3D up to 2005, the shader years from 2006).
 
 #include <algorithm>
 
@@ -11,19 +11,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-EraStyle Style() {
-    EraStyle e;
-    e.width = 480;
-    e.height = 240;
-    e.samples = 2;
-    e.shadows = true;
-    e.reflections = true;
-    e.bloom = true;
-    e.bloomStrength = 0.7f;
-    return e;
-}
 
-Frame Finish(const Scene& s, uint64_t seed) { return ScaleToPicture(RenderScene(s, Style(), seed), false); }
 
 float Heart(V3 p, const float*) {
     const float c = 0.7071f;
@@ -51,7 +39,8 @@ float Ribbon(V3 p, const float* k) {
 }
 
 float Crescent(V3 p, const float*) {
-    return std::max(Length(p) - 0.8f, -(Length(p - V3{0.38f, 0.15f, -0.1f}) - 0.7f));
+    // a ball less a cylinder along z through it: a crescent from the front
+    return std::max(Length(p) - 0.8f, 0.7f - std::sqrt((p.x - 0.38f) * (p.x - 0.38f) + (p.y - 0.15f) * (p.y - 0.15f)));
 }
 
 float Waves(V3 p, const float* k) {
@@ -59,7 +48,7 @@ float Waves(V3 p, const float* k) {
            0.02f * std::sin(p.x * 4.1f + p.z * 3.3f);
 }
 
-Frame PaperPlanets(uint64_t seed) {
+Frame PaperPlanets(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.5f, -8};
     s.target = {0, 0, 0};
@@ -84,10 +73,10 @@ Frame PaperPlanets(uint64_t seed) {
         const float a = float(i) * 2 * kPi / 200;
         s.glows.push_back({{std::cos(a) * 3.4f, 0, std::sin(a) * 2.7f}, 0.012f, {0.4f, 0.35f, 0.3f}});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame GhostsOfChrome(uint64_t seed) {
+Frame GhostsOfChrome(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.4f, -5};
     s.target = {0, 1, 0};
@@ -106,10 +95,10 @@ Frame GhostsOfChrome(uint64_t seed) {
     }
     AddLamp(s, {-2, 4, -3}, {1.5f, 1.5f, 1.7f});
     AddLamp(s, {3, 1, 2}, {0.2f, 0.6f, 1.2f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame DigitalMoss(uint64_t seed) {
+Frame DigitalMoss(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -4};
     s.target = {0, 0.3f, 0};
@@ -128,11 +117,10 @@ Frame DigitalMoss(uint64_t seed) {
         const float x = r.unit() * 5 - 2.5f, z = r.unit() * 4 - 1;
         s.glows.push_back({{x, 0.9f - 0.3f * std::fabs(x) + r.unit() * 0.3f, z}, 0.015f, {0.3f, 1.6f, 0.5f}});
     }
-    Frame f = RenderScene(s, Style(), seed);
-    return ScaleToPicture(f, false);
+    return Develop(s, year, seed);
 }
 
-Frame SilentLoom(uint64_t seed) {
+Frame SilentLoom(uint64_t seed, int year) {
     Scene s;
     s.eye = {-2.4f, 1.4f, -4.5f};
     s.target = {0, 1.1f, 0};
@@ -152,10 +140,10 @@ Frame SilentLoom(uint64_t seed) {
                Shiny(Hsv(0.08f + 0.02f * float(j), 0.7f, 0.9f), 0.6f, 30));
     AddFloor(s, 0, Shiny({0.08f, 0.07f, 0.07f}, 0.5f, 50, 0.3f));
     AddLamp(s, {-1, 3, -2}, {0.8f, 0.75f, 0.7f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame HalogenHearts(uint64_t seed) {
+Frame HalogenHearts(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -4.5f};
     s.target = {0, 0.9f, 0};
@@ -168,10 +156,10 @@ Frame HalogenHearts(uint64_t seed) {
                  float(i) * 0.4f);
     }
     AddLamp(s, {0, 1.2f, -1}, {1.2f, 0.9f, 0.7f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame OctahedralBlues(uint64_t seed) {
+Frame OctahedralBlues(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.8f, -5};
     s.target = {0, 0.7f, 0};
@@ -189,10 +177,10 @@ Frame OctahedralBlues(uint64_t seed) {
                  {0.55f + 0.1f * float(i % 3)}, a);
     }
     AddSun(s, {-0.4f, 0.8f, -0.5f}, {1, 1, 1.1f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SmokeAndMirrors(uint64_t seed) {
+Frame SmokeAndMirrors(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -4.5f};
     s.target = {0, 1, 0};
@@ -209,10 +197,10 @@ Frame SmokeAndMirrors(uint64_t seed) {
         s.glows.push_back({{std::sin(t * 9) * 0.5f * t + r.unit() * 0.3f, 1.2f + t * 1.5f, 0.8f + r.unit() * 0.4f},
                            0.12f + 0.2f * t, Grey(0.05f + 0.03f * r.unit())});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame AmberDrive(uint64_t seed) {
+Frame AmberDrive(uint64_t seed, int year) {
     Scene s;
     s.eye = {0.3f, 1.1f, -3};
     s.target = {0, 0.9f, 10};
@@ -229,29 +217,53 @@ Frame AmberDrive(uint64_t seed) {
             AddSphere(s, {x * 0.85f, 3.2f, z}, 0.18f, Emissive({4, 2, 0.5f}));
             if (i < 3) AddLamp(s, {x * 0.85f, 3, z}, {2.4f, 1.2f, 0.3f}, 0);
         }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame TidalCipher(uint64_t seed) {
+// A ring of standing stones on a rock at sea under the moon, each carved
+// with glowing glyphs; gates of two stones and a lintel at the back.
+Frame TidalCipher(uint64_t seed, int year) {
     Scene s;
-    s.eye = {0, 1.6f, -6};
-    s.target = {0, 1, 2};
-    s.skyTop = {0.0f, 0.02f, 0.08f};
-    s.skyHorizon = {0.1f, 0.25f, 0.45f};
-    AddHeight(s, 0.2f, Waves, Shiny({0.02f, 0.12f, 0.2f}, 1, 80, 0.7f), {0});
+    s.eye = {0.6f, 1.5f, -4.8f};
+    s.target = {0, 1.3f, 3.2f};
+    s.skyTop = {0.0f, 0.01f, 0.06f};
+    s.skyHorizon = {0.12f, 0.2f, 0.38f};
+    s.ambient = {0.05f, 0.07f, 0.12f};
+    AddHeight(s, 0.2f, Waves, Shiny({0.02f, 0.1f, 0.17f}, 1, 80, 0.7f), {0});
+    Material rock = Matte({0.3f, 0.29f, 0.27f});
+    rock.texture = Texture::Noise;
+    rock.colour2 = {0.12f, 0.12f, 0.13f};
+    rock.scale = 1.5f;
+    AddCylinder(s, {0, -0.1f, 3.5f}, 3.2f, 0.35f, rock);
+    Material stone = Shiny({0.55f, 0.55f, 0.52f}, 0.25f, 20);
+    stone.texture = Texture::Noise;
+    stone.colour2 = {0.25f, 0.25f, 0.27f};
+    stone.scale = 2.5f;
+    Random r{seed};
+    const Material glyph = Emissive({0.3f, 1.8f, 1.5f});
     for (int i = 0; i < 9; ++i) {
-        const float a = float(i) * 2 * kPi / 9;
-        const V3 at{std::cos(a) * 2.2f, 0.7f, std::sin(a) * 2.2f + 3};
-        AddBox(s, at, {0.22f, 0.8f, 0.08f}, Shiny({0.4f, 0.42f, 0.45f}, 0.5f, 30), -a + kPi / 2);
-        Material glyph = Emissive({0.2f, 1.6f, 1.4f});
-        AddBox(s, at + V3{-std::cos(a), 0.2f, -std::sin(a)} * 0.09f, {0.1f, 0.25f, 0.02f}, glyph, -a + kPi / 2);
+        if (i == 4 || i == 5) continue;  // fallen: the ring stands open towards the viewer
+        const float a = float(i) * 2 * kPi / 9 + kPi / 2;
+        const V3 at{std::cos(a) * 2.4f, 1.3f, std::sin(a) * 2.4f + 3.5f};
+        AddBox(s, at, {0.32f, 1.1f, 0.14f}, stone, -a + kPi / 2);
+        // the glyphs on the side that faces the ring's middle
+        const V3 inward{-std::cos(a), 0, -std::sin(a)};
+        for (int g = 0; g < 4; ++g) {
+            const float width = 0.06f + 0.14f * r.unit(), x = (r.unit() - 0.5f) * (0.4f - width);
+            const V3 across = V3{-std::sin(a), 0, std::cos(a)} * x;
+            AddBox(s, at + inward * 0.15f + across + V3{0, 0.6f - 0.32f * float(g), 0}, {width, 0.05f, 0.01f}, glyph, -a + kPi / 2);
+        }
+        if (i % 3 == 1) AddBox(s, at + V3{0, 1.22f, 0}, {0.75f, 0.13f, 0.2f}, stone, -a + kPi / 2 + 0.35f);
     }
-    AddSphere(s, {-6, 6, 30}, 2, Emissive({2, 2.2f, 2.4f}));
-    AddSun(s, {-0.2f, 0.2f, 1}, {0.6f, 0.7f, 0.9f});
-    return Finish(s, seed);
+    AddSun(s, {-0.3f, 0.2f, 1}, {0.7f, 0.75f, 0.9f}, 0.035f);
+    AddSun(s, {0.5f, 0.7f, -0.6f}, {0.35f, 0.45f, 0.7f});
+    s.lights.back().flare = false;
+    AddLamp(s, {0, 0.9f, 3.5f}, {0.2f, 1.0f, 0.9f}, 0);
+    s.lights.back().flare = false;
+    return Develop(s, year, seed);
 }
 
-Frame OrchidRadar(uint64_t seed) {
+Frame OrchidRadar(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 3.6f, -2.4f};
     s.target = {0, 0, 0.2f};
@@ -273,10 +285,10 @@ Frame OrchidRadar(uint64_t seed) {
         s.glows.push_back({{std::cos(a) * d, 0.08f, std::sin(a) * d}, 0.03f, {1.4f, 0.3f, 1.2f}});
     }
     AddLamp(s, {0, 3, -1}, {0.5f, 0.5f, 0.6f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame BrassNebula(uint64_t seed) {
+Frame BrassNebula(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.3f, -5};
     s.target = {0, 0, 0};
@@ -296,10 +308,10 @@ Frame BrassNebula(uint64_t seed) {
         const Rgb colour = r.unit() < 0.5f ? Rgb{0.4f, 0.2f, 0.05f} : Rgb{0.2f, 0.05f, 0.25f};
         s.glows.push_back({at, 0.3f + r.unit() * 0.3f, colour * 0.25f});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame GlassTelegram(uint64_t seed) {
+Frame GlassTelegram(uint64_t seed, int year) {
     Scene s;
     s.eye = {0.5f, 1.6f, -2.6f};
     s.target = {0, 0.6f, 0};
@@ -319,10 +331,10 @@ Frame GlassTelegram(uint64_t seed) {
     AddSphere(s, {1.12f, 0.73f, -0.07f}, 0.07f, Shiny({0.05f, 0.05f, 0.05f}, 0.8f, 40));
     AddFloor(s, 0, Matte({0.1f, 0.08f, 0.07f}));
     AddLamp(s, {-1, 2.5f, -1}, {1.4f, 1.2f, 0.9f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame HeavyPetals(uint64_t seed) {
+Frame HeavyPetals(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2.6f, -3.2f};
     s.target = {0, 0.4f, 0};
@@ -343,10 +355,10 @@ Frame HeavyPetals(uint64_t seed) {
     Random r{seed};
     for (int i = 0; i < 90; ++i)
         s.glows.push_back({{r.unit() * 5 - 2.5f, r.unit() * 2.5f, r.unit() * 3 - 0.5f}, 0.04f, {1.2f, 0.4f, 0.7f}});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame LanternProtocol(uint64_t seed) {
+Frame LanternProtocol(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -5};
     s.target = {0, 1.4f, 0};
@@ -360,13 +372,13 @@ Frame LanternProtocol(uint64_t seed) {
         AddCylinder(s, at, 0.16f, 0.22f, paper);
         s.glows.push_back({at, 0.4f, {0.5f, 0.2f, 0.05f}});
     }
-    Frame f = ScaleToPicture(RenderScene(s, Style(), seed), false);
+    Frame f = Develop(s, year, seed);
     DrawFittedText(f, "NIGHTLOOM 2006", 480, 30, 6, Rgb{1, 0.8f, 0.5f});
     DrawFittedText(f, "YOU ARE INVITED", 480, 420, 4, Rgb{0.9f, 0.9f, 1});
     return f;
 }
 
-Frame MagnetGarden(uint64_t seed) {
+Frame MagnetGarden(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2.2f, -4.5f};
     s.target = {0, 0.6f, 0};
@@ -392,10 +404,10 @@ Frame MagnetGarden(uint64_t seed) {
         AddSphere(s, {x, 0.45f, -0.6f}, 0.08f, Shiny({0.7f, 0.7f, 0.75f}, 1, 60, 0.6f));
     }
     AddLamp(s, {0, 3, -2}, {1.2f, 1.2f, 1.2f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame Undertow(uint64_t seed) {
+Frame Undertow(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.8f, -4};
     s.target = {0, 1.1f, 0};
@@ -420,10 +432,10 @@ Frame Undertow(uint64_t seed) {
         const float t = float(i) / 60;
         s.glows.push_back({{-2 + t * 4, 0.2f + std::sin(t * 9) * 0.3f + t, 1.5f + std::cos(t * 9) * 0.3f}, 0.08f, {0.2f, 0.25f, 0.2f}});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SodiumSky(uint64_t seed) {
+Frame SodiumSky(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.5f, -8};
     s.target = {0, 3, 0};
@@ -441,10 +453,10 @@ Frame SodiumSky(uint64_t seed) {
     AddFloor(s, 0, Shiny({0.05f, 0.03f, 0.02f}, 0.5f, 40, 0.3f));
     AddLamp(s, {0, 6, 2}, {1, 0.5f, 0.1f}, 0);
     for (int i = 0; i < 6; ++i) s.glows.push_back({{float(i) * 2 - 5, 2.4f, -1}, 0.15f, {1.2f, 0.55f, 0.1f}});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ParticleSermon(uint64_t seed) {
+Frame ParticleSermon(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2, -6};
     s.target = {0, 1.4f, 0};
@@ -459,10 +471,10 @@ Frame ParticleSermon(uint64_t seed) {
         const V3 at{std::cos(a) * radius, 1.5f + (t - 0.3f) * 2.2f + (r.unit() - 0.5f) * 0.3f, std::sin(a) * radius};
         s.glows.push_back({at, 0.018f, Mix({1.6f, 1.1f, 0.6f}, {0.4f, 0.3f, 1.4f}, t) * 0.6f});
     }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame CobaltWhisper(uint64_t seed) {
+Frame CobaltWhisper(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.4f, -4};
     s.target = {0, 0.2f, 0};
@@ -474,10 +486,10 @@ Frame CobaltWhisper(uint64_t seed) {
     AddFloor(s, -1.4f, Shiny({0.02f, 0.03f, 0.08f}, 0.7f, 60, 0.5f));
     AddLamp(s, {-2, 2, -3}, {1.2f, 1.3f, 1.6f});
     AddLamp(s, {2, -0.5f, -2}, {0.2f, 0.4f, 1.2f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame RustOracle(uint64_t seed) {
+Frame RustOracle(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.3f, -3.4f};
     s.target = {0, 1.1f, 0};
@@ -494,10 +506,10 @@ Frame RustOracle(uint64_t seed) {
     AddFloor(s, 0, Matte({0.12f, 0.08f, 0.06f}));
     AddLamp(s, {-2, 3, -2}, {1.1f, 0.9f, 0.7f});
     AddLamp(s, {0, 1.2f, -1.4f}, {0.9f, 0.4f, 0.1f}, 0);
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ChromeLullaby(uint64_t seed) {
+Frame ChromeLullaby(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.6f, -4.5f};
     s.target = {0, 1.6f, 0};
@@ -507,7 +519,7 @@ Frame ChromeLullaby(uint64_t seed) {
     s.skyK[0] = 0.05f;
     s.skyK[1] = 1;
     const Material chrome = Shiny({0.9f, 0.92f, 1}, 1, 120, 0.9f);
-    AddField(s, {0, 1.6f, 0.5f}, 0.9f, Crescent, chrome, {}, -0.5f);
+    AddField(s, {0, 1.6f, 0.5f}, 0.9f, Crescent, Shiny({0.95f, 0.72f, 0.35f}, 1, 90, 0.45f), {}, -0.5f);
     AddBox(s, {0, 3.2f, 0.3f}, {1.6f, 0.02f, 0.02f}, chrome);
     for (int i = 0; i < 4; ++i) {
         const float x = float(i) - 1.5f, y = 2.5f - 0.3f * float(i % 2);
@@ -519,10 +531,11 @@ Frame ChromeLullaby(uint64_t seed) {
         }, star, {}, float(i));
     }
     AddLamp(s, {-2, 3, -3}, {1.2f, 1.2f, 1.4f});
-    return Finish(s, seed);
+    AddLamp(s, {2.5f, 2, 1.2f}, {1.6f, 1.1f, 0.6f});
+    return Develop(s, year, seed);
 }
 
-Frame LowTideEngine(uint64_t seed) {
+Frame LowTideEngine(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.1f, -5};
     s.target = {0, 0.6f, 2};
@@ -540,7 +553,7 @@ Frame LowTideEngine(uint64_t seed) {
     }
     AddCylinder(s, {1.6f, 0.6f, 2.5f}, 0.5f, 0.6f, iron);
     AddSun(s, {-0.6f, 0.25f, 1}, {1.4f, 1, 0.7f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
 }  // namespace

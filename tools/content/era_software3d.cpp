@@ -1,7 +1,8 @@
-// The releases of 1996-2001: software 3D at 640 x 480 in 16-bit colour with
-// ordered dithering. Gouraud-smooth lighting without shadows, procedural
-// texture maps, mirrors that show only an environment map (the sky), glowing
-// particles; no fog, no bloom. Bump mapping stays the 2D effect it was.
+// The scenes of 1996-2001, built for the 3D of their years: procedural
+// texture maps, chrome that mirrors the sky, glowing particles, one light or
+// two; no fog. periods.cpp gives each its year's look (software 3D at low
+// resolution up to 1999, early hardware 3D from 2000). Bump mapping stays the
+// 2D effect it was.
 
 #include <algorithm>
 
@@ -12,16 +13,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-EraStyle Style() {
-    EraStyle e;
-    e.width = 480;
-    e.height = 240;
-    e.samples = 2;
-    e.highColour = true;
-    return e;
-}
 
-Frame Finish(const Scene& s, uint64_t seed) { return ScaleToPicture(RenderScene(s, Style(), seed), false); }
 
 Rgb Sunset(V3 d, const Scene& s) {
     const float k = Clamp01(d.y * 2.5f);
@@ -78,7 +70,7 @@ float Cloud(V3 p, const float* k) {
     return k[0] * (0.5f + Fbm2(p.x * 0.5f, p.z * 0.5f, 4)) - 0.15f;
 }
 
-Frame BumpInTheNight(uint64_t seed) {
+Frame BumpInTheNight(uint64_t seed, int) {
     Random random{seed};
     Look look;
     const Rgb keys[] = {{0, 0, 0.02f}, {0.05f, 0.1f, 0.35f}, {0.4f, 0.55f, 0.9f}, {0.95f, 0.95f, 1}};
@@ -88,14 +80,14 @@ Frame BumpInTheNight(uint64_t seed) {
     look.b = random.unit();
     look.seed = random.next();
     look.smooth = true;
-    Frame f = MakeFrame(640, 480);
+    Frame f = MakeFrame(320, 160);
     BumpMap(f, look);
-    DrawFittedText(f, "BUMP IN THE NIGHT", 320, 420, 5, Rgb{0.8f, 0.85f, 1});
+    DrawFittedText(f, "BUMP IN THE NIGHT", 160, 140, 2, Rgb{0.8f, 0.85f, 1});
     Quantise(f, 32, 64, 32);
-    return ScaleToPicture(f, false);
+    return ToPicture(f);
 }
 
-Frame MercuryLens(uint64_t seed) {
+Frame MercuryLens(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.6f, -4.2f};
     s.target = {0, 0.3f, 0};
@@ -107,10 +99,10 @@ Frame MercuryLens(uint64_t seed) {
     AddHeight(s, -0.55f, [](V3 p, const float* k) { return Waves(p, k) - 0.6f; },
               Shiny({0.05f, 0.15f, 0.3f}, 0.9f, 60, 0.7f), {0, 0.2f});
     AddSun(s, {-0.5f, 0.6f, -0.6f}, {1, 0.9f, 0.8f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame IronPolygon(uint64_t seed) {
+Frame IronPolygon(uint64_t seed, int year) {
     Scene s;
     s.eye = {2.2f, 1.6f, -4.2f};
     s.target = {0, 0.6f, 0};
@@ -135,10 +127,10 @@ Frame IronPolygon(uint64_t seed) {
     Random r{seed};
     for (int i = 0; i < 60; ++i)
         s.glows.push_back({{r.unit() * 4 - 2, r.unit() * 2.5f, r.unit() * 2 - 1.5f}, 0.02f, {1.5f, 0.7f, 0.2f}});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SlimeEngine(uint64_t seed) {
+Frame SlimeEngine(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.1f, -4};
     s.target = {0, 0.4f, 0};
@@ -158,10 +150,10 @@ Frame SlimeEngine(uint64_t seed) {
     AddFloor(s, -0.6f, Shiny({0.1f, 0.35f, 0.05f}, 0.8f, 40, 0.3f));
     AddLamp(s, {-1.5f, 2, -2.5f}, {1, 1, 0.9f});
     AddLamp(s, {0, 1.8f, 5}, {0.3f, 0.9f, 0.3f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame BurntSignal(uint64_t seed) {
+Frame BurntSignal(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.2f, -7};
     s.target = {0, 2.2f, 0};
@@ -180,10 +172,10 @@ Frame BurntSignal(uint64_t seed) {
     AddSphere(s, {0, 4.6f, 0}, 0.12f, Emissive({2, 1.2f, 0.5f}));
     AddFloor(s, -0.5f, Matte({0.1f, 0.04f, 0.02f}));
     AddSun(s, {0.3f, 0.2f, 1}, {1, 0.6f, 0.3f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame GouraudGospel(uint64_t seed) {
+Frame GouraudGospel(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.4f, -6};
     s.target = {0, 1.6f, 2};
@@ -209,10 +201,10 @@ Frame GouraudGospel(uint64_t seed) {
     AddFloor(s, 0, floor);
     AddLamp(s, {0, 3, 8}, {0.5f, 0.7f, 1.3f});
     AddLamp(s, {0, 2.5f, 1}, {1.2f, 0.8f, 0.4f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ScrollForever(uint64_t seed) {
+Frame ScrollForever(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -4};
     s.target = {0, 0.8f, 0};
@@ -226,15 +218,15 @@ Frame ScrollForever(uint64_t seed) {
     }
     AddSun(s, {0, 0.3f, 1}, {1, 0.6f, 0.6f});
     AddLamp(s, {-1, 2.5f, -2}, {1, 0.95f, 0.9f});
-    Frame f = RenderScene(s, Style(), seed);
-    Frame big = ScaleToPicture(f, false);
-    DrawFittedText(big, "INVITATION", 480, 40, 8, Rgb{1, 0.9f, 0.3f});
-    DrawFittedText(big, "LUMENHAVN 1998", 480, 112, 6, Rgb{0.9f, 0.9f, 1});
-    DrawFittedText(big, "SCROLL FOREVER", 480, 400, 7, Rgb{0.4f, 1, 1});
-    return big;
+    // the text in whole pixels of the traced frame
+    Frame f = TraceShot(s, year, seed);
+    DrawFittedText(f, "INVITATION", 160, 12, 3, Rgb{1, 0.9f, 0.3f});
+    DrawFittedText(f, "LUMENHAVN 1998", 160, 38, 2, Rgb{0.9f, 0.9f, 1});
+    DrawFittedText(f, "SCROLL FOREVER", 160, 134, 2, Rgb{0.4f, 1, 1});
+    return ToPicture(f);
 }
 
-Frame TorusTango(uint64_t seed) {
+Frame TorusTango(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.5f, -4.5f};
     s.target = {0, 0.2f, 0};
@@ -252,10 +244,10 @@ Frame TorusTango(uint64_t seed) {
     AddField(s, {0.5f, 0.2f, 0}, 1.4f, Ring, b, {1, 0.3f, 0}, 0.2f);
     AddLamp(s, {-2, 2, -3}, {1.2f, 1.1f, 1});
     AddLamp(s, {3, -1, -1}, {0.5f, 0.2f, 0.7f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame NeonKoi(uint64_t seed) {
+Frame NeonKoi(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 4.5f, -2.2f};
     s.target = {0, 0, 0.3f};
@@ -275,10 +267,10 @@ Frame NeonKoi(uint64_t seed) {
     Random r{seed};
     for (int i = 0; i < 30; ++i)
         s.glows.push_back({{r.unit() * 5 - 2.5f, -0.25f, r.unit() * 4 - 1.5f}, 0.05f, {0.1f, 0.6f, 0.8f}});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame ParallaxPrayer(uint64_t seed) {
+Frame ParallaxPrayer(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1, -6};
     s.target = {0, 1.4f, 0};
@@ -298,10 +290,10 @@ Frame ParallaxPrayer(uint64_t seed) {
         }
     }
     AddSun(s, {0, 0.15f, 1}, {1, 0.8f, 0.5f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame LavaCircuits(uint64_t seed) {
+Frame LavaCircuits(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 3.2f, -3.5f};
     s.target = {0, 0, 0.8f};
@@ -323,10 +315,10 @@ Frame LavaCircuits(uint64_t seed) {
                Emissive({1.6f, 0.45f, 0.05f}));
     }
     AddLamp(s, {1, 3, -1}, {0.8f, 0.9f, 1});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame NullHorizon(uint64_t seed) {
+Frame NullHorizon(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.7f, -5};
     s.target = {0, 1.1f, 0};
@@ -339,10 +331,10 @@ Frame NullHorizon(uint64_t seed) {
     AddFloor(s, 0, floor);
     AddSphere(s, {0, 1.6f, 8}, 1.3f, Shiny({0.02f, 0.02f, 0.02f}, 0.9f, 90, 0.5f));
     AddSun(s, {0, 0.6f, -1}, {0.9f, 0.9f, 1});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame VelvetMandala(uint64_t seed) {
+Frame VelvetMandala(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 6, -1.2f};
     s.target = {0, 0, 0};
@@ -363,10 +355,10 @@ Frame VelvetMandala(uint64_t seed) {
     }
     AddField(s, {0, 0.3f, 0}, 0.5f, Octahedron, Shiny({1, 0.85f, 0.4f}, 1, 60, 0.5f), {0.4f});
     AddLamp(s, {1, 4, -1}, {1.2f, 1, 0.9f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame GridOfSaints(uint64_t seed) {
+Frame GridOfSaints(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 2.2f, -6};
     s.target = {0, 1, 1};
@@ -386,10 +378,10 @@ Frame GridOfSaints(uint64_t seed) {
             AddField(s, at + V3{0, 1.75f, 0}, 0.4f, Ring, Emissive({1.5f, 1.1f, 0.3f}), {0.25f, 0.03f, 0});
         }
     AddLamp(s, {0, 4, -3}, {1, 0.95f, 0.9f});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame MillenniumRot(uint64_t seed) {
+Frame MillenniumRot(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 0.4f, -4.2f};
     s.target = {0, 0.3f, 0};
@@ -406,31 +398,70 @@ Frame MillenniumRot(uint64_t seed) {
         const float a = r.unit() * 2 * kPi, y = r.unit() * 3 - 1.8f;
         s.glows.push_back({{std::cos(a) * 1.3f, y, std::sin(a) * 0.6f - 0.6f}, 0.03f, {0.5f, 0.7f, 0.1f}});
     }
-    Frame f = ScaleToPicture(RenderScene(s, Style(), seed), false);
+    Frame f = Develop(s, year, seed);
     DrawFittedText(f, "2000", 480, 24, 9, Rgb{0.8f, 0.9f, 0.3f});
     return f;
 }
 
-Frame CathodeHymn(uint64_t seed) {
-    Scene s;
-    s.eye = {1.2f, 1.2f, -3.5f};
-    s.target = {0, 0.9f, 0};
-    s.skyTop = s.skyHorizon = {0.01f, 0.01f, 0.02f};
-    AddBox(s, {0, 0.9f, 0.3f}, {1.1f, 0.85f, 0.8f}, Shiny({0.25f, 0.22f, 0.2f}, 0.4f, 30));
-    Material screen = Emissive({0.3f, 0.9f, 1.1f});
-    screen.texture = Texture::Stripes;
-    screen.colour2 = {0, 0, 0};
-    screen.scale = 9;
-    Prim& glass = AddBox(s, {0, 0.95f, -0.51f}, {0.85f, 0.62f, 0.01f}, screen);
-    glass.m.emit = {0.4f, 1.0f, 1.2f};
-    AddBox(s, {0, 0.05f, 0.3f}, {0.6f, 0.05f, 0.4f}, Matte({0.1f, 0.1f, 0.1f}));
-    AddFloor(s, 0, Matte({0.15f, 0.1f, 0.08f}));
-    AddLamp(s, {0, 1, -1.5f}, {0.3f, 0.8f, 1.0f});
-    AddLamp(s, {-3, 3, -2}, {0.3f, 0.25f, 0.25f});
-    return Finish(s, seed);
+// A television of the time: a rounded cabinet with a bulging screen.
+float TvBody(V3 p, const float* k) { return BoxDistance(p, {k[0], k[1], k[2]}) - k[3]; }
+float TvScreen(V3 p, const float* k) {
+    return std::max(BoxDistance(p, {k[0], k[1], 0.2f}), Length(p - V3{0, 0, k[2]}) - k[2] - 0.04f);
+}
+// A rod from the origin along (k[0], k[1], k[2]), k[3] thick.
+float Rod(V3 p, const float* k) {
+    const V3 axis{k[0], k[1], k[2]};
+    const float t = Clamp01(Dot(p, axis) / Dot(axis, axis));
+    return Length(p - axis * t) - k[3];
 }
 
-Frame QuantumSwimmers(uint64_t seed) {
+Frame CathodeHymn(uint64_t seed, int year) {
+    Scene s;
+    s.eye = {1.7f, 1.45f, -3.4f};
+    s.target = {-0.25f, 1.0f, 0.4f};
+    s.skyTop = s.skyHorizon = {0.01f, 0.01f, 0.02f};
+    s.ambient = {0.05f, 0.05f, 0.08f};
+    Material carpet = Matte({0.35f, 0.08f, 0.07f});
+    carpet.texture = Texture::Noise;
+    carpet.colour2 = {0.12f, 0.03f, 0.04f};
+    carpet.scale = 3;
+    AddFloor(s, 0, carpet);
+    Material paper = Matte({0.45f, 0.4f, 0.3f});
+    paper.texture = Texture::Stripes;
+    paper.colour2 = {0.3f, 0.25f, 0.2f};
+    paper.scale = 4;
+    AddBox(s, {0, 2, 1.6f}, {6, 2, 0.05f}, paper);
+    Material wood = Shiny({0.35f, 0.18f, 0.08f}, 0.4f, 30);
+    wood.texture = Texture::Marble;
+    wood.colour2 = {0.2f, 0.09f, 0.04f};
+    wood.scale = 2;
+    AddBox(s, {0, 0.3f, 0.35f}, {1.0f, 0.3f, 0.55f}, wood);
+    AddField(s, {0, 1.18f, 0.4f}, 1.2f, TvBody, Shiny({0.16f, 0.16f, 0.17f}, 0.6f, 40), {0.72f, 0.5f, 0.45f, 0.08f});
+    Material screen = Shiny({0, 0, 0}, 0.9f, 80, 0.15f);
+    screen.texture = Texture::Bars;
+    screen.scale = 1 / 1.08f;
+    screen.emit = {1.6f, 1.6f, 1.7f};
+    screen.glowingTexture = true;
+    AddField(s, {-0.08f, 1.2f, -0.17f}, 0.8f, TvScreen, screen, {0.54f, 0.4f, 1.6f});
+    for (int i = 0; i < 2; ++i) {
+        const Material knob = Shiny({0.7f, 0.7f, 0.65f}, 0.9f, 50, 0.4f);
+        AddSphere(s, {0.6f, 1.35f - 0.2f * float(i), -0.15f}, 0.05f, knob);
+    }
+    const Material chrome = Shiny({0.8f, 0.8f, 0.85f}, 1, 60, 0.6f);
+    AddField(s, {0, 1.75f, 0.45f}, 0.9f, Rod, chrome, {-0.45f, 0.75f, 0.1f, 0.015f});
+    AddField(s, {0, 1.75f, 0.45f}, 0.9f, Rod, chrome, {0.5f, 0.7f, -0.05f, 0.015f});
+    AddSphere(s, {0, 1.76f, 0.45f}, 0.1f, Shiny({0.1f, 0.1f, 0.1f}, 0.5f, 30));
+    // a standing lamp to the left, and the screen's own glow on the room
+    AddCylinder(s, {-2.3f, 1.0f, 0.9f}, 0.04f, 1.0f, chrome);
+    AddCylinder(s, {-2.3f, 0.02f, 0.9f}, 0.3f, 0.02f, chrome);
+    AddSphere(s, {-2.3f, 2.15f, 0.9f}, 0.16f, Emissive({3, 2.4f, 1.4f}));
+    AddLamp(s, {-2.3f, 2.15f, 0.9f}, {1.5f, 1.1f, 0.7f});
+    AddLamp(s, {-0.1f, 1.2f, -0.9f}, {0.35f, 0.45f, 0.7f}, 0);
+    s.lights.back().flare = false;
+    return Develop(s, year, seed);
+}
+
+Frame QuantumSwimmers(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.5f, -5};
     s.target = {0, 0.6f, 0};
@@ -453,10 +484,10 @@ Frame QuantumSwimmers(uint64_t seed) {
                 s.glows.push_back({head - V3{std::cos(a + 1.6f), 0, std::sin(a + 1.6f)} * (0.06f * float(k)),
                                    0.05f - 0.008f * float(k), colour * (1 - 0.18f * float(k)) * (0.6f + 0.4f * r.unit())});
         }
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
-Frame SpindleStation(uint64_t seed) {
+Frame SpindleStation(uint64_t seed, int year) {
     Scene s;
     s.eye = {0, 1.2f, -7};
     s.target = {0, 0, 0};
@@ -481,7 +512,7 @@ Frame SpindleStation(uint64_t seed) {
     planet.scale = 0.4f;
     AddSphere(s, {9, -6, 14}, 7, planet);
     AddSun(s, {-1, 0.5f, -0.4f}, {1.2f, 1.1f, 1});
-    return Finish(s, seed);
+    return Develop(s, year, seed);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 # Needs ImageMagick's convert.
 import os, re, subprocess, sys
 
-ERAS = [(1991, 1995), (1996, 2001), (2002, 2009), (2010, 2017), (2018, 2024)]
+ERAS = [(1991, 1995), (1996, 1999), (2000, 2005), (2006, 2012), (2013, 2017), (2018, 2024)]
 
 
 def saturation(path):

@@ -179,7 +179,7 @@ bool GenerateScreens(const std::string& outDir) {
         for (int row = next++; row < kReleaseCount; row = next++) {
             std::string name;
             for (wchar_t c : releasePictures[row]) name += c > 0 && c < 128 ? char(c) : '_';
-            const Frame picture = scenes[size_t(row)]->draw(0x4D52560000ull + uint64_t(row) * 7919);
+            const Frame picture = scenes[size_t(row)]->draw(0x4D52560000ull + uint64_t(row) * 7919, Year(row));
             if (picture.width != kWidth || picture.height != kHeight || !WriteFrame(dir + "/" + name, picture))
                 ok = false;
         }

@@ -1,20 +1,21 @@
 // The release screenshots: one picture per row of the release table, each
 // made with the techniques of its release's era and showing its title.
 //
-// screens.cpp walks the table, takes each row's scene from its era's list and
+// screens.cpp walks the table, takes each row's scene from its list and
 // writes the 960 x 480 JPEGs (several rows at once, one thread each). The
-// eras live in files of their own, each with the list of its scenes in table
-// order:
+// scenes live in files by years, each with its list in table order:
 //   era_oldschool.cpp   1991-1995  320 x 200 palette effects: plasma, rasters,
 //                                  rasters, vectors, voxels (screens_oldschool.cpp,
 //                                  screens_3d.cpp and screens_text.cpp hold the effects)
-//   era_software3d.cpp  1996-2001  software 3D: gouraud, texture mapping, bump, particles
-//   era_shaders.cpp     2002-2009  per-pixel lighting, reflections, bloom, soft particles
-//   era_raymarch.cpp    2010-2017  distance fields: soft shadows, occlusion, fog, focus
-//   era_modern.cpp      2018-2024  volumetric light, a path-traced look, clean edges
-// The 3D eras render through tracer.h. No two releases within ten years
-// share a scene type: the generator refuses to write the pictures otherwise.
-// Everything is deterministic.
+//   era_software3d.cpp  1996-2001  texture maps, chrome, bump, particles
+//   era_shaders.cpp     2002-2009  mirrors, glass, lamps, soft particles
+//   era_raymarch.cpp    2010-2017  distance fields, fog, focus
+//   era_modern.cpp      2018-2024  haze, large soft lights
+// The 3D scenes render through tracer.h in the look of their release's year
+// (periods.cpp: software 3D 1996-1999, early hardware 3D 2000-2005, the
+// shader years 2006-2012, the modern look from 2013). No two releases within
+// ten years share a scene type: the generator refuses to write the pictures
+// otherwise. Everything is deterministic.
 #pragma once
 
 #include <cmath>
@@ -115,10 +116,11 @@ Frame ScaleToPicture(const Frame& source, bool nearest);
 void Quantise(Frame& frame, float redLevels, float greenLevels, float blueLevels);
 
 // One release's picture: its scene type, unique within any ten years, and
-// the function that draws it (960 x 480, from the row's seed).
+// the function that draws it (960 x 480, from the row's seed, in the look of
+// the row's year).
 struct ReleaseScene {
     const char* type;
-    Frame (*draw)(uint64_t seed);
+    Frame (*draw)(uint64_t seed, int year);
 };
 extern const ReleaseScene kOldschoolScenes[];
 extern const int kOldschoolSceneCount;

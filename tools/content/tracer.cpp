@@ -9,8 +9,7 @@
 // stratified occlusion rays, the mirror and glass rays, fog, and the haze of
 // the first light, kept apart and smoothed. The samples of a pixel are
 // averaged; depth of field (a blur over the depth buffer), bloom, the film
-// curve, the colour grade, gamma and the era's colour depth follow, then the
-// scale to 960 x 480.
+// curve, the colour grade, gamma and the era's colour depth follow.
 
 #include "tracer.h"
 
@@ -189,11 +188,12 @@ V3 Normal(const Prim& p, V3 at) {
     return {0, 1, 0};
 }
 
-Rgb Surface(const Material& m, V3 at) {
+// How far a texture goes from its first colour towards its second at a point.
+float Level(const Material& m, V3 at) {
     const float u = at.x * m.scale, v = at.y * m.scale, w = at.z * m.scale;
     float k = 0;
     switch (m.texture) {
-        case Texture::None: return m.colour;
+        case Texture::None: return 0;
         case Texture::Checker: k = float((int(std::floor(u)) + int(std::floor(v + 1e-3f)) + int(std::floor(w))) & 1); break;
         case Texture::Stripes: k = Smooth(0.4f, 0.6f, std::fabs(Fract(u + w) * 2 - 1)); break;
         case Texture::Marble: k = 0.5f + 0.5f * std::sin(u * 3 + w * 2 + 4 * Fbm2(u + v, w - v, 4)); break;
@@ -210,8 +210,38 @@ Rgb Surface(const Material& m, V3 at) {
             break;
         }
         case Texture::Noise: k = Clamp01(0.5f + Fbm2(u + w * 0.7f, v + w * 0.3f, 5)); break;
+        case Texture::Bars: break;
     }
-    return Mix(m.colour, m.colour2, k);
+    return k;
+}
+
+Rgb TestCard(float u, float v) {
+    static const Rgb kBars[7] = {{0.75f, 0.75f, 0.75f}, {0.75f, 0.75f, 0}, {0, 0.75f, 0.75f}, {0, 0.75f, 0},
+                                 {0.75f, 0, 0.75f},    {0.75f, 0, 0},     {0, 0, 0.75f}};
+    const float x = Fract(u + 0.5f), y = Fract(v + 0.5f);
+    const Rgb card = y > 0.3f ? kBars[std::min(int(x * 7), 6)] : Grey(y > 0.22f ? 0.05f : std::floor(x * 5) / 4 * 0.8f);
+    return card * (0.8f + 0.2f * std::sin(v * 2 * kPi * 70));
+}
+
+Rgb Surface(const Material& m, V3 at) {
+    if (m.texture == Texture::Bars) return TestCard(at.x * m.scale, at.y * m.scale);
+    return m.texture == Texture::None ? m.colour : Mix(m.colour, m.colour2, Level(m, at));
+}
+
+// A texel's centre: the point snapped to a grid of `texels` per texture repeat.
+V3 Texel(const Material& m, V3 at, int texels) {
+    const float cell = 1 / (m.scale * float(texels));
+    return {(std::floor(at.x / cell) + 0.5f) * cell, (std::floor(at.y / cell) + 0.5f) * cell,
+            (std::floor(at.z / cell) + 0.5f) * cell};
+}
+
+// The normal of a polygon approximating a curved surface: the direction
+// rounded to `facets` steps around and half as many from pole to pole.
+V3 Facet(V3 n, int facets) {
+    const float around = 2 * kPi / float(facets), down = kPi / float(std::max(facets / 2, 2));
+    const float a = (std::floor(std::atan2(n.z, n.x) / around) + 0.5f) * around;
+    const float b = (std::floor(std::acos(std::clamp(n.y, -1.0f, 1.0f)) / down) + 0.5f) * down;
+    return {std::cos(a) * std::sin(b), std::cos(b), std::sin(a) * std::sin(b)};
 }
 
 Rgb Sky(const Scene& s, V3 d) {
@@ -273,8 +303,22 @@ struct Tracer {
         const Prim& p = s.prims[size_t(hit.prim)];
         const V3 at = o + d * hit.t;
         V3 n = Normal(p, at);
+        if (style.facets > 0 && p.shape != Shape::Plane && p.shape != Shape::Box) n = Facet(n, style.facets);
         if (Dot(n, d) > 0 && p.m.glass == 0) n = n * -1;
-        const Rgb base = Surface(p.m, p.shape == Shape::Sdf || p.shape == Shape::Box || p.shape == Shape::Cylinder ? Local(p, at) : at);
+        const bool local = p.shape == Shape::Sdf || p.shape == Shape::Box || p.shape == Shape::Cylinder;
+        V3 texturePoint = local ? Local(p, at) : at;
+        if (style.texels > 0 && p.m.texture != Texture::None) texturePoint = Texel(p.m, texturePoint, style.texels);
+        const Rgb base = Surface(p.m, texturePoint);
+        if (style.normalMaps > 0 && p.m.texture != Texture::None && p.m.glass == 0) {
+            // the texture read as a relief as deep as a tenth of its repeat
+            V3 tangent, bitangent;
+            Basis(n, &tangent, &bitangent);
+            const float e = 0.02f / p.m.scale, k = Level(p.m, texturePoint);
+            const V3 lt = local ? TurnY(tangent, -p.turn) : tangent, lb = local ? TurnY(bitangent, -p.turn) : bitangent;
+            const float dt = (Level(p.m, texturePoint + lt * e) - k) / e, db = (Level(p.m, texturePoint + lb * e) - k) / e;
+            const float depth = style.normalMaps * 0.1f / p.m.scale;
+            n = Normalise(n - (tangent * dt + bitangent * db) * depth);
+        }
 
         // Where the camera ray lands, several stratified rays for occlusion
         // and each soft light, so that one camera ray gives a smooth result.
@@ -296,7 +340,7 @@ struct Tracer {
             }
             ambient = open / float(side * side);
         }
-        Rgb colour = base * s.ambient * ambient * (0.7f + 0.3f * n.y) + p.m.emit;
+        Rgb colour = base * s.ambient * ambient * (0.7f + 0.3f * n.y) + (p.m.glowingTexture ? base * p.m.emit : p.m.emit);
         for (const Light& l : s.lights) {
             const V3 towards = l.sun ? Normalise(l.position) : Normalise(l.position - at);
             const float diffuse = Dot(n, towards);
@@ -319,7 +363,8 @@ struct Tracer {
             }
             if (visible <= 0) continue;
             const V3 half = Normalise(towards - d);
-            const float highlight = p.m.specular * std::pow(Clamp01(Dot(n, half)), p.m.shininess);
+            const float shininess = style.highlightLimit > 0 ? std::min(p.m.shininess, style.highlightLimit) : p.m.shininess;
+            const float highlight = p.m.specular * std::pow(Clamp01(Dot(n, half)), shininess);
             colour = colour + (base * diffuse + Grey(highlight)) * l.colour * (falloff * visible);
         }
         if (p.m.reflect > 0) {
@@ -416,24 +461,24 @@ void DrawGlows(const Scene& s, Frame& f, const std::vector<float>& depth) {
 // confusion (gathered: a neighbour adds to this pixel where its own circle
 // reaches it), so a single camera ray per pixel gives a smooth blur.
 void FocusBlur(const Scene& s, Frame& f, const std::vector<float>& depth) {
-    constexpr int kReach = 6;
+    const int reach = std::max(6, f.height / 48);
     std::vector<float> circle(depth.size());
     const float scale = s.aperture * s.zoom * float(f.height);
     for (size_t i = 0; i < depth.size(); ++i)
-        circle[i] = std::min(scale * std::fabs(1 / s.focus - (depth[i] >= kFar ? 0.0f : 1 / depth[i])), float(kReach));
+        circle[i] = std::min(scale * std::fabs(1 / s.focus - (depth[i] >= kFar ? 0.0f : 1 / depth[i])), float(reach));
     Frame out = f;
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
             Rgb sum;
             float weight = 0;
-            for (int dy = -kReach; dy <= kReach; ++dy)
-                for (int dx = -kReach; dx <= kReach; ++dx) {
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
                     const int qx = x + dx, qy = y + dy;
                     if (qx < 0 || qy < 0 || qx >= f.width || qy >= f.height) continue;
                     const float c = circle[size_t(qy) * size_t(f.width) + size_t(qx)];
-                    const float reach = Clamp01(c + 0.5f - std::sqrt(float(dx * dx + dy * dy)));
-                    if (reach <= 0) continue;
-                    const float w = reach / std::max(c * c, 0.5f);
+                    const float cover = Clamp01(c + 0.5f - std::sqrt(float(dx * dx + dy * dy)));
+                    if (cover <= 0) continue;
+                    const float w = cover / std::max(c * c, 0.5f);
                     sum = sum + f.at(qx, qy) * w;
                     weight += w;
                 }
@@ -459,6 +504,24 @@ void BoxBlur(std::vector<Rgb>& img, int w, int h, int radius) {
 }
 
 }  // namespace
+
+bool LineOfSight(const Scene& scene, V3 from, V3 to, float slack) {
+    const V3 gap = to - from;
+    const float distance = Length(gap);
+    return Trace(scene, from, gap * (1 / std::fmax(distance, 1e-6f)), distance - slack).prim < 0;
+}
+
+bool Project(const Scene& s, V3 point, int width, int height, float* x, float* y) {
+    const V3 forward = Normalise(s.target - s.eye);
+    const V3 right = Normalise(Cross({0, 1, 0}, forward)), up = Cross(forward, right);
+    const V3 rel = point - s.eye;
+    const float z = Dot(rel, forward);
+    if (z < 0.05f) return false;
+    const float h = float(height);
+    *x = float(width) * 0.5f + Dot(rel, right) / z * s.zoom * h;
+    *y = h * 0.5f - Dot(rel, up) / z * s.zoom * h;
+    return true;
+}
 
 Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
     Tracer tracer{scene, style, Random{seed}};
@@ -510,8 +573,8 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
     if (style.volumetric && scene.haze > 0) {
         // light in the air changes slowly across the picture: smoothed, its
         // few steps per ray leave no grain
-        BoxBlur(haze.pixels, f.width, f.height, 3);
-        BoxBlur(haze.pixels, f.width, f.height, 3);
+        BoxBlur(haze.pixels, f.width, f.height, std::max(3, f.height / 80));
+        BoxBlur(haze.pixels, f.width, f.height, std::max(3, f.height / 80));
         for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = f.pixels[i] + haze.pixels[i];
     }
     if (!scene.glows.empty()) DrawGlows(scene, f, depth);
@@ -521,7 +584,7 @@ Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed) {
         for (size_t i = 0; i < f.pixels.size(); ++i) {
             const Rgb& p = f.pixels[i];
             const float level = std::max(p.r, std::max(p.g, p.b));
-            bright[i] = p * (Clamp01(level - 0.8f) / std::max(level, 1e-4f));
+            bright[i] = p * (Clamp01(level - style.bloomThreshold) / std::max(level, 1e-4f));
         }
         BoxBlur(bright, f.width, f.height, std::max(2, f.width / 80));
         BoxBlur(bright, f.width, f.height, std::max(2, f.width / 50));

@@ -1,18 +1,21 @@
 // The 3D renderer of the release screenshots from 1996 on: a ray tracer over
 // a short list of primitives (analytic spheres, planes, boxes and cylinders,
 // and distance-field objects and height fields that are sphere-traced inside
-// their bounds), lit by a few lights, with the techniques of an era switched
-// on by an EraStyle: texture mapping and environment maps (software 3D),
-// per-pixel lighting, reflections, hard shadows and bloom (shader era), soft
-// shadows, ambient occlusion, fog and depth of field (distance fields),
-// volumetric light and a path-traced look (modern).
+// their bounds), lit by a few lights, with the techniques of a year switched
+// on by an EraStyle: low resolution, flat shading, unfiltered textures and
+// dithered colour (software 3D), broad highlights, hard shadows and lens
+// flares (early hardware 3D), normal maps, bloom, depth of field and a film
+// curve (shader years), soft shadows, ambient occlusion, volumetric light and
+// a path-traced look (modern).
 //
-// tracer.cpp renders, scene_building.cpp holds the building blocks and
-// fields.cpp the shared shapes and noise. The era files (era_software3d.cpp,
-// era_shaders.cpp, era_raymarch.cpp, era_modern.cpp) build one Scene per
-// release and call RenderScene, which supersamples pixels where the picture
-// changes, takes stratified shadow and occlusion rays where camera rays land,
-// and returns the finished picture. Every
+// tracer.cpp renders, periods.cpp holds the looks of the years,
+// scene_building.cpp the building blocks and fields.cpp the shared shapes
+// and noise. The era files (era_software3d.cpp, era_shaders.cpp,
+// era_raymarch.cpp, era_modern.cpp) build one Scene per release and call
+// Develop with the release's year: RenderScene supersamples pixels where the
+// picture changes (when the year had anti-aliasing), takes stratified shadow
+// and occlusion rays where camera rays land, and returns the traced frame,
+// which Develop brings to the picture. Every
 // random choice comes from the seed: the same scene always gives the same
 // picture. RenderScene may run on several threads at once, one scene each.
 #pragma once
@@ -40,7 +43,9 @@ inline V3 TurnY(V3 p, float angle) {
 }
 
 enum class Shape { Sphere, Plane, Box, Cylinder, Sdf, Height };
-enum class Texture { None, Checker, Stripes, Marble, Grid, Rings, Bricks, Noise };
+// Bars: a television test card (seven colour bars over a strip of greys,
+// with scan lines), one card per repeat along x and y.
+enum class Texture { None, Checker, Stripes, Marble, Grid, Rings, Bricks, Noise, Bars };
 
 struct Material {
     Rgb colour{0.6f, 0.6f, 0.6f};
@@ -52,6 +57,7 @@ struct Material {
     float reflect = 0;      // share of the mirror image
     float glass = 0;        // share of the light seen through it
     Rgb emit;               // its own light
+    bool glowingTexture = false;  // the light it gives is its texture times emit (a screen)
 };
 
 // Distance (Shape::Sdf, local coordinates) or height above y = 0 at (p.x,
@@ -74,6 +80,7 @@ struct Light {
     Rgb colour{1, 1, 1};
     bool sun = false;
     float radius = 0;  // of the light's disc, for soft shadows (a sun: an angle)
+    bool flare = true; // seen by the camera, it flares in the years that had lens flares
 };
 
 // Glowing points drawn after the trace (particles, stars, lanterns, sparks):
@@ -105,15 +112,22 @@ struct Scene {
 };
 
 struct EraStyle {
-    int width = 480, height = 240;  // traced size; the picture is scaled to 960 x 480
-    int samples = 2;                // per axis, per pixel
+    int width = 960, height = 480;  // traced size (320 x 160: scaled by 3, with hard pixel edges)
+    int samples = 2;                // per axis, per pixel, where the picture changes; 1: aliased edges
     bool shadows = false, softShadows = false, occlusion = false;
     bool reflections = false;  // a second ray; otherwise mirrors see only the sky (environment map)
     bool bloom = false, depthOfField = false, volumetric = false;
     float bloomStrength = 0.5f;
+    float bloomThreshold = 0.8f;  // the level from which light blooms
     int lightSamples = 1;      // shadow rays per soft light where a camera ray lands (stratified over the disc)
     int occlusionSamples = 1;  // occlusion rays there (stratified over the hemisphere)
     bool highColour = false;  // 16-bit colour with ordered dithering, the late nineties
+    bool palette = false;     // 256 colours chosen for the picture, lightly dithered (periods.cpp)
+    int facets = 0;           // flat shading: curved surfaces as polygons, this many around
+    int texels = 0;           // unfiltered textures: this many texels per repeat
+    float highlightLimit = 0; // vertex lighting: broad, dull highlights (shininess at most this)
+    float normalMaps = 0;     // textured surfaces lit through the relief of their texture
+    bool lensFlare = false;   // a flare from every light the camera sees
     bool filmic = false;      // a soft film curve instead of clipping
     bool aces = false;        // with filmic: the steeper curve of current engines (deep shadows, bright middle)
     float saturation = 1;     // colour grade: 1 leaves the colours, more moves them away from grey
@@ -121,6 +135,19 @@ struct EraStyle {
 };
 
 Frame RenderScene(const Scene& scene, const EraStyle& style, uint64_t seed);
+// Whether nothing of the scene lies between `from` and `slack` short of `to`.
+bool LineOfSight(const Scene& scene, V3 from, V3 to, float slack = 0);
+// Where the camera sees a point: picture coordinates of a width x height
+// frame, false when it lies behind the camera.
+bool Project(const Scene& scene, V3 point, int width, int height, float* x, float* y);
+
+// The look of a release's year (periods.cpp): the style its pictures are
+// traced with, the traced frame (with the year's colour depth and lens
+// flares), that frame brought to the 960 x 480 picture, and both at once.
+EraStyle StyleOfYear(int year);
+Frame TraceShot(const Scene& scene, int year, uint64_t seed);
+Frame ToPicture(const Frame& traced);
+Frame Develop(const Scene& scene, int year, uint64_t seed);
 
 // Building blocks for the era files.
 Material Matte(Rgb colour);

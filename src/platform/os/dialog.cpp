@@ -117,6 +117,12 @@ LResult SendDlgItemMessage(Dialog* dialog, int itemId, uint32_t message, WParam 
     }
 }
 
+bool GetDlgItemRect(Dialog* dialog, int index, Rect* rect) {
+    if (!dialog || !rect || index < 0 || size_t(index) >= dialog->items.size()) return false;
+    if (!(dialog->items[size_t(index)].item->style & WS_VISIBLE)) return false;
+    return detail::WidgetRect(*dialog, size_t(index), rect);
+}
+
 void PressDialogButton(Dialog* dialog, int itemId) {
     if (dialog && !dialog->ended) dialog->proc(dialog, WM_COMMAND, WParam(itemId), 0);
 }

@@ -71,6 +71,12 @@ intptr_t DialogBoxParam(Module* instance, const DialogTemplate* dialogTemplate, 
 LResult SendDlgItemMessage(Dialog* dialog, int itemId, uint32_t message, WParam wParam,
                            LParam lParam);
 bool EndDialog(Dialog* dialog, intptr_t result);
+// Where the item at `index` in the template (statics share one id, so by
+// place, not by id) is on the screen now, in the screen's pixels: Win32's
+// GetWindowRect of the item's window. A combo box's rectangle is the closed
+// box's. False for an index out of range, a hidden item (it takes no
+// space) and a dialog not on a screen (the offscreen backend).
+bool GetDlgItemRect(Dialog* dialog, int index, Rect* rect);
 
 // Dialog units to pixels for a font: horizontal by the average character
 // width / 4, vertical by the character height / 8.

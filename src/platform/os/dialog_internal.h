@@ -41,6 +41,9 @@ void SyncFromWidget(DialogItemState& state);
 void AddWidgetEntry(DialogItemState& state, const char* text);
 void SetWidgetSelection(DialogItemState& state);
 void SetWidgetCheck(DialogItemState& state);
+// The screen rectangle of the widget of item `index`; false while the item
+// has none shown.
+bool WidgetRect(const Dialog& dialog, size_t index, Rect* rect);
 }  // namespace detail
 
 }  // namespace os

@@ -1,10 +1,16 @@
 // platform/os: a dialog template shown with real GTK 3 widgets.
 //
 // Items are placed on a GtkFixed at their template positions, converted from
-// dialog units with the dialog font's metrics. Button presses, Enter (the
-// default button), Escape and the close box become WM_COMMAND for the dialog
-// procedure; the modal loop runs until the procedure calls EndDialog. The
-// window is destroyed, and its events drained, before DialogBoxParam returns.
+// dialog units with the dialog font's metrics, and sized to their template
+// boxes: the theme's minimum heights and paddings of buttons, combo boxes and
+// check boxes are taken down so that no widget outgrows its box (a GtkFixed
+// gives each child at least its minimum size). A combo box's template height
+// is that of its open list; closed, it is as tall as a push button.
+//
+// Button presses, Enter (the default button), Escape and the close box become
+// WM_COMMAND for the dialog procedure; the modal loop runs until the
+// procedure calls EndDialog. The window is destroyed, and its events
+// drained, before DialogBoxParam returns.
 //
 // Focus follows the template, not the layout: when WM_INITDIALOG returns
 // TRUE the first visible tab stop gets it, and Tab and Shift+Tab go through
@@ -12,6 +18,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,10 +39,27 @@ DialogUnits MeasureFont(GtkWidget* widget, const PangoFontDescription* font) {
     return {double((width / 26 + 1) / 2), double(height)};
 }
 
-std::string FontCss(const DialogTemplate* t) {
-    std::string family = t->fontName ? t->fontName : "Sans";
+// A closed combo box's height in dialog units: a push button's, one line of
+// text in its frame.
+constexpr int kClosedComboHeight = 14;
+
+// The dialog's font, and widgets no larger than their boxes: buttons (the
+// combo box's too) as tall as their text and frame, check marks as large as
+// the smallest check box holds with their frame.
+std::string DialogCss(const DialogTemplate* t, const DialogUnits& units) {
+    const std::string family = t->fontName ? t->fontName : "Sans";
+    int mark = DialogUnitsToPixelsY(units, 10);
+    for (int i = 0; i < t->itemCount; ++i)
+        if (t->items[i].kind == DialogItemKind::checkBox)
+            mark = std::min({mark, DialogUnitsToPixelsX(units, t->items[i].width),
+                             DialogUnitsToPixelsY(units, t->items[i].height)});
+    mark = std::max(mark - 2, 4);  // inside its 1-pixel border
     return "* { font-family: \"" + family + "\", sans-serif; font-size: " +
-           std::to_string(t->fontPoints > 0 ? t->fontPoints : 8) + "pt; }";
+           std::to_string(t->fontPoints > 0 ? t->fontPoints : 8) + "pt; }\n" +
+           "button { min-height: 0; padding: 0 4px; }\n"
+           "checkbutton { min-height: 0; padding: 0; }\n"
+           "check { min-width: " + std::to_string(mark) + "px; min-height: " +
+           std::to_string(mark) + "px; margin: 0; }\n";
 }
 
 GtkWidget* MakeWidget(Dialog* dialog, DialogItemState& state) {
@@ -122,16 +146,16 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
     if (t->style & DS_CENTER) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
 
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, FontCss(t).c_str(), -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     PangoFontDescription* font = pango_font_description_from_string(
         (std::string(t->fontName ? t->fontName : "Sans") + " " +
          std::to_string(t->fontPoints > 0 ? t->fontPoints : 8))
             .c_str());
     const DialogUnits units = MeasureFont(window, font);
     pango_font_description_free(font);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, DialogCss(t, units).c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     GtkWidget* fixed = gtk_fixed_new();
     gtk_widget_set_size_request(fixed, DialogUnitsToPixelsX(units, t->width),
@@ -141,10 +165,8 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
         const DialogItem& item = *state.item;
         GtkWidget* widget = MakeWidget(dialog, state);
         state.widget = widget;
-        // A combo box's height is its open list's; the closed box keeps its own.
-        const int height = item.kind == DialogItemKind::comboBox
-                               ? -1
-                               : DialogUnitsToPixelsY(units, item.height);
+        const int height = DialogUnitsToPixelsY(
+            units, item.kind == DialogItemKind::comboBox ? kClosedComboHeight : item.height);
         gtk_widget_set_size_request(widget, DialogUnitsToPixelsX(units, item.width), height);
         gtk_fixed_put(GTK_FIXED(fixed), widget, DialogUnitsToPixelsX(units, item.x),
                       DialogUnitsToPixelsY(units, item.y));
@@ -171,6 +193,20 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
                                                  GTK_STYLE_PROVIDER(css));
     g_object_unref(css);
     return dialog->result;
+}
+
+bool detail::WidgetRect(const Dialog& dialog, size_t index, Rect* rect) {
+    GtkWidget* widget = GTK_WIDGET(dialog.items[index].widget);
+    if (!widget || !gtk_widget_get_mapped(widget)) return false;
+    GtkWidget* window = gtk_widget_get_toplevel(widget);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (!gtk_widget_translate_coordinates(widget, window, 0, 0, &x, &y)) return false;
+    gdk_window_get_origin(gtk_widget_get_window(window), &originX, &originY);
+    const int scale = gtk_widget_get_scale_factor(widget);  // GDK_SCALE: device pixels
+    const int left = originX + x, top = originY + y;
+    *rect = {left * scale, top * scale, (left + gtk_widget_get_allocated_width(widget)) * scale,
+             (top + gtk_widget_get_allocated_height(widget)) * scale};
+    return true;
 }
 
 void detail::SyncFromWidget(DialogItemState& state) {

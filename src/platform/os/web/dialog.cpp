@@ -48,8 +48,8 @@ EM_JS(void, OpenForm, (const char* caption, int width, int height), {
     });
 });
 
-EM_JS(void, AddFormItem, (int kind, int id, int x, int y, int width, int height, const char* text,
-                          int align, int isDefault), {
+EM_JS(void, AddFormItem, (int index, int kind, int id, int x, int y, int width, int height,
+                          const char* text, int align, int isDefault), {
     var form = document.querySelector('#setup-dialog .dialog');
     var element;
     var label = text ? UTF8ToString(text) : "";
@@ -74,11 +74,25 @@ EM_JS(void, AddFormItem, (int kind, int id, int x, int y, int width, int height,
         element.style.margin = '0';
     }
     if (id >= 0) element.id = 'dialog-item-' + id;
+    element.dataset.index = index;
     element.style.left = x + 'px';
     element.style.top = y + 'px';
     element.style.width = width + 'px';
     element.style.height = height + 'px';
     form.appendChild(element);
+});
+
+// The item's box in the page's device pixels, from the viewport's corner
+// (left, top, right, bottom into out); 0 when the form does not show it.
+EM_JS(int, ItemBox, (int index, int* out), {
+    var element = document.querySelector('#setup-dialog .dialog [data-index="' + index + '"]');
+    if (!element) return 0;
+    var box = element.getBoundingClientRect();
+    var scale = window.devicePixelRatio || 1;
+    HEAP32.set([box.left, box.top, box.right, box.bottom].map(function(v) {
+        return Math.round(v * scale);
+    }), out >> 2);
+    return 1;
 });
 
 EM_JS(void, FocusFirst, (), {
@@ -176,12 +190,13 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     }
     const DialogTemplate* t = dialog->dialogTemplate;
     OpenForm(t->caption ? t->caption : "", Px(t->width, true), Px(t->height, false));
-    for (DialogItemState& state : dialog->items) {
+    for (size_t index = 0; index < dialog->items.size(); ++index) {
+        DialogItemState& state = dialog->items[index];
         const DialogItem& item = *state.item;
         if (!(item.style & WS_VISIBLE)) continue;
         const bool isDefault = item.kind == DialogItemKind::pushButton &&
                                (item.style & 0xF) == BS_DEFPUSHBUTTON;
-        AddFormItem(int(item.kind), item.id, Px(item.x, true), Px(item.y, false),
+        AddFormItem(int(index), int(item.kind), item.id, Px(item.x, true), Px(item.y, false),
                     Px(item.width, true), Px(item.height, false), item.text, int(item.style & 0x3),
                     isDefault ? 1 : 0);
         // Items the program addresses are read from and written to the form.
@@ -197,6 +212,13 @@ intptr_t detail::RunModalDialog(Dialog* dialog, LParam initParam) {
     CloseForm();
     for (DialogItemState& state : dialog->items) state.widget = nullptr;
     return dialog->result;
+}
+
+bool detail::WidgetRect(const Dialog& /*dialog*/, size_t index, Rect* rect) {
+    int32_t box[4] = {};
+    if (!ItemBox(int(index), box)) return false;
+    *rect = {box[0], box[1], box[2], box[3]};
+    return true;
 }
 
 void detail::SyncFromWidget(DialogItemState& state) {

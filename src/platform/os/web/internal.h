@@ -13,7 +13,8 @@ int SidedKeyOfDom(const char* code, const char* key);
 // web/events.cpp: starts listening to the page's keys and full-screen changes.
 void ListenToPage();
 
-// web/page.cpp: the address's frame-at-time request (?at=S&size=WxH).
+// web/page.cpp: the address's frame-at-time request (?at=S&size=WxH), as
+// PageAsksForMoment read it; none before.
 struct FrameAtRequest {
     bool requested;
     uint32_t ms;             // the moment of the show

@@ -48,28 +48,26 @@ EM_JS(void, ShowEnd, (const char* text), {
     }]);
 });
 
+detail::FrameAtRequest frameAt{};  // what PageAsksForMoment read from the address
+
 }  // namespace
 
-const detail::FrameAtRequest& detail::PageFrameAt() {
-    static const FrameAtRequest request = [] {
-        FrameAtRequest r{};
-        const double at = AddressAt();
-        if (at < 0) return r;
-        r.requested = true;
-        r.ms = uint32_t(std::lround(std::min(at, 4.0e6) * 1000));
-        r.width = AddressSize(0);
-        r.height = AddressSize(1);
-        if (r.width <= 0 || r.height <= 0 || r.width > 16384 || r.height > 16384)
-            r.width = r.height = 0;
-        return r;
-    }();
-    return request;
-}
+const detail::FrameAtRequest& detail::PageFrameAt() { return frameAt; }
 
-bool PageAsksForMoment(uint32_t* ms) {
-    const detail::FrameAtRequest& request = detail::PageFrameAt();
-    if (request.requested && ms) *ms = request.ms;
-    return request.requested;
+bool PageAsksForMoment(uint32_t showMs, uint32_t* ms) {
+    frameAt = {};
+    const double at = AddressAt();
+    // None, a malformed one or one past the show's end: the show, with its form.
+    if (at < 0 || std::round(at * 1000) > double(showMs)) return false;
+    frameAt.requested = true;
+    frameAt.ms = uint32_t(std::lround(at * 1000));
+    frameAt.width = AddressSize(0);
+    frameAt.height = AddressSize(1);
+    if (frameAt.width <= 0 || frameAt.height <= 0 || frameAt.width > 16384 ||
+        frameAt.height > 16384)
+        frameAt.width = frameAt.height = 0;
+    if (ms) *ms = frameAt.ms;
+    return true;
 }
 
 void SetPageState(const char* state) { ShowState(state); }

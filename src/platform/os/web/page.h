@@ -15,8 +15,10 @@
 
 namespace os {
 
-// The moment the address asks for, in ms; false when it asks for the show.
-bool PageAsksForMoment(uint32_t* ms);
+// Reads the address once, before the setup form: the moment it asks for, in
+// ms, within 0..showMs; false when it asks for the show (no "at", or one
+// that is malformed, negative or past showMs), which then has its form.
+bool PageAsksForMoment(uint32_t showMs, uint32_t* ms);
 // The program's state as the page shows it: "loading", "running",
 // "frame-ready", "ended" or "failed". "frame-ready" is also the page's title.
 void SetPageState(const char* state);
