@@ -15,9 +15,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "draw2d/layout.h"
 #include "platform/picture/font_bake.h"
 
-constexpr float textGridLines = 720;  // output lines up to which the grid is layout space
+constexpr float textGridLines = layoutHeight;  // output lines up to which the grid is layout space
 
 // A glyph baked for a slot drawn in `height` layout units: the pixel height
 // that the output's scale asks for (height x outputLines / 720, rounded),
@@ -25,7 +26,8 @@ constexpr float textGridLines = 720;  // output lines up to which the grid is la
 inline int32_t FontBakeHeight(int32_t height, float outputLines) {
     if (!(outputLines > textGridLines)) return height;  // NaN included
     const double scaled = std::round(double(height) * double(outputLines) / double(textGridLines));
-    return scaled > double(height) ? int32_t(std::min(scaled, 65536.0)) : height;
+    const double capped = std::min(scaled, 65536.0);
+    return capped > double(height) ? int32_t(capped) : height;
 }
 
 // The grid, in cells per layout unit, and where the layout's origin lies on
@@ -42,7 +44,7 @@ struct TextGrid {
 inline TextGrid TextGridFor(float left, float top, float width, float height) {
     if (!(height > textGridLines) || !(width > 0)) return {};
     const auto whole = [](float value) { return std::floor(value + 0.5f); };
-    return {whole(left), whole(top), whole(width) / 1280, whole(height) / textGridLines};
+    return {whole(left), whole(top), whole(width) / layoutWidth, whole(height) / layoutHeight};
 }
 
 // A glyph's sprite in layout units.
