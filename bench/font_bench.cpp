@@ -1,5 +1,6 @@
-// Baking one font slot: LoadFont of "segoeui.ttf" at 64 pixels (file read,
-// check, bake, R8 atlas upload), and the check and bake alone. Run from the
+// Baking one font slot: LoadFont of "segoeui.ttf" 64 units high for outputs
+// of 720 and 2160 lines (64 and 192 pixels; file read, check, bake, R8 atlas
+// upload), and the check and bake alone at 64 pixels. Run from the
 // build directory, where Data/ is staged: cd build && bench/font_bench
 
 #include <benchmark/benchmark.h>
@@ -18,13 +19,14 @@
 namespace {
 
 void LoadFontSlot64(benchmark::State& state) {
+    const float outputLines = float(state.range(0));
     std::string error;
     if (!StartSession({}, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) {
-        LoadFont("segoeui.ttf", 64, 3);
+        LoadFont("segoeui.ttf", 64, 3, outputLines);
         if (!draw2d.fontSlots[3].atlas) state.SkipWithError("Data/segoeui.ttf did not load");
     }
     EndSession();
@@ -55,7 +57,7 @@ void CheckOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LoadFontSlot64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadFontSlot64)->Arg(720)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CheckAndBake64)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -6,7 +6,9 @@
 // The first start-up in a process is what a user waits for: it also pays
 // for the libraries' first use and for every page of memory the driver
 // touches for the first time. Later ones in the same process reuse memory
-// the allocator kept, so they are reported apart.
+// the allocator kept, so they are reported apart. Each is timed at the
+// default 1280 x 720 (the argument 720) and at 3840 x 2160 (2160), where the
+// fonts are baked larger for the output.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +20,12 @@
 namespace {
 
 void StartUpToFirstFrame(benchmark::State& state) {
+    const int32_t lines = int32_t(state.range(0));
+    SessionStart start{};
+    if (lines != 720) start = {lines * 16 / 9, lines, 0, false, false};  // 720: the defaults
     for (auto _ : state) {
         std::string error;
-        if (!StartSession({}, &error)) {
+        if (!StartSession(start, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -35,11 +40,14 @@ void StartUpToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(StartUpToFirstFrame)
     ->Name("FirstStartUpInTheProcess")
+    ->Arg(720)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(StartUpToFirstFrame)
     ->Name("LaterStartUps")
+    ->Arg(720)
+    ->Arg(2160)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();

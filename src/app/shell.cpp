@@ -180,7 +180,10 @@ int32_t StartUp(os::Module* instance, int showCommand) {
     // The loading stages, each shown on the loading screen.
     DrawLoadingScreen(0);
     DrawLoadingScreen(10);
-    for (const ShowFont& font : kShowFonts) LoadFont(font.file, font.pixelHeight, font.flags);
+    // Baked for the output's lines, so that text above 720 lines is drawn
+    // texel for pixel instead of magnified.
+    const float outputLines = renderer.letterboxViewport.height;
+    for (const ShowFont& font : kShowFonts) LoadFont(font.file, font.pixelHeight, font.flags, outputLines);
     DrawLoadingScreen(20);
     DrawLoadingScreen(80);
     LoadBackground();

@@ -18,7 +18,8 @@
 extern os::Window* mainWindow;
 
 // The fonts the start-up loads (draw2d/fonts.h), in its order: file in
-// Data/, pixel height, flags (the slot).
+// Data/, height in layout units (baked for the output's lines), flags (the
+// slot).
 struct ShowFont {
     const char* file;
     int32_t pixelHeight;

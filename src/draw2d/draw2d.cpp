@@ -89,6 +89,8 @@ void Draw2DState::release() {
     for (BakedFont& slot : fontSlots) {
         slot.atlas.release();
         for (BakedGlyph& glyph : slot.glyphs) glyph = {};
+        slot.atlasWidth = slot.atlasHeight = 0;
+        slot.bakePixels = 1;
     }
     alphaBlend.release();
     opaqueBlend.release();

@@ -17,10 +17,13 @@
 using BakedGlyph = picture::BakedChar;
 static_assert(sizeof(BakedGlyph) == 20);
 
-// One font slot: the atlas view (empty until loaded) and codes 32..127.
+// One font slot: the atlas view (empty until loaded), its size, how many
+// pixels of the bake make one layout unit, and codes 32..127.
 struct BakedFont {
     gpu::Ptr<gpu::ShaderResourceView> atlas;
     BakedGlyph glyphs[96];
+    int32_t atlasWidth = 0, atlasHeight = 0;  // texels; 0 while unloaded
+    float bakePixels = 1;  // bake pixels a layout unit: 1 up to 720 output lines
 };
 
 constexpr int fontSlotCount = 11;

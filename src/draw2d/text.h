@@ -3,9 +3,12 @@
 // breaks the line and switches the rest of the string to slot 10.
 //
 // One sprite per character through draw2d.textSet and the slot's atlas,
-// no batching. Sets alphaBlend before drawing and opaqueBlend after, never
-// restoring what was bound; with no text set it draws nothing and binds
-// nothing, as every primitive does. Render thread only.
+// no batching. Glyph corners fall on whole layout units up to 720 output
+// lines and on whole pixels of the output above (the renderer's letterbox,
+// where text is drawn after the scene's last effect; text_placement.h).
+// Sets alphaBlend before drawing and opaqueBlend after, never restoring
+// what was bound; with no text set it draws nothing and binds nothing, as
+// every primitive does. Render thread only.
 #pragma once
 
 #include <cstdint>

@@ -119,6 +119,47 @@ TEST_F(Fonts, SameFileAtTwoHeightsGivesTwoIndependentAtlases) {
     EXPECT_NEAR(b.y1 - b.y0, 2 * (a.y1 - a.y0), 2);
 }
 
+// Above 720 lines a slot is baked for the output, into the usual atlas
+// while the glyphs fit it and into a larger one only when they do not; its
+// coverage still lies in its boxes, at the larger atlas's pitch too.
+TEST_F(Fonts, OutputsAboveSevenHundredTwentyLinesBakeLargerAndGrowTheAtlasOnlyWhenNeeded) {
+    LoadFont("seguibli.ttf", 64, 5);
+    const BakedGlyph m720 = draw2d.fontSlots[5].glyphs['M' - 32];
+    const struct {
+        float lines;
+        float bakePixels;
+        uint32_t width, height;
+    } cases[] = {{720, 1, 2048, 2048}, {1080, 1.5f, 2048, 2048}, {2160, 3, 2048, 2048}, {5760, 8, 2048, 4096}};
+    for (const auto& c : cases) {
+        LoadFont("seguibli.ttf", 64, 6, c.lines);
+        const BakedFont& slot = draw2d.fontSlots[6];
+        ASSERT_TRUE(slot.atlas) << c.lines;
+        EXPECT_EQ(slot.bakePixels, c.bakePixels) << c.lines;
+        gpu::Texture2D* atlas = gpu::GetTexture(slot.atlas.get());
+        const gpu::Texture2DDesc desc = gpu::GetDesc(atlas);
+        EXPECT_EQ(desc.width, c.width) << c.lines;
+        EXPECT_EQ(desc.height, c.height) << c.lines;
+        EXPECT_EQ(uint32_t(slot.atlasWidth), desc.width) << c.lines;
+        EXPECT_EQ(uint32_t(slot.atlasHeight), desc.height) << c.lines;
+        for (int i = 1; i < 95; ++i) EXPECT_LT(slot.glyphs[i].x0, slot.glyphs[i].x1) << char(32 + i) << " at " << c.lines;
+        const BakedGlyph& m = slot.glyphs['M' - 32];
+        EXPECT_NEAR(m.xadvance, c.bakePixels * m720.xadvance, 0.01 * c.bakePixels) << c.lines;
+        EXPECT_NEAR(m.y1 - m.y0, c.bakePixels * (m720.y1 - m720.y0), c.bakePixels + 1) << c.lines;  // each box rounded outwards
+
+        Bytes texels;
+        ASSERT_TRUE(gpu::ReadBack(renderer.context.get(), atlas, &texels));
+        ASSERT_EQ(texels.size(), size_t(desc.width) * desc.height);
+        std::vector<bool> inBox(texels.size());
+        for (const BakedGlyph& g : slot.glyphs)
+            for (int y = g.y0; y < g.y1; ++y)
+                for (int x = g.x0; x < g.x1; ++x) inBox[size_t(y) * desc.width + size_t(x)] = true;
+        size_t inside = 0, outside = 0;
+        for (size_t i = 0; i < texels.size(); ++i) (inBox[i] ? inside : outside) += texels[i] != 0;
+        EXPECT_GT(inside, 1000u) << c.lines;
+        EXPECT_EQ(outside, 0u) << c.lines;
+    }
+}
+
 TEST_F(Fonts, DamagedFontsEmptyTheSlot) {
     const Bytes font = ReadAll("Data/segoeui.ttf");
     ASSERT_GT(font.size(), 100000u);

@@ -1,7 +1,8 @@
 // DrawText with the caption fonts loaded as the shell loads them (slot 8
 // black italic, slot 10 light italic, both 64 pixels): glyph boxes from the
 // records against the pixels read back, centring, the "*" line break,
-// unloaded slots, characters without records and the blend state left.
+// unloaded slots, characters without records and the blend state left; and
+// at 1920 x 1080, glyphs drawn texel for pixel.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "draw2d/fonts.h"
 #include "draw2d/primitives.h"
 #include "draw2d/text.h"
+#include "draw2d/text_placement.h"
+#include "gfx/renderer.h"
 
 namespace {
 
@@ -144,3 +147,58 @@ TEST_F(Text, AlphaScalesTheCoverage) {
 }
 
 }  // namespace
+
+// At 1920 x 1080 the program bakes its fonts at 1.5 pixels a layout unit and
+// DrawText puts each glyph on whole pixels: every pixel of a glyph's box is
+// its atlas texel, unblurred, and nothing is drawn outside the boxes.
+class TextAt1080 : public FrameAtTime {
+protected:
+    void SetUp() override {
+        Start(1920, 1080);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(renderer.letterboxViewport.height, 1080);
+        const float black[4] = {0, 0, 0, 0};
+        gpu::ClearRenderTargetView(renderer.context.get(), renderer.backBufferView.get(), black);
+    }
+};
+
+TEST_F(TextAt1080, GlyphsAreDrawnTexelForPixelOnWholePixels) {
+    const BakedFont& font = draw2d.fontSlots[8];
+    ASSERT_TRUE(font.atlas);
+    EXPECT_EQ(font.bakePixels, 1.5f);
+    std::vector<uint8_t> texels;
+    ASSERT_TRUE(gpu::ReadBack(renderer.context.get(), gpu::GetTexture(font.atlas.get()), &texels));
+    ASSERT_EQ(texels.size(), size_t(font.atlasWidth) * size_t(font.atlasHeight));
+
+    const char* text = "HIM";
+    const float x = 600.3f, y = 300.4f;  // off the unit grid and off the pixel grid
+    DrawText(8, text, x, y, 1, textAlignLeft);
+    const std::vector<uint8_t> pixels = Presented();
+    ASSERT_EQ(pixels.size(), size_t(1920) * 1080 * 4);
+
+    const TextGrid grid = TextGridFor(0, 0, 1920, 1080);
+    std::vector<bool> inBox(size_t(1920) * 1080);
+    float pen = x;
+    int compared = 0, differing = 0;
+    for (const char* p = text; *p; ++p) {
+        const BakedGlyph& g = font.glyphs[*p - 32];
+        const GlyphQuad q = PlaceGlyph(g, font.bakePixels, pen, y, grid);
+        pen += g.xadvance / font.bakePixels;
+        const int left = int(std::lround(q.left * 1.5f)), top = int(std::lround(q.top * 1.5f));
+        EXPECT_NEAR(q.left * 1.5f, float(left), 1e-3) << *p;
+        EXPECT_NEAR(q.top * 1.5f, float(top), 1e-3) << *p;
+        for (int j = 0; j < g.y1 - g.y0; ++j)
+            for (int i = 0; i < g.x1 - g.x0; ++i) {
+                inBox[size_t(top + j) * 1920 + size_t(left + i)] = true;
+                const int drawn = pixels[(size_t(top + j) * 1920 + size_t(left + i)) * 4];
+                const int texel = texels[size_t(g.y0 + j) * size_t(font.atlasWidth) + size_t(g.x0 + i)];
+                ++compared;
+                differing += std::abs(drawn - texel) > 1;
+            }
+    }
+    EXPECT_GT(compared, 3000);
+    EXPECT_EQ(differing, 0) << "pixels that are not their texel";
+    int stray = 0;
+    for (size_t i = 0; i < inBox.size(); ++i) stray += !inBox[i] && pixels[i * 4] != 0;
+    EXPECT_EQ(stray, 0);
+}

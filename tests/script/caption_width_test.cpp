@@ -1,7 +1,8 @@
 // Every caption of the release table against the room the strip gives it:
 // both lines start at x 600 and must end by x 1260, measured with the glyphs
 // the program bakes (the first line in slot 8's font, the second in slot
-// 10's, both at 64 pixels), placed by the same rule as DrawText.
+// 10's, both 64 units high) for outputs of 720, 1080 and 2160 lines, placed
+// by DrawText's own rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "draw2d/text_placement.h"
 #include "platform/picture/font_bake.h"
 #include "script/release_table.h"
 
@@ -23,35 +25,43 @@ constexpr int kAtlasSize = 2048;
 
 struct BakedSlot {
     bool loaded = false;
+    float bakePixels = 1;
     picture::BakedChar glyphs[96] = {};
 };
 
-BakedSlot Bake(const char* path, float pixelHeight) {
+BakedSlot Bake(const char* path, float outputLines) {
     BakedSlot slot;
+    const int32_t pixelHeight = FontBakeHeight(64, outputLines);
+    slot.bakePixels = float(pixelHeight) / 64;
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> font{std::istreambuf_iterator<char>(file), {}};
     std::vector<uint8_t> bitmap(size_t(kAtlasSize) * kAtlasSize);
-    slot.loaded = !font.empty() && picture::BakeFont(font.data(), font.size(), pixelHeight, bitmap.data(),
+    slot.loaded = !font.empty() && picture::BakeFont(font.data(), font.size(), float(pixelHeight), bitmap.data(),
                                                       kAtlasSize, kAtlasSize, 32, 96, slot.glyphs);
     return slot;
 }
 
 // The rightmost layout x that a line drawn from x touches: the pen's end or
 // the far edge of a glyph's box, whichever lies further right.
-float RightEdge(const BakedSlot& slot, const std::string& line, float x) {
+float RightEdge(const BakedSlot& slot, const TextGrid& grid, const std::string& line, float x) {
     float pen = x, right = x;
-    for (char c : line) {
+    for (unsigned char c : line) {
         if (c < 32 || c > 127) continue;
         const picture::BakedChar& g = slot.glyphs[c - 32];
-        right = std::max(right, std::floor(pen + g.xoff + 0.5f) + float(g.x1 - g.x0));
-        pen += g.xadvance;
+        const GlyphQuad quad = PlaceGlyph(g, slot.bakePixels, pen, 0, grid);
+        right = std::max(right, quad.left + quad.width);
+        pen += g.xadvance / slot.bakePixels;
         right = std::max(right, pen);
     }
     return right;
 }
 
-TEST(CaptionWidth, EveryLineEndsInsideTheLayoutFromTheCaptionColumn) {
-    const BakedSlot first = Bake("Data/seguibli.ttf", 64), second = Bake("Data/seguili.ttf", 64);
+class CaptionWidth : public ::testing::TestWithParam<float> {};
+
+TEST_P(CaptionWidth, EveryLineEndsInsideTheLayoutFromTheCaptionColumn) {
+    const float lines = GetParam();
+    const TextGrid grid = TextGridFor(0, 0, lines * 16 / 9, lines);
+    const BakedSlot first = Bake("Data/seguibli.ttf", lines), second = Bake("Data/seguili.ttf", lines);
     ASSERT_TRUE(first.loaded) << "Data/seguibli.ttf (font slot 8)";
     ASSERT_TRUE(second.loaded) << "Data/seguili.ttf (font slot 10)";
     for (int i = 0; i < kReleaseCount; ++i) {
@@ -63,9 +73,11 @@ TEST(CaptionWidth, EveryLineEndsInsideTheLayoutFromTheCaptionColumn) {
             std::string text;
         } lines[] = {{first, std::string(caption, size_t(star - caption))}, {second, std::string(star + 1)}};
         for (const auto& line : lines)
-            EXPECT_LE(RightEdge(line.slot, line.text, kCaptionX), kRightLimit)
-                << "row " << i << ": \"" << line.text << "\" leaves the screen";
+            EXPECT_LE(RightEdge(line.slot, grid, line.text, kCaptionX), kRightLimit)
+                << "row " << i << ": \"" << line.text << "\" leaves the screen at " << lines << " lines";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputLines, CaptionWidth, ::testing::Values(720.0f, 1080.0f, 2160.0f));
 
 }  // namespace

@@ -331,7 +331,7 @@ bool FontIsSafeToBake(const uint8_t* font, size_t length, int firstChar, int cha
 }
 
 bool BakeFont(const uint8_t* font, size_t length, float pixelHeight, uint8_t* bitmap, int width,
-              int height, int firstChar, int charCount, BakedChar* chars) {
+              int height, int firstChar, int charCount, BakedChar* chars, bool* allFit) {
     static_assert(sizeof(BakedChar) == sizeof(stbtt_bakedchar));
     if (!bitmap || !chars || width <= 0 || height <= 0 || !(pixelHeight > 0)) return false;
     if (!FontIsSafeToBake(font, length, firstChar, charCount)) return false;
@@ -361,8 +361,11 @@ bool BakeFont(const uint8_t* font, size_t length, float pixelHeight, uint8_t* bi
         const BakedChar& c = chars[i];
         baked[size_t(i)] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xadvance};
     }
-    stbtt_BakeFontBitmap(data, 0, pixelHeight, bitmap, width, height, firstChar, charCount,
-                         baked.data());
+    // Positive (the first row left unused) when every character was placed;
+    // otherwise minus the count placed before one found no room.
+    const int rows = stbtt_BakeFontBitmap(data, 0, pixelHeight, bitmap, width, height, firstChar,
+                                          charCount, baked.data());
+    if (allFit) *allFit = rows > 0;
     for (int i = 0; i < charCount; ++i) {
         const stbtt_bakedchar& b = baked[size_t(i)];
         chars[i] = {b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance};

@@ -29,8 +29,9 @@ bool FontIsSafeToBake(const uint8_t* font, size_t length, int firstChar, int cha
 // bitmap at this height), then packs the characters row by row into the
 // width x height one-channel bitmap (cleared first) and fills chars. False,
 // with bitmap and chars untouched, when the font fails the check. Characters
-// that do not fit keep their records as they were.
+// that do not fit keep their records as they were; *allFit (when given) says
+// whether every character found room.
 bool BakeFont(const uint8_t* font, size_t length, float pixelHeight, uint8_t* bitmap, int width,
-              int height, int firstChar, int charCount, BakedChar* chars);
+              int height, int firstChar, int charCount, BakedChar* chars, bool* allFit = nullptr);
 
 }  // namespace picture

@@ -84,6 +84,26 @@ TEST_F(FontBake, GlyphsLargerThanTheBitmapRefuseTheFont) {
     EXPECT_TRUE(picture::BakeFont(font.data(), font.size(), 100, bitmap.data(), 256, 256, 32, 96, chars));
 }
 
+// Whether every character found room, for bitmaps that hold all, some or
+// none of them (the bake packs row by row, so the records that fit are the
+// first ones).
+TEST_F(FontBake, SaysWhetherEveryCharacterFitTheBitmap) {
+    const struct {
+        float pixelHeight;
+        int side;
+        bool allFit;
+    } cases[] = {{16, 256, true}, {80, 256, false}, {80, 1024, true}, {100, 128, false}};
+    for (const auto& c : cases) {
+        Bytes bitmap(size_t(c.side) * size_t(c.side));
+        picture::BakedChar chars[96] = {};
+        bool allFit = !c.allFit;
+        ASSERT_TRUE(picture::BakeFont(font.data(), font.size(), c.pixelHeight, bitmap.data(), c.side, c.side,
+                                      32, 96, chars, &allFit));
+        EXPECT_EQ(allFit, c.allFit) << c.pixelHeight << " pixels into " << c.side;
+        EXPECT_EQ(chars[94].x1 > chars[94].x0, c.allFit) << "'~' has a box only when all fit";
+    }
+}
+
 TEST_F(FontBake, CutFontsAreRefusedAndLeaveEverythingUntouched) {
     // Every cut inside the directory and the first tables, then cuts spread
     // over the rest, each in a buffer of exactly that size.
