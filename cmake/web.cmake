@@ -17,17 +17,8 @@ set(BREVANTIS_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
 # the libraries it shares: POSIX file reading, kissfft, stb's inflater); no
 # HLSL compiler or SPIR-V translator, for which the page has the native
 # build's translated shaders (Shaders/web.pack, BREVANTIS_PRECOMPILED_SHADERS).
-set(web_sources)
-foreach(module "os web posix" hlsl "gpu web" picture "sound web kissfft" "inflate stb")
-    separate_arguments(module)
-    list(POP_FRONT module dir)
-    brevantis_sources(found src/platform/${dir} ${module})
-    list(APPEND web_sources ${found})
-endforeach()
-foreach(dir audio gfx draw2d post commands script app)
-    brevantis_sources(found src/${dir})
-    list(APPEND web_sources ${found})
-endforeach()
+brevantis_program_sources(web_sources
+    "os web posix" hlsl "gpu web" picture "sound web kissfft" "inflate stb")
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)

@@ -20,22 +20,11 @@ if(NOT EXISTS ${deps}/lib/libSDL2.a OR NOT EXISTS ${deps}/lib/libmpg123.dll.a)
 endif()
 enable_language(RC)
 
-set(windows_sources)
-foreach(module "os sdl win32" hlsl "gpu sdl win32" picture "sound sdl mpg123 kissfft" "inflate zlib")
-    separate_arguments(module)
-    list(POP_FRONT module dir)
-    brevantis_sources(found src/platform/${dir} ${module})
-    list(APPEND windows_sources ${found})
-endforeach()
-foreach(dir audio gfx draw2d post commands script app)
-    brevantis_sources(found src/${dir})
-    list(APPEND windows_sources ${found})
-endforeach()
-# Two of os/sdl's parts come from Windows itself: the display's modes, in
-# the system's own order as the setup dialog lists them, and the message
-# box, Win32's MessageBox (os/win32/display_modes.cpp, system_message_box.cpp).
-list(REMOVE_ITEM windows_sources ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/display_modes.cpp
-    ${CMAKE_SOURCE_DIR}/src/platform/os/sdl/system_message_box.cpp)
+# The display's modes (in the system's own order, as the setup dialog lists
+# them) and the message box come from Windows itself (os/win32), not from
+# SDL (os/sdl_system, which only Linux selects).
+brevantis_program_sources(windows_sources
+    "os sdl win32" hlsl "gpu sdl win32" picture "sound sdl mpg123 kissfft" "inflate zlib")
 
 # Debian's header-only stb and kissfft, without the rest of /usr/include.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)

@@ -1,7 +1,7 @@
 // platform/os: modal dialogs from template records (the GTK widgets are in
 // gtk/dialog.cpp, the page's form in web/dialog.cpp), the control messages,
 // dialog units, and display modes (the system's on the windowed backend,
-// sdl/display_modes.cpp; a test's on the offscreen one).
+// sdl_system/display_modes.cpp; a test's on the offscreen one).
 
 #include <cmath>
 #include <cstring>

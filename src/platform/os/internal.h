@@ -93,14 +93,14 @@ void ResetTicks();
 void ResetCursor();
 void ResetMessageBoxes();
 
-// sdl/system_message_box.cpp (win32/system_message_box.cpp on Windows):
+// sdl_system/system_message_box.cpp (win32/system_message_box.cpp on Windows):
 // the system's blocking box of the given MB_ type over the window; false
 // when it cannot be shown.
 bool ShowSystemMessageBox(Window* owner, const char* caption, const char* text, uint32_t type);
 
 // dialog.cpp: forgets the offscreen display modes and dialog script
 void ResetDialogs();
-// sdl/display_modes.cpp (web/dialog.cpp in the browser): the primary
+// sdl_system/display_modes.cpp (web/dialog.cpp in the browser): the primary
 // display's mode modeNumber; false past the last.
 bool SystemDisplayMode(uint32_t modeNumber, DisplayMode* mode);
 

@@ -1,7 +1,7 @@
 // Message boxes and debug output.
 //
 // Windowed: the system's blocking message box (SDL's,
-// sdl/system_message_box.cpp; Win32's MessageBox on Windows,
+// sdl_system/system_message_box.cpp; Win32's MessageBox on Windows,
 // win32/system_message_box.cpp), or stderr when it cannot be shown.
 // Offscreen: "caption: text" on stderr, kept in a log the caller can read.
 #include "platform/os/internal.h"

@@ -1,4 +1,7 @@
 // The primary display's modes as SDL lists them, for EnumDisplaySettings.
+// sdl_system/ holds the system's own answers (its display modes, its message
+// box) as SDL gives them, on Linux; the Windows build asks Windows directly
+// (win32/display_modes.cpp, win32/system_message_box.cpp).
 
 #include <SDL2/SDL.h>
 
